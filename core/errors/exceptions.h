@@ -1,0 +1,105 @@
+// Typed exceptions raised by clients, data sources and the connection engine.
+// Repositories catch them and convert them to Failure values.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+// Base of every exception the application raises itself.
+class AppException : public std::exception {
+public:
+    explicit AppException(QString text = {}) : m_text(std::move(text)), m_utf8(m_text.toStdString()) {}
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+    // Text form used in logs and, for some kinds, shown to the user.
+    virtual QString toString() const { return m_text; }
+
+private:
+    QString m_text;
+    std::string m_utf8;
+};
+
+// ---- HTTP exceptions with a message: the backend answered with an envelope ----
+class HttpException : public AppException {
+public:
+    explicit HttpException(std::optional<QString> message)
+        : AppException(message.value_or(QString())), m_message(std::move(message)) {}
+    const std::optional<QString>& message() const { return m_message; }
+
+private:
+    std::optional<QString> m_message;
+};
+
+class ApiException : public HttpException {
+public:
+    ApiException(int code, std::optional<QString> message) : HttpException(std::move(message)), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+class UnknownApiException : public HttpException {
+public:
+    explicit UnknownApiException(QString message) : HttpException(std::move(message)) {}
+};
+
+// ---- Client exceptions: raised by the clients' error handler ----
+class ClientException : public AppException {
+public:
+    explicit ClientException(std::optional<QString> message = std::nullopt)
+        : AppException(message.value_or(QString())), m_message(std::move(message)) {}
+    const std::optional<QString>& message() const { return m_message; }
+
+private:
+    std::optional<QString> m_message;
+};
+
+class HttpMethodException : public ClientException {
+public:
+    using ClientException::ClientException;
+};
+class TooManyRequestsHttpException : public ClientException {
+public:
+    TooManyRequestsHttpException() : ClientException(std::nullopt) {}
+};
+class BadResponseFormatException : public ClientException {
+public:
+    explicit BadResponseFormatException(QString message) : ClientException(std::move(message)) {}
+};
+class ConnectionErrorException : public ClientException {
+public:
+    ConnectionErrorException() : ClientException(std::nullopt) {}
+};
+class UncaughtHttpException : public ClientException {
+public:
+    explicit UncaughtHttpException(QString message) : ClientException(std::move(message)) {}
+};
+
+// The HTTP client's transport error: no response arrived (refused, dropped,
+// timed out, or refused locally because no endpoint is known).
+class TransportException : public AppException {
+public:
+    enum class Kind { connectionError, timeout, cancelled, other };
+    TransportException(Kind kind, std::optional<QString> message)
+        : AppException(message.value_or(QString())), m_kind(kind), m_message(std::move(message)) {}
+    Kind kind() const { return m_kind; }
+    const std::optional<QString>& message() const { return m_message; }
+
+private:
+    Kind m_kind;
+    std::optional<QString> m_message;
+};
+
+// ---- The application's own non-HTTP exceptions ----
+class BaseAppException : public AppException {
+public:
+    using AppException::AppException;
+};
+
+class EmptySecureStorageValue : public BaseAppException {
+public:
+    EmptySecureStorageValue() : BaseAppException(QStringLiteral("EmptySecureStorageValue")) {}
+};
