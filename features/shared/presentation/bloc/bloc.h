@@ -1,0 +1,90 @@
+// The base of every state holder.
+//
+// A state holder keeps one immutable state value and publishes a new one only
+// when it differs by value from the current one (`stateChanged`). Events are
+// added with `add`; each is handled by `onEvent` on a later turn of the event
+// loop, in the order added; handlers of different events run concurrently
+// (each runs to its next wait). Errors escaping a handler go to the error
+// zone. A closed holder ignores every event and publishes nothing more.
+//
+// A concrete holder derives from `Bloc<Event, State>`, adds Q_OBJECT, exposes
+// its state to QML as a Q_GADGET property notified by `stateChanged`, and
+// offers Q_INVOKABLE methods that add events.
+#pragma once
+
+#include "core/utils/error_zone.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+class BlocBase : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isClosed READ isClosed NOTIFY closedChanged)
+
+public:
+    using QObject::QObject;
+
+    bool isClosed() const { return m_closed; }
+
+    // Closes the holder: `onClose` runs first (cancel subscriptions there),
+    // then no event is handled and no state is published any more.
+    Q_INVOKABLE void close() {
+        if (m_closed) return;
+        onClose();
+        m_closed = true;
+        emit closedChanged();
+    }
+
+signals:
+    void stateChanged();
+    void closedChanged();
+
+protected:
+    virtual void onClose() {}
+
+private:
+    bool m_closed = false;
+};
+
+template <typename Event, typename State>
+class Bloc : public BlocBase {
+public:
+    explicit Bloc(State initial, QObject* parent = nullptr) : BlocBase(parent), m_state(std::move(initial)) {}
+
+    const State& state() const { return m_state; }
+
+    // Queues an event for its handler; ignored once closed.
+    void add(Event event) {
+        if (isClosed()) return;
+        QPointer<BlocBase> self(this);
+        QTimer::singleShot(0, this, [this, self, event = std::move(event)]() mutable {
+            if (!self || isClosed()) return;
+            errorzone::launch(onEvent(std::move(event)), metaObject()->className());
+        });
+    }
+
+protected:
+    // Handles one event. The coroutine must check `isClosed()` (and guard
+    // `this` with a QPointer) after each wait before it touches the holder.
+    virtual QCoro::Task<void> onEvent(Event event) = 0;
+
+    // Publishes `state` unless it equals the current state or the holder is
+    // closed. Returns whether it was published.
+    bool emitState(State state) {
+        if (isClosed() || state == m_state) return false;
+        State previous = std::exchange(m_state, std::move(state));
+        onTransition(previous, m_state);
+        emit stateChanged();
+        return true;
+    }
+
+    // Called for every published state, before `stateChanged`.
+    virtual void onTransition(const State& /*previous*/, const State& /*next*/) {}
+
+private:
+    State m_state;
+};
