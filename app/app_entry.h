@@ -4,10 +4,11 @@
 // main window. Nothing else passes between the two.
 #pragma once
 
+#include <QtCore/qcontainerfwd.h>  // QStringList, an alias that cannot be declared as a class
+
 class QQmlEngine;
 class QQuickWindow;
 class QObject;
-class QStringList;
 
 // One platform plug-in that the host registered, in registration order.
 struct NorvaneHostPlugin {
