@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -102,4 +103,33 @@ public:
 class EmptySecureStorageValue : public BaseAppException {
 public:
     EmptySecureStorageValue() : BaseAppException(QStringLiteral("EmptySecureStorageValue")) {}
+};
+
+// A preferences-store failure (the store file cannot be written, or a value
+// has another type than the one asked for).
+class StorageException : public BaseAppException {
+public:
+    using BaseAppException::BaseAppException;
+};
+
+// A secure-store failure other than a missing value.
+class SecureStorageException : public BaseAppException {
+public:
+    using BaseAppException::BaseAppException;
+};
+
+// An operation that did not finish within its limit (the connect guard's
+// 30 seconds, for one). Text form: "ConnectionTimeoutException: " and the
+// message.
+class ConnectionTimeoutException : public BaseAppException {
+public:
+    ConnectionTimeoutException(QString message, std::chrono::milliseconds duration)
+        : BaseAppException(message), m_message(std::move(message)), m_duration(duration) {}
+    const QString& message() const { return m_message; }
+    std::chrono::milliseconds duration() const { return m_duration; }
+    QString toString() const override { return QStringLiteral("ConnectionTimeoutException: ") + m_message; }
+
+private:
+    QString m_message;
+    std::chrono::milliseconds m_duration;
 };
