@@ -173,11 +173,13 @@ private slots:
         if (!generatedCatalogue("ru")) {
             registry.registerCatalogue(QStringLiteral("ru"), finderFor(QStringLiteral("RU")));
         }
-        const QString russianTitle = registry.catalogue(QStringLiteral("ru"))->messageFor("settingsTitle", QString(), {});
-
         S::load(QStringLiteral("en"));
         QCOMPARE(S::current().settingsTitle(), QStringLiteral("Settings"));
         S::load(QStringLiteral("ru"));
+        const MessageLookup* russian = registry.catalogue(QStringLiteral("ru"));
+        QVERIFY(russian != nullptr);
+        const QString russianTitle = russian->messageFor("settingsTitle", QString(), {});
+        QVERIFY(russianTitle != QStringLiteral("Settings"));
         QCOMPARE(S::current().settingsTitle(), russianTitle);
         const QStringList before = registry.registeredNames();
         S::load(QStringLiteral("en"));
