@@ -1,5 +1,7 @@
 #include "core/utils/formatters.h"
 
+#include "l10n/s.h"
+
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -39,7 +41,8 @@ QString hms(std::chrono::milliseconds duration) {
 namespace DateFormatter {
 
 QString format(const QDateTime& dateTime, const QString& localeName) {
-    const std::string name = (localeName.isEmpty() ? QStringLiteral("en") : localeName).toStdString() + "@numbers=latn";
+    const QString chosen = localeName.isEmpty() ? S::currentLocaleName() : localeName;
+    const std::string name = (chosen.isEmpty() ? QStringLiteral("en") : chosen).toStdString() + "@numbers=latn";
     const icu::Locale locale(name.c_str());
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
@@ -52,6 +55,16 @@ QString format(const QDateTime& dateTime, const QString& localeName) {
     icu::UnicodeString out;
     formatter.format(static_cast<UDate>(dateTime.toMSecsSinceEpoch()), out);
     return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
+
+std::optional<QString> inDaysOrHours(const QDateTime& moment, const QDateTime& now) {
+    if (now > moment) return std::nullopt;
+    const qint64 seconds = now.secsTo(moment);
+    const qint64 days = seconds / 86400;
+    if (days >= 1) return S::current().dashboardTrafficNextResetInDays(static_cast<int>(days));
+    const qint64 hours = seconds / 3600;
+    if (hours >= 1) return S::current().dashboardTrafficNextResetInHours(static_cast<int>(hours));
+    return std::nullopt;
 }
 
 }  // namespace DateFormatter

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace NumX {
 // 0 gives "–"; any other integer its decimal digits.
@@ -23,7 +24,12 @@ QString hms(std::chrono::milliseconds duration);
 
 namespace DateFormatter {
 // The date in the locale's abbreviated month-day-year form (skeleton
-// "yMMMd"), always with ASCII digits. `localeName` defaults to the
-// application's default locale (QLocale()).
-QString format(const QDateTime& dateTime, const QString& localeName = QLocale().name());
+// "yMMMd"), always with ASCII digits. `localeName` defaults to the current
+// language of the interface (S::currentLocaleName()).
+QString format(const QDateTime& dateTime, const QString& localeName = {});
+
+// The time left until `moment` as text: whole days when at least one
+// ("Next reset in 2 days"), else whole hours when at least one, else none;
+// none when `now` is after `moment`.
+std::optional<QString> inDaysOrHours(const QDateTime& moment, const QDateTime& now = QDateTime::currentDateTime());
 }  // namespace DateFormatter
