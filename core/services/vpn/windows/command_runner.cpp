@@ -1,0 +1,122 @@
+#include "core/services/vpn/windows/command_runner.h"
+
+#include "core/services/vpn/windows/completion.h"
+#include "core/services/vpn/windows/windows_tunnel_timings.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+QString ProcessCommand::toString() const {
+    QStringList parts{executable};
+    parts += arguments;
+    return parts.join(QLatin1Char(' '));
+}
+
+size_t qHash(const ProcessCommand& command, size_t seed) {
+    return qHashMulti(seed, command.executable, command.arguments);
+}
+
+void prepareChildProcess(QProcess& process) {
+#ifdef Q_OS_LINUX
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#else
+    Q_UNUSED(process);
+#endif
+}
+
+IoCommandRunner::IoCommandRunner(std::chrono::milliseconds limit, std::chrono::milliseconds outputGrace,
+                                 QStringList searchPath)
+    : m_limit(limit), m_outputGrace(outputGrace), m_searchPath(std::move(searchPath)) {}
+
+QString IoCommandRunner::resolve(const QString& executable) const {
+    if (!m_searchPath.isEmpty()) {
+        const QString found = QStandardPaths::findExecutable(executable, m_searchPath);
+        if (!found.isEmpty()) return found;
+    }
+    const QString found = QStandardPaths::findExecutable(executable);
+    return found.isEmpty() ? executable : found;
+}
+
+namespace {
+
+// Collects what a process writes to its two channels, each decoded on its
+// own, into one text in the order of arrival.
+struct OutputCollector {
+    QString text;
+    QStringDecoder out{QStringDecoder::System};
+    QStringDecoder err{QStringDecoder::System};
+};
+
+}  // namespace
+
+QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
+    auto process = std::make_unique<QProcess>();
+    auto collected = std::make_shared<OutputCollector>();
+    Completion finished;
+    Completion startFailed;
+    QProcess* p = process.get();
+
+    QObject::connect(p, &QProcess::readyReadStandardOutput, [p, collected] {
+        collected->text += collected->out.decode(p->readAllStandardOutput());
+    });
+    QObject::connect(p, &QProcess::readyReadStandardError, [p, collected] {
+        collected->text += collected->err.decode(p->readAllStandardError());
+    });
+    QObject::connect(p, &QProcess::finished, [finished]() mutable { finished.complete(); });
+    QObject::connect(p, &QProcess::errorOccurred, [startFailed](QProcess::ProcessError error) mutable {
+        if (error == QProcess::FailedToStart) startFailed.complete();
+    });
+
+    prepareChildProcess(*p);
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    p->setProgram(resolve(command.executable));
+    p->setArguments(command.arguments);
+    p->start();
+    ++m_started;
+
+    // Started or failed: errorOccurred(FailedToStart) or started() arrives.
+    if (p->state() == QProcess::NotRunning || startFailed.isComplete()) {
+        co_return CommandResult{-1, command.toString() + QStringLiteral(" could not be started: ") + p->errorString()};
+    }
+    if (p->state() == QProcess::Starting) {
+        Completion started;
+        QObject::connect(p, &QProcess::started, [started]() mutable { started.complete(); });
+        QObject::connect(p, &QProcess::errorOccurred, [started]() mutable { started.complete(); });
+        co_await started.wait(m_limit);
+        if (startFailed.isComplete() || p->state() == QProcess::NotRunning) {
+            if (!finished.isComplete()) {
+                co_return CommandResult{-1, command.toString() + QStringLiteral(" could not be started: ") +
+                                                p->errorString()};
+            }
+        }
+    }
+
+    int exitCode = -1;
+    const bool ended = co_await finished.wait(m_limit);
+    if (ended) {
+        exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+    } else {
+        p->kill();
+        co_await finished.wait(m_outputGrace);
+    }
+    // The last output of the pipes.
+    collected->text += collected->out.decode(p->readAllStandardOutput());
+    collected->text += collected->err.decode(p->readAllStandardError());
+
+    QString output = collected->text;
+    if (exitCode == -1 && output.isEmpty()) {
+        output = command.toString() + QStringLiteral(" did not end within ") + secondsText(m_limit) +
+                 QStringLiteral(" s");
+    }
+    // The process object may still be signalling; delete it from the loop.
+    p->disconnect();
+    process.release()->deleteLater();
+    co_return CommandResult{exitCode, output};
+}

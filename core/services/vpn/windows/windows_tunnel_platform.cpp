@@ -1,0 +1,681 @@
+#include "core/services/vpn/windows/windows_tunnel_platform.h"
+
+#include "build_settings.h"
+#include "core/services/vpn/connection_exceptions.h"
+#include "core/services/vpn/windows/output_parsers.h"
+#include "core/services/vpn/windows/windows_tunnel_adapter.h"
+#include "core/utils/error_zone.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+using namespace std::chrono;
+
+struct WindowsTunnelPlatform::RunningTunnel {
+    std::shared_ptr<XrayRun> run;
+    QString interfaceName;  // the physical interface that carried the default route
+    WindowsXrayConfig config;
+    bool stopping = false;
+    bool exited = false;
+    bool networkLost = false;
+};
+
+namespace {
+
+const QString kTunnelAddress = QStringLiteral("10.233.233.2");
+
+QString errorText(std::exception_ptr error) { return errorzone::describe(error); }
+
+// "<command>" failed (<code>): <trimmed output>
+QString failedCommandMessage(const ProcessCommand& command, const CommandResult& result) {
+    return QStringLiteral("\"") + command.toString() + QStringLiteral("\" failed (") +
+           QString::number(result.exitCode) + QStringLiteral("): ") + result.output.trimmed();
+}
+
+QString ms(const QElapsedTimer& timer) { return QString::number(timer.elapsed()); }
+
+}  // namespace
+
+// ---- construction ----
+
+std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::forApp() {
+    return withPaths(WindowsTunnelPaths::forApp());
+}
+
+std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::withPaths(WindowsTunnelPaths paths) {
+    WindowsTunnelOptions options;
+    options.paths = std::move(paths);
+    return withOptions(std::move(options));
+}
+
+std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::withOptions(WindowsTunnelOptions options) {
+    std::shared_ptr<WindowsTunnelPlatform> platform(new WindowsTunnelPlatform(std::move(options)));
+    errorzone::launch(platform->guardedCleanUp(platform->m_cleanup), QStringLiteral("tunnel clean-up at start"));
+    return platform;
+}
+
+WindowsTunnelPlatform::WindowsTunnelPlatform(WindowsTunnelOptions options)
+    : m_paths(std::move(options.paths)),
+      m_timings(options.timings),
+      m_log(m_paths.tunnelLog(), m_timings.logMaxBytes),
+      m_runner(options.commandRunner),
+      m_lookup(options.networkLookup),
+      m_launcher(options.launcher),
+      m_probe(options.probe),
+      m_clock(options.clock),
+      m_machine(m_timings.restartLimit, m_timings.restartWindow) {
+    if (!m_runner)
+        m_runner = std::make_shared<IoCommandRunner>(m_timings.commandLimit, m_timings.outputGrace, options.toolSearchPath);
+    if (!m_lookup) m_lookup = std::make_shared<IoNetworkLookup>(options.standInMode);
+    if (!m_launcher) m_launcher = std::make_shared<IoXrayLauncher>(m_paths, m_timings.logMaxBytes);
+    if (!m_probe) {
+        const QString resolver =
+            options.probeResolver.isEmpty() ? QString::fromLatin1(buildsettings::kDnsProbeServer) : options.probeResolver;
+        const quint16 port = options.probePort == 0 ? buildsettings::kDnsProbePort : options.probePort;
+        m_probe = std::make_shared<DnsTunnelProbe>(resolver, port, options.probeHostName, options.standInMode);
+    }
+    if (!m_clock) m_clock = [] { return QDateTime::currentDateTime(); };
+}
+
+WindowsTunnelPlatform::~WindowsTunnelPlatform() {
+    // Cores still running end with the driver; their exit handlers find the
+    // driver gone and do nothing.
+    for (auto& weak : m_runs) {
+        if (auto run = weak.lock()) run->kill();
+    }
+}
+
+// ---- the contract ----
+
+QCoro::Task<void> WindowsTunnelPlatform::connect(ConfigWithOutbound config) {
+    return serially([this, config]() { return connectOperation(config); });
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::disconnect() {
+    return serially([this]() { return stop(); });
+}
+
+TunnelStatus WindowsTunnelPlatform::currentStatus() const { return m_machine.status(); }
+
+QCoro::Task<void> WindowsTunnelPlatform::clearLastConfig() { co_return; }
+
+qint64 WindowsTunnelPlatform::runningPid() const { return m_running ? m_running->run->pid() : 0; }
+
+QCoro::Task<void> WindowsTunnelPlatform::settle() {
+    QPointer<WindowsTunnelPlatform> self(this);
+    const Completion cleanup = m_cleanup;
+    co_await cleanup.wait();
+    if (!self) co_return;
+    // A teardown may begin while an earlier one is awaited.
+    while (self && !m_teardown.isComplete()) {
+        const Completion teardown = m_teardown;
+        co_await teardown.wait();
+    }
+}
+
+void WindowsTunnelPlatform::report() {
+    const TunnelStatus status = m_machine.status();
+    QMetaObject::invokeMethod(this, [this, status] { emit statusChanges(status); }, Qt::QueuedConnection);
+}
+
+// ---- queue and polling ----
+
+QCoro::Task<void> WindowsTunnelPlatform::serially(std::function<QCoro::Task<void>()> operation) {
+    const Completion previous = m_queueTail;
+    Completion mine;
+    m_queueTail = mine;
+    QPointer<WindowsTunnelPlatform> self(this);
+    co_await previous.wait();
+    if (!self) co_return;
+    std::exception_ptr error;
+    try {
+        co_await operation();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    mine.complete();
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<bool> WindowsTunnelPlatform::until(std::function<QCoro::Task<bool>()> check, milliseconds limit) {
+    const auto deadline = steady_clock::now() + limit;
+    const milliseconds poll = m_timings.poll;
+    while (steady_clock::now() < deadline) {
+        if (co_await check()) co_return true;
+        co_await pause(poll);
+    }
+    co_return co_await check();
+}
+
+// ---- connect, start, end, stop ----
+
+QCoro::Task<void> WindowsTunnelPlatform::connectOperation(ConfigWithOutbound config) {
+    WindowsXrayConfig xray = WindowsXrayConfig::fromConnection(config);
+    QPointer<WindowsTunnelPlatform> self(this);
+    if (m_machine.state() != TunnelState::disconnected || m_running) {
+        co_await stop();
+        if (!self) co_return;
+    }
+    m_machine.begin();
+    report();
+    std::exception_ptr error;
+    try {
+        co_await start(xray);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    if (error) {
+        m_log.write(QStringLiteral("connect failed: ") + errorText(error));
+        m_machine.failed();
+        removeConfigFile();
+        report();
+        std::rethrow_exception(error);
+    }
+    m_machine.up(m_clock());
+    report();
+    watchNetwork();
+}
+
+void WindowsTunnelPlatform::ensureRunning(const RunningPtr& running) const {
+    if (running->exited) {
+        throw TunnelStartException(QStringLiteral("xray.exe ended while starting; see ") + m_paths.xrayLog());
+    }
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
+    QPointer<WindowsTunnelPlatform> self(this);
+    ++m_activeStarts;
+    struct StartCount {
+        QPointer<WindowsTunnelPlatform> platform;
+        ~StartCount() {
+            if (platform) --platform->m_activeStarts;
+        }
+    } startCount{self};
+
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+
+    const Completion cleanup = m_cleanup;
+    if (!co_await cleanup.wait(m_timings.cleanupWait)) {
+        if (!self) co_return;
+        m_log.write(QStringLiteral("the cleanup at start was still running after %1 s; connecting anyway")
+                        .arg(secondsText(m_timings.cleanupWait)));
+    }
+    if (!self) co_return;
+    const Completion previousTeardown = m_teardown;
+    if (!co_await previousTeardown.wait(m_timings.teardownWait)) {
+        if (!self) co_return;
+        m_log.write(QStringLiteral("the previous tunnel was still being ended after %1 s; connecting anyway")
+                        .arg(secondsText(m_timings.teardownWait)));
+    }
+    if (!self) co_return;
+
+    const std::optional<DefaultRoute> route = co_await defaultRoute();
+    if (!self) co_return;
+    if (!route) throw TunnelStartException(QStringLiteral("the computer has no default route: no network"));
+    const QList<NamedInterface> interfaces = co_await m_lookup->interfaces();
+    if (!self) co_return;
+    const std::optional<QString> interfaceName = interfaceNameFor(route->interfaceAddress, interfaces);
+    if (!interfaceName) throw TunnelStartException(QStringLiteral("no adapter has the address ") + route->interfaceAddress);
+
+    QMap<QString, QString> lookups;
+    for (const QString& host : config.hostNamesToLookUp()) {
+        try {
+            lookups.insert(host, co_await m_lookup->ipv4Of(host));
+        } catch (const SocketException& error) {
+            throw TunnelStartException(QStringLiteral("cannot look up the server ") + host + QStringLiteral(": ") +
+                                       error.message());
+        }
+        if (!self) co_return;
+    }
+    const WindowsXrayConfig::Json rendered = config.render(lookups, *interfaceName);
+    writeConfigFile(QByteArray::fromStdString(rendered.dump()));
+    m_log.write(QStringLiteral("starting xray.exe; traffic leaves through \"") + *interfaceName + QStringLiteral("\" (") +
+                route->interfaceAddress + QStringLiteral(")"));
+
+    // An adapter that a leftover core still holds must not pass for the new one.
+    const std::optional<int> staleIndex = co_await stopLeftoverAdapter();
+    if (!self) co_return;
+    const qint64 prepared = stopwatch.elapsed();
+
+    std::shared_ptr<XrayRun> run = co_await m_launcher->start(m_paths.xrayConfig());
+    if (!self) {
+        run->kill();
+        co_return;
+    }
+    m_runs.push_back(run);
+    std::erase_if(m_runs, [](const std::weak_ptr<XrayRun>& weak) { return weak.expired(); });
+    auto running = std::make_shared<RunningTunnel>(RunningTunnel{run, *interfaceName, config});
+    followExit(running);
+
+    QElapsedTimer phase;
+    phase.start();
+    std::exception_ptr error;
+    try {
+        const bool appeared = co_await until(
+            [this, running, staleIndex]() -> QCoro::Task<bool> {
+                ensureRunning(running);
+                const std::optional<int> index = co_await adapterIndex();
+                co_return index.has_value() && index != staleIndex;
+            },
+            m_timings.adapterWait);
+        if (!self) co_return;
+        ensureRunning(running);
+        if (!appeared) {
+            throw TunnelStartException(QStringLiteral("the adapter NorvaneTunnel did not appear in %1 s")
+                                           .arg(secondsText(m_timings.adapterWait)));
+        }
+        const qint64 adapterTime = phase.restart();
+
+        co_await configureAdapter();
+        if (!self) co_return;
+        ensureRunning(running);
+        const qint64 routesTime = phase.restart();
+
+        const bool bindable = co_await until([this]() { return m_lookup->canBind(kTunnelAddress); }, m_timings.bindTest);
+        if (!self) co_return;
+        if (!bindable) {
+            m_log.write(QStringLiteral("the address 10.233.233.2 is not usable %1 s after it was set")
+                            .arg(secondsText(m_timings.bindTest)));
+        }
+        ensureRunning(running);
+        const bool answered = co_await probeThroughServer(running);
+        if (!self) co_return;
+        ensureRunning(running);
+        if (!answered) {
+            throw TunnelStartException(QStringLiteral("no answer through the server %1 s after the tunnel came up")
+                                           .arg(secondsText(m_timings.probeBudget)));
+        }
+        m_log.write(QStringLiteral("connected (xray.exe pid %1): prepared %2 ms, adapter %3 ms, routes and DNS %4 ms, "
+                                   "first answer through the server %5 ms, total %6 ms")
+                        .arg(run->pid())
+                        .arg(prepared)
+                        .arg(adapterTime)
+                        .arg(routesTime)
+                        .arg(phase.elapsed())
+                        .arg(stopwatch.elapsed()));
+        m_running = running;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        if (self) co_await end(running);
+        std::rethrow_exception(error);
+    }
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::end(RunningPtr running) {
+    QPointer<WindowsTunnelPlatform> self(this);
+    if (!running->stopping && !running->exited) {
+        co_await clearAdapter();
+        if (!self) co_return;
+    }
+    running->stopping = true;
+    running->run->kill();
+    co_await running->run->exitCode(m_timings.exitWait);
+    if (!self) co_return;
+    const bool gone = co_await until(
+        [this]() -> QCoro::Task<bool> { co_return !(co_await adapterIndex()).has_value(); }, m_timings.adapterGoneWait);
+    if (!self) co_return;
+    if (!gone) {
+        m_log.write(QStringLiteral("the adapter NorvaneTunnel is still there %1 s after xray.exe ended")
+                        .arg(secondsText(m_timings.adapterGoneWait)));
+    }
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::stop() {
+    if (m_machine.state() == TunnelState::disconnected && !m_running) co_return;
+    QPointer<WindowsTunnelPlatform> self(this);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    m_machine.stopping();
+    report();
+    stopWatch();
+    RunningPtr running = std::exchange(m_running, nullptr);
+    if (running) {
+        running->stopping = true;
+        co_await clearAdapter();
+        if (!self) co_return;
+    }
+    m_machine.stopped();
+    removeConfigFile();
+    report();
+    m_log.write(QStringLiteral("disconnected: routes removed after ") + ms(stopwatch) + QStringLiteral(" ms"));
+    if (running) {
+        Completion done;
+        m_teardown = done;
+        errorzone::launch(teardown(running, stopwatch, done), QStringLiteral("tunnel teardown"));
+    }
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::teardown(RunningPtr running, QElapsedTimer stopwatch, Completion done) {
+    QPointer<WindowsTunnelPlatform> self(this);
+    std::exception_ptr error;
+    try {
+        co_await end(running);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done.complete();
+    if (!self) co_return;
+    if (error) m_log.write(QStringLiteral("ending the disconnected tunnel failed: ") + errorText(error));
+    else m_log.write(QStringLiteral("xray.exe ended and the adapter is gone ") + ms(stopwatch) +
+                     QStringLiteral(" ms after disconnect"));
+}
+
+// ---- core exits and restarts ----
+
+void WindowsTunnelPlatform::followExit(RunningPtr running) {
+    errorzone::launch(awaitExit(std::move(running)), QStringLiteral("xray.exe exit"));
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::awaitExit(RunningPtr running) {
+    QPointer<WindowsTunnelPlatform> self(this);
+    const std::optional<int> code = co_await running->run->exitCode();
+    if (!self) co_return;
+    onExit(running, code.value_or(-1));
+}
+
+void WindowsTunnelPlatform::onExit(const RunningPtr& running, int code) {
+    running->exited = true;
+    if (running->stopping || m_running != running) return;
+    m_log.write(QStringLiteral("xray.exe ended on its own with code ") + QString::number(code));
+    errorzone::launch(serially([this, running]() { return exitReaction(running); }),
+                      QStringLiteral("reaction to the exit of xray.exe"));
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::exitReaction(RunningPtr running) {
+    if (m_running != running) co_return;
+    switch (m_machine.coreExited(steady_clock::now())) {
+    case CoreExitReaction::restart:
+        report();
+        co_await restart(running->config);
+        break;
+    case CoreExitReaction::giveUp:
+        m_log.write(QStringLiteral("xray.exe ended too often: the tunnel is down"));
+        m_running.reset();
+        stopWatch();
+        removeConfigFile();
+        report();
+        break;
+    case CoreExitReaction::ignore:
+        break;
+    }
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::restart(WindowsXrayConfig config) {
+    QPointer<WindowsTunnelPlatform> self(this);
+    RunningPtr old = std::exchange(m_running, nullptr);
+    if (old && !old->exited) {
+        co_await end(old);
+        if (!self) co_return;
+    }
+    std::exception_ptr error;
+    try {
+        co_await start(config);
+        if (!self) co_return;
+        m_machine.up(m_clock());
+        m_log.write(QStringLiteral("the tunnel is up again"));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    if (error) {
+        m_log.write(QStringLiteral("restart failed: ") + errorText(error));
+        m_machine.failed();
+        stopWatch();
+        removeConfigFile();
+        // A start that succeeded but could not be taken up is ended too.
+        if (RunningPtr started = std::exchange(m_running, nullptr)) {
+            co_await end(started);
+            if (!self) co_return;
+        }
+    }
+    report();
+}
+
+// ---- adapter, routes, DNS ----
+
+QCoro::Task<void> WindowsTunnelPlatform::runScript(QString text) {
+    // One script at a time: they share one file.
+    const Completion previous = m_scriptTail;
+    Completion mine;
+    m_scriptTail = mine;
+    QPointer<WindowsTunnelPlatform> self(this);
+    co_await previous.wait();
+    if (!self) co_return;
+    std::exception_ptr error;
+    try {
+        const QString path = m_paths.netshScript();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw FileWriteException(path, file.errorString());
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.flush()) throw FileWriteException(path, file.errorString());
+        file.close();
+        co_await m_runner->run(WindowsTunnelAdapter::netshScript(path));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    mine.complete();
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::clearAdapter() {
+    return runScript(WindowsTunnelAdapter::script(WindowsTunnelAdapter::clear()));
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::configureAdapter() {
+    QPointer<WindowsTunnelPlatform> self(this);
+    co_await runScript(WindowsTunnelAdapter::script(WindowsTunnelAdapter::clear() + WindowsTunnelAdapter::configure()));
+    if (!self) co_return;
+    const CommandResult routes = co_await m_runner->run(WindowsTunnelAdapter::routePrint());
+    if (!self) co_return;
+    if (hasHalfRoutes(routes.output)) co_return;
+    // What the script did set would make the single commands fail with
+    // "already exists": clear it first; these results do not count.
+    for (const ProcessCommand& command : WindowsTunnelAdapter::clear()) {
+        co_await m_runner->run(command);
+        if (!self) co_return;
+    }
+    for (const ProcessCommand& command : WindowsTunnelAdapter::configure()) {
+        const CommandResult result = co_await m_runner->run(command);
+        if (!self) co_return;
+        if (result.exitCode != 0) {
+            throw TunnelStartException(failedCommandMessage(command, result));
+        }
+    }
+}
+
+QCoro::Task<std::optional<int>> WindowsTunnelPlatform::adapterIndex() {
+    const CommandResult result = co_await m_runner->run(
+        WindowsTunnelAdapter::showInterfaces());
+    const QMap<QString, int> indexes = parseInterfaceIndexes(result.output);
+    const auto it = indexes.constFind(QString::fromLatin1(WindowsTunnelAdapter::kName));
+    if (it == indexes.constEnd()) co_return std::nullopt;
+    co_return *it;
+}
+
+QCoro::Task<std::optional<DefaultRoute>> WindowsTunnelPlatform::defaultRoute() {
+    const CommandResult result =
+        co_await m_runner->run(WindowsTunnelAdapter::routePrintDefault());
+    co_return parseDefaultRoute(result.output, {kTunnelAddress});
+}
+
+// ---- the default-route watch ----
+
+void WindowsTunnelPlatform::watchNetwork() {
+    stopWatch();
+    m_watchTimer = std::make_unique<QTimer>();
+    QObject::connect(m_watchTimer.get(), &QTimer::timeout, this, [this] {
+        if (m_checking) return;
+        m_checking = true;
+        errorzone::launch(watchTick(), QStringLiteral("default-route check"));
+    });
+    m_watchTimer->start(m_timings.watchPeriod);
+}
+
+void WindowsTunnelPlatform::stopWatch() {
+    if (m_watchTimer) {
+        m_watchTimer->stop();
+        m_watchTimer.release()->deleteLater();
+    }
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::watchTick() {
+    QPointer<WindowsTunnelPlatform> self(this);
+    std::exception_ptr error;
+    try {
+        co_await checkNetwork();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) m_checking = false;
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::checkNetwork() {
+    if (!m_running || m_machine.state() != TunnelState::connected) co_return;
+    QPointer<WindowsTunnelPlatform> self(this);
+    const RunningPtr running = m_running;
+    const std::optional<DefaultRoute> route = co_await defaultRoute();
+    if (!self) co_return;
+    if (!route) {
+        running->networkLost = true;
+        co_return;
+    }
+    const QList<NamedInterface> interfaces = co_await m_lookup->interfaces();
+    if (!self) co_return;
+    const std::optional<QString> name = interfaceNameFor(route->interfaceAddress, interfaces);
+    if (!name) co_return;
+    if (*name == running->interfaceName && !running->networkLost) co_return;
+    if (*name == running->interfaceName) {
+        m_log.write(QStringLiteral("the network is back on \"") + *name + QStringLiteral("\": restarting xray.exe"));
+    } else {
+        m_log.write(QStringLiteral("the default route moved from \"") + running->interfaceName + QStringLiteral("\" to \"") +
+                    *name + QStringLiteral("\": restarting xray.exe"));
+    }
+    co_await serially([this, running]() -> QCoro::Task<void> {
+        if (m_running != running || !m_machine.networkChanged()) co_return;
+        report();
+        co_await restart(running->config);
+    });
+}
+
+// ---- the DNS probe ----
+
+QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(RunningPtr running) {
+    QPointer<WindowsTunnelPlatform> self(this);
+    const auto deadline = steady_clock::now() + m_timings.probeBudget;
+    while (steady_clock::now() < deadline) {
+        const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
+        const milliseconds limit = std::min(m_timings.probeAttempt, remaining);
+        if (limit.count() <= 0) break;
+        const auto attemptStart = steady_clock::now();
+        bool answered = false;
+        bool socketError = false;
+        try {
+            answered = co_await m_probe->answers(limit);
+        } catch (const SocketException&) {
+            // A failed attempt; the next one tries again within the budget.
+            socketError = true;
+        }
+        if (!self) co_return false;
+        if (answered) co_return true;
+        ensureRunning(running);
+        if (socketError) {
+            const auto spent = duration_cast<milliseconds>(steady_clock::now() - attemptStart);
+            co_await pause(limit - spent);
+            if (!self) co_return false;
+        }
+    }
+    co_return false;
+}
+
+// ---- leftovers of earlier runs ----
+
+QCoro::Task<void> WindowsTunnelPlatform::guardedCleanUp(Completion done) {
+    QPointer<WindowsTunnelPlatform> self(this);
+    std::exception_ptr error;
+    try {
+        co_await cleanUpAtStartup();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self && error) m_log.write(QStringLiteral("the cleanup at start failed: ") + errorText(error));
+    done.complete();
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::cleanUpAtStartup() {
+    QPointer<WindowsTunnelPlatform> self(this);
+    co_await releaseAbandonedAdapter();
+    if (!self) co_return;
+    co_await removeLeftoverDevices();
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::releaseAbandonedAdapter() {
+    QPointer<WindowsTunnelPlatform> self(this);
+    const std::optional<int> index = co_await adapterIndex();
+    if (!self || !index) co_return;
+    const CommandResult tasks = co_await m_runner->run(
+        WindowsTunnelAdapter::listXrayProcesses());
+    if (!self) co_return;
+    if (tasks.exitCode != 0 || listsXrayProcess(tasks.output)) co_return;
+    // A start that has begun meanwhile owns the adapter now: its own set-up
+    // clears and sets the routes.
+    if (m_activeStarts > 0 || m_running || m_machine.state() != TunnelState::disconnected) co_return;
+    co_await clearAdapter();
+    if (!self) co_return;
+    m_log.write(QStringLiteral("the adapter NorvaneTunnel of an app that ended without disconnecting was still there: "
+                               "its routes are off"));
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::removeLeftoverDevices() {
+    QPointer<WindowsTunnelPlatform> self(this);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const CommandResult devices = co_await m_runner->run(
+        WindowsTunnelAdapter::listDisconnectedNetDevices());
+    if (!self || devices.exitCode != 0) co_return;
+    const QStringList ids = leftoverXrayAdapters(devices.output);
+    for (const QString& id : ids) {
+        co_await m_runner->run(WindowsTunnelAdapter::removeDevice(id));
+        if (!self) co_return;
+    }
+    if (!ids.isEmpty()) {
+        m_log.write(QStringLiteral("removed %1 leftover adapter entries in %2 ms").arg(ids.size()).arg(stopwatch.elapsed()));
+    }
+}
+
+QCoro::Task<std::optional<int>> WindowsTunnelPlatform::stopLeftoverAdapter() {
+    QPointer<WindowsTunnelPlatform> self(this);
+    if (!(co_await adapterIndex()).has_value()) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
+    const auto gone = [this]() -> QCoro::Task<bool> { co_return !(co_await adapterIndex()).has_value(); };
+    if (co_await until(gone, m_timings.leftoverGoneWait)) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
+    m_log.write(QStringLiteral("an adapter NorvaneTunnel is left from an earlier run: stopping its xray.exe"));
+    co_await m_runner->run(WindowsTunnelAdapter::stopLeftoverXray(m_paths.xrayExecutable()));
+    if (!self) co_return std::nullopt;
+    if (co_await until(gone, m_timings.leftoverStopWait)) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
+    co_return co_await adapterIndex();
+}
+
+// ---- files ----
+
+void WindowsTunnelPlatform::writeConfigFile(const QByteArray& text) {
+    // The configuration holds the server credentials: readable by the user only.
+    const QString path = m_paths.xrayConfig();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) throw FileWriteException(path, file.errorString());
+    file.setPermissions(ownerOnly);
+    if (file.write(text) != text.size() || !file.flush()) throw FileWriteException(path, file.errorString());
+}
+
+void WindowsTunnelPlatform::removeConfigFile() { QFile::remove(m_paths.xrayConfig()); }
