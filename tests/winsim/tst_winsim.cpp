@@ -619,7 +619,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!adapterIndex().has_value(), 10000);
         QVERIFY(m_sim->cores().isEmpty());
         Q_UNUSED(pid);
+
+        // An installation folder with quote characters: each doubled in the literal.
+        const QString folder = Winsim::createToolFolder(
+            QDir(m_sim->folder()).filePath(QString::fromUtf8("it's \u2018quoted\u2019")), {"xray.exe"});
+        const QString quoted = QDir(folder).filePath(QStringLiteral("xray.exe"));
+        m_sim->startLeftoverCore(quoted);
+        QString literal = quoted;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"))
+            .replace(QChar(0x2018), QString(2, QChar(0x2018)))
+            .replace(QChar(0x2019), QString(2, QChar(0x2019)));
+        QCOMPARE(run("powershell", stop(path)).exitCode, 0);
+        QCOMPARE(m_sim->cores().size(), 1);
+        QCOMPARE(run("powershell", stop(literal)).exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->cores().isEmpty(), 10000);
         QCOMPARE(m_sim->violations(), {});
+    }
+
+    void toolFolderWithoutATool() {
+        const QString folder =
+            Winsim::createToolFolder(QDir(m_sim->folder()).filePath(QStringLiteral("tools")), {"netsh", "route"});
+        QProcess p;
+        p.setProcessEnvironment(m_sim->environment(folder, true));
+        p.start(QStringLiteral("pnputil"), {"/enum-devices", "/disconnected", "/class", "Net"});
+        QVERIFY(!p.waitForStarted());
+        QCOMPARE(p.error(), QProcess::FailedToStart);
+        QVERIFY(m_sim->commands().isEmpty());
+        QProcess netsh;
+        netsh.setProcessEnvironment(m_sim->environment(folder, true));
+        netsh.start(QDir(folder).filePath(QStringLiteral("netsh")), {"interface", "ipv4", "show", "interfaces"});
+        QVERIFY(netsh.waitForFinished(10000));
+        QCOMPARE(netsh.exitCode(), 0);
+        QVERIFY(parseInterfaceIndexes(QString::fromLocal8Bit(netsh.readAll())).contains("Ethernet"));
+        QCOMPARE(m_sim->commands().size(), 1);
     }
 
     void lookupsFromState() {

@@ -93,6 +93,7 @@ struct Snapshot {
     std::optional<int> exitWhileConnected;
     long exitWhileConnectedAfterMs = 0;
     bool invalidUtf8 = false;
+    long pipesHeldMs = 0;
     long latency = 0;
 };
 
@@ -104,6 +105,7 @@ Snapshot takeFaults(Json &state) {
     s.adapterDelayMs = f.value("adapterDelayMs", 50L);
     s.neverAppears = f.value("adapterNeverAppears", false);
     s.invalidUtf8 = f.value("coreWritesInvalidUtf8", false);
+    s.pipesHeldMs = f.value("corePipesHeldMs", 0L);
     s.latency = state["latencyMs"].value("xray", 0L);
     for (const char *key : {"coreExitBeforeAdapter", "coreExitWhileConnected"}) {
         Json &fault = f[key];
@@ -288,6 +290,14 @@ int runCore(const std::string &argv0, const Args &args) {
     }
 
     std::cout << "Xray stand-in pid " << pid << " started with " << args[2] << std::endl;
+    if (faults.pipesHeldMs > 0 && ::fork() == 0) {
+        // A helper that keeps the core's output pipes open after the core ended.
+        const pid_t core = ::getppid();
+        while (::getppid() == core)
+            sleepMs(20);
+        sleepMs(faults.pipesHeldMs);
+        std::_Exit(0);
+    }
     if (faults.invalidUtf8)
         std::cout << "core: output with a malformed byte \xff\xfe here\n" << std::flush;
     sleepMs(faults.latency);

@@ -17,8 +17,8 @@
 
 #include <stdexcept>
 
-#ifndef WINSIM_BIN_DIR
-#error "WINSIM_BIN_DIR must name the folder of the stand-in tools"
+#if !defined(WINSIM_BIN_DIR) || !defined(WINSIM_EXECUTABLE)
+#error "WINSIM_BIN_DIR and WINSIM_EXECUTABLE must name the stand-in tools"
 #endif
 
 namespace winsim {
@@ -136,6 +136,25 @@ QString Winsim::binDirectory() {
     return QStringLiteral(WINSIM_BIN_DIR);
 }
 
+QString Winsim::executable() {
+    return QStringLiteral(WINSIM_EXECUTABLE);
+}
+
+QString Winsim::createToolFolder(const QString &folder, const QStringList &toolNames) {
+    const QStringList names = toolNames.isEmpty() ? QStringList{"netsh", "route", "tasklist", "powershell",
+                                                                "pnputil", "xray", "xray.exe"}
+                                                  : toolNames;
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw std::runtime_error("cannot create " + s(folder));
+    for (const auto &name : names) {
+        QFile::remove(dir.filePath(name));
+        if (!QFile::link(executable(), dir.filePath(name)))
+            throw std::runtime_error("cannot link " + s(dir.filePath(name)));
+    }
+    return dir.absolutePath();
+}
+
 Winsim::Winsim() : m_temp(std::make_unique<QTemporaryDir>()), m_owning(true) {
     if (!m_temp->isValid())
         throw std::runtime_error("cannot create a temporary folder for the simulated network");
@@ -210,16 +229,25 @@ quint16 Winsim::probePort() const {
 }
 
 QProcessEnvironment Winsim::environment() const {
+    return environment(binDirectory());
+}
+
+QProcessEnvironment Winsim::environment(const QString &toolFolder, bool toolFolderOnly) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString path = env.value(QStringLiteral("PATH"));
-    env.insert(QStringLiteral("PATH"), path.isEmpty() ? binDirectory() : binDirectory() + QLatin1Char(':') + path);
+    env.insert(QStringLiteral("PATH"),
+               path.isEmpty() || toolFolderOnly ? toolFolder : toolFolder + QLatin1Char(':') + path);
     env.insert(QString::fromLatin1(kStateVariable), m_statePath);
     env.insert(QString::fromLatin1(kProbePortVariable), QString::number(probePort()));
     return env;
 }
 
 void Winsim::applyToThisProcess() const {
-    const QProcessEnvironment env = environment();
+    applyToThisProcess(binDirectory());
+}
+
+void Winsim::applyToThisProcess(const QString &toolFolder, bool toolFolderOnly) const {
+    const QProcessEnvironment env = environment(toolFolder, toolFolderOnly);
     for (const char *name : {"PATH", kStateVariable, kProbePortVariable})
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
 }
@@ -379,6 +407,18 @@ void Winsim::setLatencyForAll(int ms) {
     });
 }
 
+void Winsim::setWindowsLikeLatency() {
+    edit([](Json &state) {
+        state["latencyMs"] = Json{{"netsh", 150}, {"route", 40},  {"tasklist", 120},
+                                  {"powershell", 600}, {"pnputil", 200}, {"xray", 100}};
+        state["faults"]["adapterDelayMs"] = 400;
+    });
+}
+
+void Winsim::setCorePipesHeldAfterExit(int ms) {
+    edit([&](Json &state) { state["faults"]["corePipesHeldMs"] = ms; });
+}
+
 void Winsim::setProbeMode(ProbeMode mode, int lateMs) {
     edit([&](Json &state) {
         state["faults"]["probe"] = probeModeName(mode);
@@ -414,8 +454,10 @@ void Winsim::removeAbandonedAdapter() {
     });
 }
 
-qint64 Winsim::startLeftoverCore() {
-    const QString bin = binDirectory();
+qint64 Winsim::startLeftoverCore(const QString &executablePath) {
+    const QString program =
+        executablePath.isEmpty() ? QDir(binDirectory()).filePath(QStringLiteral("xray.exe")) : executablePath;
+    const QString bin = QFileInfo(program).absolutePath();
     const QString configPath = QDir(folder()).filePath(QStringLiteral("leftover_xray_config.json"));
     const auto defaultName = defaultRouteInterface();
     Json direct{{"tag", "direct"}, {"protocol", "freedom"}, {"settings", Json::object()}};
@@ -438,7 +480,7 @@ qint64 Winsim::startLeftoverCore() {
     file.close();
 
     QProcess process;
-    process.setProgram(QDir(bin).filePath(QStringLiteral("xray.exe")));
+    process.setProgram(program);
     process.setArguments({QStringLiteral("run"), QStringLiteral("-c"), configPath});
     process.setWorkingDirectory(bin);
     QProcessEnvironment env = environment();

@@ -119,6 +119,12 @@ public:
     // The folder with netsh, route, tasklist, powershell, pnputil, xray and
     // xray.exe (from the WINSIM_BIN_DIR compile definition).
     static QString binDirectory();
+    // The stand-in program itself (from the WINSIM_EXECUTABLE compile definition).
+    static QString executable();
+    // Makes `folder` a tool folder holding links named `toolNames` (default:
+    // all of them) to the stand-in program, e.g. a folder whose path has a
+    // quote in it, or a PATH folder that lacks one tool. Returns the folder.
+    static QString createToolFolder(const QString &folder, const QStringList &toolNames = {});
 
     // A fresh state with the default network in a new temporary folder,
     // removed (and every core still running in it killed) on destruction.
@@ -142,9 +148,13 @@ public:
     // The environment for child processes: this process's environment with
     // the bin folder first on PATH, WINSIM_STATE and WINSIM_PROBE_PORT.
     QProcessEnvironment environment() const;
+    // The same with `toolFolder` in place of the bin folder; with
+    // `toolFolderOnly`, PATH is that folder alone (no system tools at all).
+    QProcessEnvironment environment(const QString &toolFolder, bool toolFolderOnly = false) const;
     // Sets the same three variables in this process (for in-process drivers
     // whose children inherit the environment).
     void applyToThisProcess() const;
+    void applyToThisProcess(const QString &toolFolder, bool toolFolderOnly = false) const;
 
     // Network.
     void addInterface(const QString &name, const QString &ipv4, int prefixLength, const QString &gateway,
@@ -168,6 +178,9 @@ public:
     // The running core `pid` ends with `code` within about 50 ms.
     void requestCoreExit(qint64 pid, int code);
     void setCoreWritesInvalidUtf8(bool on);
+    // Each core leaves a helper process holding its output pipes open for
+    // `ms` after the core itself ended (0: off).
+    void setCorePipesHeldAfterExit(int ms);
 
     // Faults of the commands.
     void addCommandFault(const CommandFault &fault);
@@ -177,6 +190,10 @@ public:
     void setHalfRoutesMissing(bool on);
     void setLatency(Tool tool, int ms);
     void setLatencyForAll(int ms);
+    // Latencies as measured on a typical Windows 10/11 machine: netsh 150 ms,
+    // route 40 ms, tasklist 120 ms, powershell 600 ms, pnputil 200 ms, the
+    // core 100 ms to start and 400 ms more until its adapter appears.
+    void setWindowsLikeLatency();
 
     // The DNS probe responder.
     void setProbeMode(ProbeMode mode, int lateMs = 0);
@@ -186,9 +203,11 @@ public:
     // (when `withRoutes`) its four half routes.
     void addAbandonedAdapter(bool withRoutes = true);
     void removeAbandonedAdapter();
-    // A core of this installation (bin folder's xray.exe) that still runs and
-    // holds the adapter with its routes; returns its pid once the adapter is there.
-    qint64 startLeftoverCore();
+    // A core of this installation that still runs and holds the adapter with
+    // its routes; returns its pid once the adapter is there. `executablePath`
+    // defaults to the bin folder's "xray.exe" (a link made by
+    // createToolFolder serves for other installation folders).
+    qint64 startLeftoverCore(const QString &executablePath = {});
     // Two disconnected Xray adapters, a disconnected Wintun adapter of another
     // program and a disconnected physical adapter; returns the ids of the two
     // Xray entries.
