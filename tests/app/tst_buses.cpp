@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("init") << AppEvent::init().toString() << "AppEvent.init()";
         QTest::newRow("switch") << AppEvent::switchNavigation(AppRoutes::loginByEmail).toString()
                                 << "AppEvent.switchNavigation(initialLocation: AppRoutes.loginByEmail)";
-        QTest::newRow("locale") << AppEvent::changeLocale(AppLocale{"de"}).toString()
+        QTest::newRow("locale") << AppEvent::changeLocale(l10n::AppLocale("de")).toString()
                                 << "AppEvent.changeLocale(locale: de)";
         QTest::newRow("auth") << AppEvent::initializeAuthenticatedApp().toString()
                               << "AppEvent.initializeAuthenticatedApp()";

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/navigation/app_routes.h"
-#include "features/shared/domain/app_locale.h"
+#include "core/l10n/app_locale.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ struct AppEvent {
         bool operator==(const SwitchNavigation&) const = default;
     };
     struct ChangeLocale {
-        AppLocale locale;
+        l10n::AppLocale locale;
         bool operator==(const ChangeLocale&) const = default;
     };
     struct InitializeAuthenticatedApp {
@@ -29,7 +29,7 @@ struct AppEvent {
 
     static AppEvent init() { return {Init{}}; }
     static AppEvent switchNavigation(AppRoutes initialLocation) { return {SwitchNavigation{initialLocation}}; }
-    static AppEvent changeLocale(AppLocale locale) { return {ChangeLocale{std::move(locale)}}; }
+    static AppEvent changeLocale(l10n::AppLocale locale) { return {ChangeLocale{std::move(locale)}}; }
     static AppEvent initializeAuthenticatedApp() { return {InitializeAuthenticatedApp{}}; }
 
     QString toString() const {

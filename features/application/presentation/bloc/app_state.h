@@ -2,22 +2,22 @@
 #pragma once
 
 #include "features/application/presentation/bloc/app_effect.h"
-#include "features/shared/domain/app_locale.h"
+#include "core/l10n/app_locale.h"
 
 #include <QString>
 
 #include <optional>
 
 struct AppState {
-    AppLocale locale = AppLocale::english();
+    l10n::AppLocale locale = l10n::AppLocale(QStringLiteral("en"));
     std::optional<AppEffect> appEffect;
 
-    static AppState initial(AppLocale locale = AppLocale::english(), std::optional<AppEffect> appEffect = std::nullopt) {
+    static AppState initial(l10n::AppLocale locale = l10n::AppLocale(QStringLiteral("en")), std::optional<AppEffect> appEffect = std::nullopt) {
         return AppState{std::move(locale), std::move(appEffect)};
     }
 
     // Copies with one field replaced.
-    AppState withLocale(AppLocale newLocale) const {
+    AppState withLocale(l10n::AppLocale newLocale) const {
         AppState copy = *this;
         copy.locale = std::move(newLocale);
         return copy;

@@ -1,0 +1,219 @@
+// The application's two themes and their two extensions (text styles and
+// colours), as values that the QML controls read. Every text uses the font
+// family "OpenSans".
+#pragma once
+
+#include <QColor>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// One text style: size in logical pixels, weight (400 regular, 600
+// semibold), line height as a multiple of the size, and a colour unless the
+// style inherits the surrounding colour.
+struct AppTextStyle {
+    Q_GADGET
+    Q_PROPERTY(qreal size MEMBER size)
+    Q_PROPERTY(int weight MEMBER weight)
+    Q_PROPERTY(qreal lineHeight MEMBER lineHeight)
+    Q_PROPERTY(QColor color READ colorOr)
+    Q_PROPERTY(bool hasColor READ hasColor)
+    Q_PROPERTY(bool inherit MEMBER inherit)
+    Q_PROPERTY(QString family READ family)
+
+public:
+    qreal size = 14;
+    int weight = 400;
+    qreal lineHeight = 1.0;
+    std::optional<QColor> color;  // none: inherited
+    bool inherit = true;
+
+    QColor colorOr() const { return color.value_or(QColor(Qt::transparent)); }
+    bool hasColor() const { return color.has_value(); }
+    static QString family() { return QStringLiteral("OpenSans"); }
+
+    // The style between this one (t = 0) and `other` (t = 1).
+    AppTextStyle lerp(const AppTextStyle& other, qreal t) const;
+
+    bool operator==(const AppTextStyle&) const = default;
+};
+
+// The theme extension of text styles, seven slots.
+struct AppStylesTheme {
+    Q_GADGET
+    Q_PROPERTY(AppTextStyle style1 READ style1)
+    Q_PROPERTY(AppTextStyle style2 READ style2)
+    Q_PROPERTY(AppTextStyle style3 READ style3)
+    Q_PROPERTY(AppTextStyle style4 READ style4)
+    Q_PROPERTY(AppTextStyle style5 READ style5)
+    Q_PROPERTY(AppTextStyle style6 READ style6)
+    Q_PROPERTY(AppTextStyle style7 READ style7)
+
+public:
+    std::array<AppTextStyle, 7> slots_{};
+
+    AppTextStyle style1() const { return slots_[0]; }
+    AppTextStyle style2() const { return slots_[1]; }
+    AppTextStyle style3() const { return slots_[2]; }
+    AppTextStyle style4() const { return slots_[3]; }
+    AppTextStyle style5() const { return slots_[4]; }
+    AppTextStyle style6() const { return slots_[5]; }
+    AppTextStyle style7() const { return slots_[6]; }
+
+    // Slot by slot; without another extension the current one stays.
+    AppStylesTheme lerp(const std::optional<AppStylesTheme>& other, qreal t) const;
+
+    bool operator==(const AppStylesTheme&) const = default;
+};
+
+// The theme extension of colours, four slots: 1 0xFFD5E3F6, 2 white,
+// 3 the loading layer, 4 the loading indicator.
+struct AppColorsTheme {
+    Q_GADGET
+    Q_PROPERTY(QColor color1 READ color1)
+    Q_PROPERTY(QColor color2 READ color2)
+    Q_PROPERTY(QColor loadingLayer READ loadingLayer)
+    Q_PROPERTY(QColor loadingIndicator READ loadingIndicator)
+
+public:
+    std::array<QColor, 4> slots_{};
+
+    QColor color1() const { return slots_[0]; }
+    QColor color2() const { return slots_[1]; }
+    QColor loadingLayer() const { return slots_[2]; }
+    QColor loadingIndicator() const { return slots_[3]; }
+
+    AppColorsTheme lerp(const std::optional<AppColorsTheme>& other, qreal t) const;
+
+    bool operator==(const AppColorsTheme&) const = default;
+};
+
+// An elevated button's look.
+struct AppButtonStyle {
+    Q_GADGET
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(QColor foreground MEMBER foreground)
+    Q_PROPERTY(QColor disabledBackground MEMBER disabledBackground)
+    Q_PROPERTY(QColor disabledForeground MEMBER disabledForeground)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor)
+    Q_PROPERTY(qreal borderWidth MEMBER borderWidth)
+    Q_PROPERTY(qreal height MEMBER height)
+    Q_PROPERTY(qreal radius MEMBER radius)
+    Q_PROPERTY(AppTextStyle textStyle MEMBER textStyle)
+
+public:
+    QColor background;
+    QColor foreground;
+    QColor disabledBackground;
+    QColor disabledForeground;
+    QColor borderColor = QColor(Qt::transparent);
+    qreal borderWidth = 0;
+    qreal height = 50;
+    qreal radius = 20;
+    AppTextStyle textStyle;
+
+    bool operator==(const AppButtonStyle&) const = default;
+};
+
+// One theme: the main settings the controls read, and the two extensions.
+struct AppThemeData {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QColor textColor MEMBER textColor)
+    Q_PROPERTY(QColor cursorColor MEMBER cursorColor)
+    Q_PROPERTY(QColor pageBackground MEMBER pageBackground)
+    Q_PROPERTY(AppTextStyle appBarTitle MEMBER appBarTitle)
+    Q_PROPERTY(bool darkStatusBarIcons MEMBER darkStatusBarIcons)
+    Q_PROPERTY(AppButtonStyle elevatedButton MEMBER elevatedButton)
+    Q_PROPERTY(QColor textButtonColor MEMBER textButtonColor)
+    Q_PROPERTY(QColor textButtonBackground MEMBER textButtonBackground)
+    Q_PROPERTY(AppTextStyle textButtonStyle MEMBER textButtonStyle)
+    Q_PROPERTY(qreal inputPaddingX MEMBER inputPaddingX)
+    Q_PROPERTY(qreal inputPaddingY MEMBER inputPaddingY)
+    Q_PROPERTY(qreal inputRadius MEMBER inputRadius)
+    Q_PROPERTY(QColor inputBorderColor MEMBER inputBorderColor)
+    Q_PROPERTY(QColor inputErrorColor MEMBER inputErrorColor)
+    Q_PROPERTY(AppTextStyle inputErrorStyle MEMBER inputErrorStyle)
+    Q_PROPERTY(QColor dividerColor MEMBER dividerColor)
+    Q_PROPERTY(QColor snackBarColor MEMBER snackBarColor)
+    Q_PROPERTY(QColor drawerColor MEMBER drawerColor)
+    Q_PROPERTY(QColor dialogBackground MEMBER dialogBackground)
+    Q_PROPERTY(AppTextStyle dialogTextStyle MEMBER dialogTextStyle)
+    Q_PROPERTY(QColor dialogBarrier MEMBER dialogBarrier)
+    Q_PROPERTY(QColor checkboxFill MEMBER checkboxFill)
+    Q_PROPERTY(QColor checkboxCheck MEMBER checkboxCheck)
+    Q_PROPERTY(AppStylesTheme styles MEMBER styles)
+    Q_PROPERTY(AppColorsTheme colors MEMBER colors)
+
+public:
+    QString name;
+    QColor textColor;
+    QColor cursorColor;
+    QColor pageBackground;
+    AppTextStyle appBarTitle;
+    bool darkStatusBarIcons = false;
+    AppButtonStyle elevatedButton;
+    QColor textButtonColor;
+    QColor textButtonBackground = QColor(Qt::transparent);
+    AppTextStyle textButtonStyle;
+    qreal inputPaddingX = 16;
+    qreal inputPaddingY = 15;
+    qreal inputRadius = 20;
+    QColor inputBorderColor;
+    QColor inputErrorColor;
+    AppTextStyle inputErrorStyle;
+    QColor dividerColor;
+    QColor snackBarColor;
+    QColor drawerColor;
+    QColor dialogBackground;
+    AppTextStyle dialogTextStyle;
+    QColor dialogBarrier;
+    QColor checkboxFill;
+    QColor checkboxCheck;
+    AppStylesTheme styles;
+    AppColorsTheme colors;
+
+    bool operator==(const AppThemeData&) const = default;
+};
+
+// The two themes and the three extra elevated-button styles, for C++ and (as
+// the QML singleton `AppThemes`) for the views.
+class AppThemes : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(AppThemeData light READ light CONSTANT)
+    Q_PROPERTY(AppThemeData blackAndWhite READ blackAndWhite CONSTANT)
+    Q_PROPERTY(AppButtonStyle elevatedButtonBlack READ elevatedButtonBlack CONSTANT)
+    Q_PROPERTY(AppButtonStyle blueElevatedButton READ blueElevatedButton CONSTANT)
+    Q_PROPERTY(AppButtonStyle whiteBorderedElevatedButton READ whiteBorderedElevatedButton CONSTANT)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(int themeAnimationMs READ themeAnimationMs CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    static AppThemeData light();
+    static AppThemeData blackAndWhite();
+    static AppButtonStyle elevatedButtonBlack();
+    static AppButtonStyle blueElevatedButton();
+    static AppButtonStyle whiteBorderedElevatedButton();
+    static QString fontFamily() { return QStringLiteral("OpenSans"); }
+    // The animated change between themes.
+    static int themeAnimationMs() { return 200; }
+
+    // A style made on the spot, for QML (inherits the colour).
+    Q_INVOKABLE AppTextStyle textStyle(qreal size, int weight, qreal lineHeight) const {
+        return style(size, weight, lineHeight);
+    }
+
+    static AppTextStyle style(qreal size, int weight, qreal lineHeight, std::optional<QColor> color = std::nullopt,
+                              bool inherit = true);
+};
+
+Q_DECLARE_METATYPE(AppTextStyle)
+Q_DECLARE_METATYPE(AppStylesTheme)
+Q_DECLARE_METATYPE(AppColorsTheme)
+Q_DECLARE_METATYPE(AppButtonStyle)
+Q_DECLARE_METATYPE(AppThemeData)

@@ -1,0 +1,26 @@
+// A short text on a rounded badge, scaled down to fit its space.
+import QtQuick
+
+Rectangle {
+    id: badge
+    property string text
+    property color backgroundColor: "black"
+    property color textColor: "white"
+    color: backgroundColor
+    radius: 20
+    implicitWidth: label.implicitWidth + 24
+    implicitHeight: label.implicitHeight + 8
+
+    StyledText {
+        id: label
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, badge.width - 24)
+        text: badge.text
+        textStyle: AppThemes.textStyle(12, 600, 1.5)
+        color: badge.textColor
+        maximumLineCount: 1
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 6
+        horizontalAlignment: Text.AlignHCenter
+    }
+}

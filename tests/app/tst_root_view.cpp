@@ -1,0 +1,130 @@
+// The root view under the offscreen platform: the start-up item, the waiting
+// screen, the first navigation, and the failed start-up's error text.
+#include "core/buses/inner_datasources.h"
+#include "core/di/service_registry.h"
+#include "core/navigation/app_router.h"
+#include "core/startup/app_startup.h"
+#include "fake_app_bloc.h"
+#include "features/application/presentation/app.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+QCoro::Task<void> registerShell(ServiceRegistry& r) {
+    r.registerSingleton<AppInnerDatasource>([](ServiceRegistry&) { return std::make_shared<AppInnerDatasource>(); });
+    r.registerSingleton<LifecycleInnerDatasource>(
+        [](ServiceRegistry&) { return std::make_shared<LifecycleInnerDatasource>(); });
+    r.registerSingleton<RoutingInnerDatasource>(
+        [](ServiceRegistry&) { return std::make_shared<RoutingInnerDatasource>(); });
+    r.registerSingleton<ServersInnerDatasource>(
+        [](ServiceRegistry&) { return std::make_shared<ServersInnerDatasource>(); });
+    r.registerLazySingleton<AppRouter>([](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
+    co_return;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+    if (!root) return nullptr;
+    if (root->objectName() == objectName) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName)) return found;
+    }
+    return nullptr;
+}
+
+bool visibleOnScreen(QQuickItem* item) {
+    return item && item->isVisible() && item->opacity() > 0;
+}
+
+}  // namespace
+
+class TestRootView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ServiceRegistry::instance().reset(); }
+    void cleanup() { ServiceRegistry::instance().reset(); }
+
+    void rootViewLoadsAndShowsTheFirstScreen() {
+        QQmlEngine engine;
+        QQuickWindow window;
+        window.resize(430, 900);
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        AppStartup startup(&engine, &window, registry, [](ServiceRegistry& r) -> QCoro::Task<void> {
+            co_await registerShell(r);
+            // The test's root state holder decides "welcome".
+        });
+        QVERIFY(startup.start());
+        QVERIFY(startup.startupItem());
+        QTRY_VERIFY(startup.isRunning());
+        QVERIFY(!startup.failed());
+
+        QQuickItem* root = startup.rootItem();
+        QCOMPARE(root->objectName(), QString("appRoot"));
+        // No state holder registered: the route tree stays on the waiting screen.
+        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "initPage")));
+        QVERIFY(findItem(window.contentItem(), "initLoadingIndicator"));
+        QCOMPARE(registry.get<AppRouter>()->location(), QString("/init-loader"));
+
+        // Going somewhere shows that route's page on top.
+        registry.get<AppRouter>()->goNamed("welcome");
+        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:welcome")));
+        QTRY_VERIFY(!findItem(window.contentItem(), "initPage"));
+        registry.get<AppRouter>()->goNamed("dashboard");
+        QTRY_VERIFY(findItem(window.contentItem(), "dashboardContinue"));
+        registry.get<AppRouter>()->goNamed("language");
+        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:language")));
+        // The pages beneath stay, hidden.
+        QQuickItem* settings = findItem(window.contentItem(), "placeholder:settings");
+        QVERIFY(settings);
+        QVERIFY(!settings->isVisible() || !settings->parentItem()->isVisible());
+        // The back button of an app bar pops.
+        QVERIFY(registry.get<AppRouter>()->pop());
+        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:settings")));
+    }
+
+    void firstNavigationEffectIsCarriedOut() {
+        QQmlEngine engine;
+        QQuickWindow window;
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        AppStartup startup(&engine, &window, registry, registerShell);
+        QVERIFY(startup.start());
+        QTRY_VERIFY(startup.isRunning());
+        // A root view with a state holder that goes to "login-by-email".
+        auto bloc = std::make_shared<FakeAppBloc>(AppRoutes::loginByEmail);
+        App app(App::servicesFrom(registry), [bloc] { return bloc; });
+        QVERIFY(app.bloc());
+        QTRY_COMPARE(registry.get<AppRouter>()->location(), QString("/login-by-email"));
+        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:login-by-email")));
+    }
+
+    void failedRegistrationShowsAnErrorText() {
+        QQmlEngine engine;
+        QQuickWindow window;
+        window.resize(430, 900);
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        AppStartup startup(&engine, &window, registry, [](ServiceRegistry&) -> QCoro::Task<void> {
+            throw std::runtime_error("preferences unreadable");
+            co_return;
+        });
+        QSignalSpy failed(&startup, &AppStartup::startFailed);
+        QTest::ignoreMessage(QtCriticalMsg, "Norvane VPN could not start: preferences unreadable");
+        QVERIFY(startup.start());
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(startup.failed());
+        QVERIFY(!startup.isRunning());
+        QQuickItem* error = findItem(window.contentItem(), "startupError");
+        QVERIFY(error);
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(!error->property("text").toString().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestRootView)
+#include "tst_root_view.moc"
