@@ -143,7 +143,8 @@ public:
     // Replaces the account with the same user id; false when there is none.
     bool updateAccount(const Account& account);
     QList<Account> accounts() const;
-    // Issues tokens as a login would, without a request (tests that start signed in).
+    // Issues tokens as a login would, without a request (tests that start
+    // signed in); empty tokens when no account has this e-mail.
     Tokens signIn(const QString& email);
     // Lifetime of access tokens issued from now on (default 15 minutes).
     void setAccessTokenLifetime(std::chrono::milliseconds lifetime);
@@ -197,7 +198,8 @@ public:
     int answerMalformedJson(const Match& match = {});
     // Closes the connection without an answer.
     int dropConnections(const Match& match = {});
-    // Holds the answer for this long, then answers as it would have.
+    // Holds the answer for this long, then answers as it would have (the
+    // request takes effect on arrival; only the answer waits).
     int delayAnswers(std::chrono::milliseconds delay = kDefaultDelay, const Match& match = {});
     // Answers 401 to every request that carries this bearer token (access or refresh).
     int rejectToken(const QString& token);
