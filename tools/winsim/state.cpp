@@ -135,11 +135,47 @@ void saveState(const std::string &path, const Json &state) {
         throw std::runtime_error("cannot replace " + path + ": " + std::strerror(errno));
 }
 
+// The command record grows with every tool run, so it lives beside the
+// state as one JSON line per run; the state itself stays small.
+void moveCommandsAside(const std::string &path, Json &state) {
+    auto &commands = state["commands"];
+    if (commands.empty())
+        return;
+    std::ofstream out(commandLogPath(path), std::ios::binary | std::ios::app);
+    for (const auto &entry : commands)
+        out << entry.dump() << '\n';
+    out.flush();
+    if (!out)
+        throw std::runtime_error("cannot append to " + commandLogPath(path));
+    commands = Json::array();
+}
+
+std::string commandLogPath(const std::string &statePath) {
+    return statePath + ".commands";
+}
+
+Json readCommandLog(const std::string &statePath) {
+    StateLock lock(statePath);
+    Json entries = Json::array();
+    std::ifstream in(commandLogPath(statePath), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty())
+            entries.push_back(Json::parse(line));
+    return entries;
+}
+
+void clearCommandLog(const std::string &statePath) {
+    StateLock lock(statePath);
+    std::ofstream out(commandLogPath(statePath), std::ios::binary | std::ios::trunc);
+}
+
 void modifyState(const std::string &path, const std::function<void(Json &)> &change) {
     StateLock lock(path);
     Json state = loadState(path);
     prune(state);
     change(state);
+    moveCommandsAside(path, state);
     saveState(path, state);
 }
 
@@ -337,11 +373,7 @@ void recordCommand(Json &state, const std::string &tool, const std::vector<std::
     if (extra.is_object())
         for (const auto &[key, value] : extra.items())
             entry[key] = value;
-    auto &log = state["commands"];
-    log.push_back(std::move(entry));
-    constexpr std::size_t kMaxEntries = 20000;
-    if (log.size() > kMaxEntries)
-        log.erase(log.begin(), log.begin() + static_cast<long>(log.size() - kMaxEntries));
+    state["commands"].push_back(std::move(entry));
 }
 
 std::string maskOfLength(int length) {

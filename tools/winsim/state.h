@@ -51,6 +51,12 @@ void modifyState(const std::string &path, const std::function<void(Json &)> &cha
 // A pruned copy of the state (saved back when pruning changed it).
 Json readState(const std::string &path);
 
+// The record of tool runs: "<state>.commands", one JSON object per line,
+// appended by modifyState from the state's "commands" list.
+std::string commandLogPath(const std::string &statePath);
+Json readCommandLog(const std::string &statePath);  // under the lock
+void clearCommandLog(const std::string &statePath);
+
 // Process identity: the start time (clock ticks since boot) of a live,
 // non-zombie process, or none when it is gone.
 std::optional<long long> processStartTime(long pid);

@@ -442,8 +442,11 @@ int initState(const std::string &path) {
     try {
         Json state = defaultState();
         state["probe"]["port"] = freeLoopbackUdpPort();
-        StateLock lock(path);
-        saveState(path, state);
+        {
+            StateLock lock(path);
+            saveState(path, state);
+        }
+        clearCommandLog(path);
     } catch (const std::exception &e) {
         std::cerr << "winsim: " << e.what() << "\n";
         return 1;

@@ -208,8 +208,11 @@ Winsim::~Winsim() {
 void Winsim::create() {
     Json state = defaultState();
     state["probe"]["port"] = freeLoopbackUdpPort();
-    StateLock lock(s(m_statePath));
-    saveState(s(m_statePath), state);
+    {
+        StateLock lock(s(m_statePath));
+        saveState(s(m_statePath), state);
+    }
+    clearCommandLog(s(m_statePath));
 }
 
 QString Winsim::folder() const {
@@ -633,14 +636,14 @@ void Winsim::clearViolations() {
 
 QList<CommandRecord> Winsim::commands() const {
     QList<CommandRecord> out;
-    const Json st = state();
-    for (const auto &c : st["commands"])
+    const Json log = readCommandLog(s(m_statePath));
+    for (const auto &c : log)
         out.append({q(c["tool"]), qList(c["args"]), c["exitCode"].get<int>(), qList(c.value("script", Json()))});
     return out;
 }
 
 void Winsim::clearCommands() {
-    edit([](Json &state) { state["commands"] = Json::array(); });
+    clearCommandLog(s(m_statePath));
 }
 
 void Winsim::killAllCores() {
