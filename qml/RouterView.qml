@@ -29,7 +29,7 @@ Item {
                 const props = { routeName: routeName, location: location, extra: extra,
                                 shellId: shellId, childStack: childStack }
                 for (const key in props) {
-                    if (item[key] !== undefined) item[key] = props[key]
+                    if (key in item) item[key] = props[key]
                 }
             }
         }
