@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 // Base of every exception the application raises itself.
@@ -17,9 +18,15 @@ public:
     // Text form used in logs and, for some kinds, shown to the user.
     virtual QString toString() const { return m_text; }
 
+    // The HTTP status of the answer the exception was made from; 0 when
+    // there was none.
+    int httpStatus() const { return m_httpStatus; }
+    void setHttpStatus(int status) { m_httpStatus = status; }
+
 private:
     QString m_text;
     std::string m_utf8;
+    int m_httpStatus = 0;
 };
 
 // ---- HTTP exceptions with a message: the backend answered with an envelope ----
@@ -132,4 +139,18 @@ public:
 private:
     QString m_message;
     std::chrono::milliseconds m_duration;
+};
+
+// A JSON value of the wrong type or shape (a missing required key, a number
+// where a text is expected, a body that is not an object).
+class JsonTypeError : public std::runtime_error {
+public:
+    explicit JsonTypeError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// An error answer whose body is neither an error envelope nor text.
+class UnexpectedErrorBodyException : public std::runtime_error {
+public:
+    explicit UnexpectedErrorBodyException(int status)
+        : std::runtime_error("Unexpected error body with status " + std::to_string(status)) {}
 };

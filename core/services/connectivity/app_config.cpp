@@ -1,0 +1,60 @@
+#include "core/services/connectivity/app_config.h"
+
+#include "build_settings.h"
+#include "core/services/http/json_read.h"
+
+#include <QUrl>
+
+AppConfig AppConfig::fromJson(const nlohmann::ordered_json& json) {
+    jsonread::requireObject(json, "AppConfig");
+    AppConfig config;
+    config.touchEndpoint = jsonread::requireString(json, "touch_endpoint");
+    config.apiEndpoints = jsonread::requireStringList(json, "api_endpoints");
+    config.connectionConfigUrl = jsonread::requireString(json, "connection_config_url");
+    config.endpointStoreKey = jsonread::requireString(json, "endpoint_store_key");
+    return config;
+}
+
+nlohmann::ordered_json AppConfig::toJson() const {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["touch_endpoint"] = touchEndpoint.toStdString();
+    json["api_endpoints"] = nlohmann::ordered_json::array();
+    for (const QString& e : apiEndpoints) json["api_endpoints"].push_back(e.toStdString());
+    json["connection_config_url"] = connectionConfigUrl.toStdString();
+    json["endpoint_store_key"] = endpointStoreKey.toStdString();
+    return json;
+}
+
+QStringList AppConfig::splitEndpoints(const QString& text) {
+    QStringList out;
+    for (const QString& piece : text.split(QLatin1Char(','))) {
+        const QString trimmed = piece.trimmed();
+        if (!trimmed.isEmpty()) out << trimmed;
+    }
+    return out;
+}
+
+AppConfig AppConfig::fromBuildValues() {
+    AppConfig config;
+    config.apiEndpoints = splitEndpoints(QString::fromUtf8(buildsettings::kApiEndpoints));
+    config.touchEndpoint = QString::fromUtf8(buildsettings::kTouchEndpoint);
+    config.connectionConfigUrl = QString::fromUtf8(buildsettings::kConnectionConfigUrl);
+    config.endpointStoreKey = QString::fromUtf8(buildsettings::kEndpointStoreKey);
+    return config;
+}
+
+namespace {
+bool allowedAddress(const QString& address, bool allowPlainHttp) {
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (allowPlainHttp && scheme == QLatin1String("http"));
+}
+}  // namespace
+
+bool AppConfig::hasAllowedAddresses(bool allowPlainHttp) const {
+    for (const QString& e : apiEndpoints) {
+        if (!allowedAddress(e, allowPlainHttp)) return false;
+    }
+    return allowedAddress(connectionConfigUrl, allowPlainHttp) && allowedAddress(touchEndpoint, allowPlainHttp);
+}

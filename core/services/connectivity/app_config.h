@@ -1,0 +1,31 @@
+// The backend's addresses: built into the application and replaceable by
+// the remote bootstrap document.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+struct AppConfig {
+    QString touchEndpoint;
+    QStringList apiEndpoints;
+    QString connectionConfigUrl;
+    QString endpointStoreKey;
+
+    // The four keys are required; a wrong type raises JsonTypeError.
+    static AppConfig fromJson(const nlohmann::ordered_json& json);
+    // "touch_endpoint", "api_endpoints", "connection_config_url", "endpoint_store_key".
+    nlohmann::ordered_json toJson() const;
+
+    // From build_settings.h.
+    static AppConfig fromBuildValues();
+    // A comma-separated list: each piece trimmed, empty pieces dropped.
+    static QStringList splitEndpoints(const QString& text);
+
+    // Whether every address (API addresses, document address, touch address)
+    // is https, or http when `allowPlainHttp`, with a host.
+    bool hasAllowedAddresses(bool allowPlainHttp) const;
+
+    bool operator==(const AppConfig&) const = default;
+};

@@ -1,0 +1,25 @@
+// Fetches the remote bootstrap document once per start, decrypts it and
+// applies it to AppConfigService. Never raises; failures print one line.
+#pragma once
+
+#include "core/services/connectivity/app_config_service.h"
+#include "core/services/connectivity/decryption_service.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+class ConnectivityHostsService {
+public:
+    explicit ConnectivityHostsService(std::shared_ptr<AppConfigService> appConfigService);
+    // For tests: explicit decryption parameters and plain-http permission.
+    ConnectivityHostsService(std::shared_ptr<AppConfigService> appConfigService, DecryptionParameters parameters,
+                             bool allowPlainHttp);
+
+    QCoro::Task<void> fetchAndUpdateConfig();
+
+private:
+    std::shared_ptr<AppConfigService> m_appConfigService;
+    DecryptionParameters m_parameters;
+    bool m_allowPlainHttp;
+};

@@ -1,0 +1,199 @@
+#include "core/services/http/http_client.h"
+
+#include <QCoroNetworkReply>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+QCoro::Task<void> HttpInterceptor::onRequest(HttpRequestOptions&) { co_return; }
+void HttpInterceptor::onResponse(const HttpResponse&) {}
+QCoro::Task<ErrorDecision> HttpInterceptor::onError(HttpClientError error) { co_return ErrorDecision::next(std::move(error)); }
+
+HttpClientConfig HttpClientConfig::api() {
+    HttpClientConfig config;
+    config.connectTimeout = 10s;
+    config.sendTimeout = 10s;
+    config.receiveTimeout = 10s;
+    config.contentType = QString::fromLatin1(kJsonContentType);
+    config.defaultHeaders = {{"accept", "application/json, text/plain, */*"}, {"User-Agent", "unknown"}};
+    return config;
+}
+
+HttpClient::HttpClient() : m_network(std::make_unique<QNetworkAccessManager>()) {}
+
+HttpClient::HttpClient(HttpClientConfig config, std::vector<std::shared_ptr<HttpInterceptor>> interceptors)
+    : m_config(std::move(config)),
+      m_interceptors(std::move(interceptors)),
+      m_network(std::make_unique<QNetworkAccessManager>()) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpRequestOptions HttpClient::makeRequest(QByteArray method, QString path, std::optional<Json> data,
+                                           QList<QueryParam> query, const RequestOptions& options) const {
+    HttpRequestOptions request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.data = std::move(data);
+    request.query = std::move(query);
+    request.connectTimeout = m_config.connectTimeout;
+    request.sendTimeout = m_config.sendTimeout;
+    request.receiveTimeout = m_config.receiveTimeout;
+    request.headers = m_config.defaultHeaders;
+    request.contentType = options.contentType.value_or(m_config.contentType);
+    for (const auto& [name, value] : options.headers) request.setHeader(name, value);
+    return request;
+}
+
+QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequestOptions options) {
+    for (const auto& interceptor : m_interceptors) {
+        std::exception_ptr failure;
+        try {
+            co_await interceptor->onRequest(options);
+        } catch (const HttpClientError&) {
+            throw;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) throw HttpClientError(HttpClientError::Kind::unknown, options, std::nullopt, std::nullopt, failure);
+    }
+
+    std::optional<HttpClientError> error;
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await send(options);
+    } catch (const HttpClientError& e) {
+        error = e;
+    }
+
+    if (response) {
+        for (const auto& interceptor : m_interceptors) interceptor->onResponse(*response);
+        co_return std::move(*response);
+    }
+
+    for (const auto& interceptor : m_interceptors) {
+        ErrorDecision decision = co_await interceptor->onError(std::move(*error));
+        if (decision.response) co_return std::move(*decision.response);
+        error = std::move(decision.error);
+    }
+    throw std::move(*error);
+}
+
+namespace {
+
+bool declaresJson(const QByteArray& contentType) {
+    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+    return mime == "application/json" || mime.endsWith("+json") || mime == "text/json";
+}
+
+QString secondsText(std::chrono::milliseconds limit) {
+    const double seconds = static_cast<double>(limit.count()) / 1000.0;
+    return QString::number(seconds, 'g', 6);
+}
+
+}  // namespace
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options) {
+    using Kind = HttpClientError::Kind;
+    QNetworkRequest request(options.uri());
+    for (const auto& [name, value] : options.headers) request.setRawHeader(name, value);
+    const QByteArray body = options.encodedBody();
+    if (options.data && !options.contentType.isEmpty() && !options.header("content-type")) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, options.contentType.toUtf8());
+    }
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        options.data ? m_network->sendCustomRequest(request, options.method, body)
+                     : m_network->sendCustomRequest(request, options.method),
+        [](QNetworkReply* r) {
+            r->disconnect();
+            r->deleteLater();
+        });
+
+    // Our own time-outs: until the request has gone out, the connect (and
+    // send) limit; afterwards the receive limit, restarted by every arrival.
+    bool timedOut = false;
+    bool requestSent = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    const auto firstLimit = std::max(options.connectTimeout, options.sendTimeout);
+    auto arm = [&](std::chrono::milliseconds limit) {
+        if (limit.count() > 0) timer.start(limit);
+    };
+    QObject::connect(&timer, &QTimer::timeout, reply.get(), [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [&] {
+        requestSent = true;
+        timer.stop();
+        arm(options.receiveTimeout);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&] {
+        if (requestSent) arm(options.receiveTimeout);
+    });
+    arm(firstLimit.count() > 0 ? firstLimit : options.receiveTimeout);
+
+    if (!reply->isFinished()) co_await reply.get();
+    timer.stop();
+
+    if (timedOut) {
+        if (requestSent) {
+            throw HttpClientError(Kind::receiveTimeout, options, std::nullopt,
+                                  QStringLiteral("The answer did not arrive within the %1-second receive time-out")
+                                      .arg(secondsText(options.receiveTimeout)));
+        }
+        throw HttpClientError(Kind::connectionTimeout, options, std::nullopt,
+                              QStringLiteral("The connection was not made within the %1-second connect time-out")
+                                  .arg(secondsText(firstLimit)));
+    }
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError networkError = reply->error();
+    // Network-layer and proxy errors (1..199) mean that no complete answer
+    // arrived, even when a status line was read before the connection broke.
+    const bool transportFailed = networkError != QNetworkReply::NoError && static_cast<int>(networkError) < 200;
+    if (!statusAttribute.isValid() || transportFailed) {
+        if (networkError == QNetworkReply::OperationCanceledError) {
+            throw HttpClientError(Kind::cancel, options, std::nullopt, QStringLiteral("The request was cancelled"));
+        }
+        throw HttpClientError(Kind::connectionError, options, std::nullopt,
+                              QStringLiteral("The connection errored: %1").arg(reply->errorString()));
+    }
+
+    HttpResponse response;
+    response.statusCode = statusAttribute.toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.rawBody = reply->readAll();
+    response.request = options;
+    const bool success = response.statusCode >= 200 && response.statusCode < 300;
+
+    const QByteArray contentType = reply->rawHeader("Content-Type");
+    if (declaresJson(contentType) && !options.plainTextResponse) {
+        const QByteArray trimmed = response.rawBody.trimmed();
+        if (!trimmed.isEmpty()) {
+            Json parsed = Json::parse(trimmed.constBegin(), trimmed.constEnd(), nullptr, false);
+            if (parsed.is_discarded()) {
+                // A success answer that cannot be decoded fails without a
+                // response; an error answer keeps its body as text.
+                if (success) throw HttpClientError(Kind::decodeError, options);
+                response.body = QString::fromUtf8(response.rawBody);
+            } else if (!parsed.is_null()) {
+                response.body = std::move(parsed);
+            }
+        }
+    } else {
+        response.body = QString::fromUtf8(response.rawBody);
+    }
+
+    if (!success) {
+        throw HttpClientError(
+            Kind::badResponse, options, response,
+            QStringLiteral("The answer has the status code %1").arg(response.statusCode));
+    }
+    co_return response;
+}

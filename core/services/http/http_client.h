@@ -1,0 +1,74 @@
+// A small HTTP client over QNetworkAccessManager with an ordered chain of
+// interceptors (request, response and error hooks).
+#pragma once
+
+#include "core/services/http/http_types.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+
+// What an error hook decides: pass the (possibly replaced) error on to the
+// next interceptor, or complete the request with a response. Raising any
+// other exception ends the request with that failure.
+struct ErrorDecision {
+    std::optional<HttpClientError> error;
+    std::optional<HttpResponse> response;
+    static ErrorDecision next(HttpClientError e) { return {std::move(e), std::nullopt}; }
+    static ErrorDecision resolve(HttpResponse r) { return {std::nullopt, std::move(r)}; }
+};
+
+class HttpInterceptor {
+public:
+    virtual ~HttpInterceptor() = default;
+    // May change the request, or raise HttpClientError to refuse it (a
+    // refusal goes to the caller without the error hooks).
+    virtual QCoro::Task<void> onRequest(HttpRequestOptions& options);
+    virtual void onResponse(const HttpResponse& response);
+    virtual QCoro::Task<ErrorDecision> onError(HttpClientError error);
+};
+
+struct HttpClientConfig {
+    std::chrono::milliseconds connectTimeout{0};
+    std::chrono::milliseconds sendTimeout{0};
+    std::chrono::milliseconds receiveTimeout{0};
+    HttpHeaders defaultHeaders;
+    QString contentType;
+
+    // The API clients' configuration: 10-second time-outs, "application/json",
+    // "accept" and "User-Agent".
+    static HttpClientConfig api();
+};
+
+class HttpClient {
+public:
+    // A client without configuration and without interceptors.
+    HttpClient();
+    explicit HttpClient(HttpClientConfig config, std::vector<std::shared_ptr<HttpInterceptor>> interceptors = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // A request built from the configuration: time-outs, default headers and
+    // content type, then the per-request options.
+    HttpRequestOptions makeRequest(QByteArray method, QString path, std::optional<nlohmann::ordered_json> data = {},
+                                   QList<QueryParam> query = {}, const RequestOptions& options = {}) const;
+
+    // Runs the request through the chain. A status outside 200..299 and every
+    // failure become HttpClientError.
+    QCoro::Task<HttpResponse> fetch(HttpRequestOptions options);
+
+    void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) { m_interceptors.push_back(std::move(interceptor)); }
+    const HttpClientConfig& config() const { return m_config; }
+
+private:
+    QCoro::Task<HttpResponse> send(HttpRequestOptions options);
+
+    HttpClientConfig m_config;
+    std::vector<std::shared_ptr<HttpInterceptor>> m_interceptors;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};

@@ -1,0 +1,72 @@
+// Strict readers of decoded JSON: a missing required key or a value of the
+// wrong type raises JsonTypeError; nothing is coerced.
+#pragma once
+
+#include "core/errors/exceptions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace jsonread {
+
+using Json = nlohmann::ordered_json;
+
+inline const Json& requireObject(const Json& json, const char* what = "value") {
+    if (!json.is_object()) throw JsonTypeError(QStringLiteral("Expected a JSON object as %1").arg(QLatin1String(what)));
+    return json;
+}
+
+inline QString requireString(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) {
+        throw JsonTypeError(QStringLiteral("\"%1\" must be a string").arg(QLatin1String(key)));
+    }
+    return QString::fromStdString(it->get<std::string>());
+}
+
+inline std::optional<QString> optionalString(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string()) throw JsonTypeError(QStringLiteral("\"%1\" must be a string").arg(QLatin1String(key)));
+    return QString::fromStdString(it->get<std::string>());
+}
+
+inline std::optional<bool> optionalBool(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return std::nullopt;
+    if (!it->is_boolean()) throw JsonTypeError(QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+    return it->get<bool>();
+}
+
+// Any JSON number, truncated to an integer.
+inline qint64 requireInt(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) {
+        throw JsonTypeError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+    }
+    if (it->is_number_float()) return static_cast<qint64>(it->get<double>());
+    return it->get<qint64>();
+}
+
+inline QStringList requireStringList(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_array()) {
+        throw JsonTypeError(QStringLiteral("\"%1\" must be a list").arg(QLatin1String(key)));
+    }
+    QStringList out;
+    for (const Json& item : *it) {
+        if (!item.is_string()) throw JsonTypeError(QStringLiteral("\"%1\" must hold strings").arg(QLatin1String(key)));
+        out << QString::fromStdString(item.get<std::string>());
+    }
+    return out;
+}
+
+inline Json optionalText(const std::optional<QString>& value) {
+    return value ? Json(value->toStdString()) : Json(nullptr);
+}
+
+}  // namespace jsonread

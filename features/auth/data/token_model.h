@@ -1,0 +1,26 @@
+// The sign-in tokens as the backend sends them and as they are stored.
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+struct TokenModel {
+    bool requireChallenge = false;
+    QString accessToken;
+    QString refreshToken;
+    std::optional<QString> tokenType;
+
+    // Requires a JSON object: "access_token" and "refresh_token" texts,
+    // "require_challenge" true/false (absent or null: false), "token_type"
+    // optional text. A wrong type raises JsonTypeError.
+    static TokenModel fromJsonModel(const nlohmann::ordered_json& json);
+    // The keys in the order above; "token_type" left out when none.
+    nlohmann::ordered_json toJson() const;
+    // Compact JSON text (the stored form).
+    QString toJsonText() const;
+
+    bool operator==(const TokenModel&) const = default;
+};

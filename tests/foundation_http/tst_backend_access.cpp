@@ -1,0 +1,463 @@
+// The backend access layer over loopback against the local backend:
+// envelope, error bodies, fail-over, single-flight refresh, sign-in calls.
+#include "core/errors/exception_to_failure_converter.h"
+#include "core/errors/exceptions.h"
+#include "core/services/connectivity/app_config_service.h"
+#include "core/services/connectivity/touch_service.h"
+#include "core/services/http/api_response.h"
+#include "core/services/http/auth_interceptor.h"
+#include "core/services/http/endpoint_fallback_interceptor.h"
+#include "core/services/http/http_service.h"
+#include "core/services/logger/console_logger.h"
+#include "core/services/platform/client_info_service.h"
+#include "dev_backend.h"
+#include "features/auth/data/auth_repository_impl.h"
+#include "foundation/foundation_support.h"
+#include "l10n/s.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Json = nlohmann::ordered_json;
+using ftest::await;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Everything a client needs, wired as the registry wires it.
+struct Stack {
+    explicit Stack(QStringList endpoints) {
+        prefs = await(SharedPreferences::getInstance(dir.filePath("preferences.json")));
+        prefsAsync = std::make_shared<SharedPreferencesAsync>(prefs->store());
+        AppConfig config{endpoints.value(0), endpoints, QStringLiteral("http://127.0.0.1:1/bootstrap.txt"),
+                         QStringLiteral("remote_endpoint_url_prod_v2")};
+        appConfig = std::make_shared<AppConfigServiceImpl>(prefs, config, true);
+        await(appConfig->initialize());
+        secure = std::make_shared<InMemorySecureStore>();
+        local = std::make_shared<AuthLocalDatasourceImpl>(secure);
+        checkUser = std::make_shared<CheckUserAuthLocalDatasourceImpl>(prefsAsync);
+        fallback = std::make_shared<EndpointFallbackInterceptor>(appConfig);
+        http = std::make_shared<HttpServiceImpl>(std::make_shared<NonAuthClientProvider>(fallback));
+        converter = std::make_shared<ExceptionToFailureConverter>(std::make_shared<ConsoleLogger>(), nullptr);
+        appInner = std::make_shared<AppInnerDatasource>();
+        remote = std::make_shared<AuthRemoteDatasourceImpl>(http);
+        repository = std::make_shared<AuthRepositoryImpl>(remote, converter, local, checkUser, appInner);
+        clientInfo = std::make_shared<ClientInfoImpl>(QStringLiteral("1.1.32+41"), QStringLiteral("unknown"));
+        auth = std::make_shared<AuthInterceptor>(local, repository, appInner, clientInfo);
+        authHttp = std::make_shared<AuthHttpService>(std::make_shared<AuthClientProvider>(fallback, auth));
+    }
+
+    void storeTokens(const devbackend::Tokens& tokens) {
+        await(local->saveTokenModel(TokenModel{false, tokens.accessToken, tokens.refreshToken, std::nullopt}));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<SharedPreferences> prefs;
+    std::shared_ptr<SharedPreferencesAsync> prefsAsync;
+    std::shared_ptr<AppConfigServiceImpl> appConfig;
+    std::shared_ptr<InMemorySecureStore> secure;
+    std::shared_ptr<AuthLocalDatasourceImpl> local;
+    std::shared_ptr<CheckUserAuthLocalDatasourceImpl> checkUser;
+    std::shared_ptr<EndpointFallbackInterceptor> fallback;
+    std::shared_ptr<HttpServiceImpl> http;
+    std::shared_ptr<ExceptionToFailureConverter> converter;
+    std::shared_ptr<AppInnerDatasource> appInner;
+    std::shared_ptr<AuthRemoteDatasourceImpl> remote;
+    std::shared_ptr<AuthRepositoryImpl> repository;
+    std::shared_ptr<ClientInfoImpl> clientInfo;
+    std::shared_ptr<AuthInterceptor> auth;
+    std::shared_ptr<AuthHttpService> authHttp;
+};
+
+// The failure a repository would return for what a call raised.
+template <typename T>
+Failure failureOf(const ExceptionToFailureConverter& converter, QCoro::Task<T> task) {
+    return converter.convert(ftest::errorOf(std::move(task)));
+}
+
+QCoro::Task<HttpResponse> profile(std::shared_ptr<AuthHttpService> http) { co_return co_await http->get("/v1/profile"); }
+
+template <typename E>
+bool raises(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+class TstBackendAccess : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<devbackend::DevBackend> m_a;
+    std::unique_ptr<devbackend::DevBackend> m_b;
+
+private slots:
+    void initTestCase() { S::load(QStringLiteral("en")); }
+
+    void init() {
+        m_a = std::make_unique<devbackend::DevBackend>();
+        QVERIFY(m_a->listen());
+        m_b = std::make_unique<devbackend::DevBackend>(*m_a);
+        QVERIFY(m_b->listen());
+        m_a->addAccount({.email = "user@example.com", .password = "p+ss&w rd"});
+    }
+    // The second instance under another host name (fail-over compares hosts).
+    QString secondEndpoint() const { return QString("http://localhost:%1/").arg(m_b->port()); }
+
+    void cleanup() {
+        m_b.reset();
+        m_a.reset();
+    }
+
+    // ---- error bodies (client error handler) ----
+    void errorBodies_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");  // exception type : message
+        QTest::newRow("429 with envelope") << 429 << QByteArray("application/json")
+                                           << QByteArray("{\"errors\":[{\"code\":1,\"title\":\"t\"}]}") << "429";
+        QTest::newRow("detail wins over title") << 400 << QByteArray("application/json")
+                                                << QByteArray("{\"errors\":[{\"code\":7,\"title\":\"T\",\"detail\":\"D\"}]}")
+                                                << "api:7:D";
+        QTest::newRow("detail null gives title") << 400 << QByteArray("application/json")
+                                                 << QByteArray("{\"errors\":[{\"code\":7,\"title\":\"T\",\"detail\":null}]}")
+                                                 << "api:7:T";
+        QTest::newRow("fractional code truncated") << 422 << QByteArray("application/json")
+                                                   << QByteArray("{\"errors\":[{\"code\":12.9,\"title\":\"T\"}]}")
+                                                   << "api:12:T";
+        QTest::newRow("empty errors list") << 400 << QByteArray("application/json") << QByteArray("{\"errors\":[]}")
+                                           << "unexpected";
+        QTest::newRow("json array") << 400 << QByteArray("application/json") << QByteArray("[1]") << "unexpected";
+        QTest::newRow("json number") << 400 << QByteArray("application/json") << QByteArray("5") << "unexpected";
+        QTest::newRow("html page") << 502 << QByteArray("text/html") << QByteArray("<html>proxy</html>")
+                                   << "method:<html>proxy</html>";
+        QTest::newRow("empty json body") << 404 << QByteArray("application/json") << QByteArray() << "method:(none)";
+        QTest::newRow("empty text body") << 404 << QByteArray("text/plain") << QByteArray() << "method:";
+    }
+    void errorBodies() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        // Only one endpoint, so a 5xx is passed on after its fail-over.
+        Stack stack({m_a->baseUrlString()});
+        m_a->answerWith(status, contentType, body);
+        auto error = ftest::errorOf(stack.http->post("/v1/auth/restore", Json{{"email", "x"}}));
+        QString got;
+        try {
+            std::rethrow_exception(error);
+        } catch (const TooManyRequestsHttpException&) {
+            got = "429";
+        } catch (const ApiException& e) {
+            got = QString("api:%1:%2").arg(e.code()).arg(e.message().value_or("(none)"));
+        } catch (const HttpMethodException& e) {
+            got = "method:" + e.message().value_or("(none)");
+        } catch (const UnexpectedErrorBodyException&) {
+            got = "unexpected";
+        } catch (...) {
+            got = "other";
+        }
+        QCOMPARE(got, expected);
+    }
+
+    void malformedSuccessIsNotAServerFailure() {
+        Stack stack({m_a->baseUrlString(), secondEndpoint()});
+        m_a->answerMalformedJson();
+        auto error = ftest::errorOf(stack.http->post("/v1/auth/restore", Json{{"email", "x"}}));
+        QVERIFY(raises<TransportException>(error));
+        const Failure failure = stack.converter->convert(error);
+        QCOMPARE(failure, Failure::messageFailure());
+        QCOMPARE(failure.getMessage(), QString("Something went wrong"));
+        QCOMPARE(m_b->requestCount("POST", "/v1/auth/restore"), 0);
+        QCOMPARE(stack.appConfig->defaultEndpoint(), m_a->baseUrlString());
+    }
+
+    // ---- fail-over ----
+    void failOver_data() {
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("503") << false;
+        QTest::newRow("refused") << true;
+    }
+    void failOver() {
+        QFETCH(bool, refuse);
+        Stack stack({m_a->baseUrlString(), secondEndpoint()});
+        if (refuse) {
+            m_a->setRefusingConnections(true);
+        } else {
+            m_a->failWithStatus(503);
+        }
+        const TokenModel token = await(stack.remote->login(LoginModel{"user@example.com", "p+ss&w rd"}));
+        QVERIFY(!token.accessToken.isEmpty());
+        QCOMPARE(m_b->requestCount("POST", "/v1/auth/login"), 1);
+        QCOMPARE(stack.appConfig->defaultEndpoint(), secondEndpoint());
+        QCOMPARE(stack.prefs->getString("remote_endpoint_url_prod_v2default_endpoint"), std::optional(secondEndpoint()));
+
+        // The next request goes to B directly; the next start keeps B.
+        m_b->clearRequests();
+        await(stack.http->post("/v1/auth/restore", Json{{"email", "user@example.com"}}));
+        QCOMPARE(m_b->requestCount("POST", "/v1/auth/restore"), 1);
+        AppConfigServiceImpl restarted(stack.prefs, stack.appConfig->config(), true);
+        await(restarted.initialize());
+        QCOMPARE(restarted.defaultEndpoint(), secondEndpoint());
+        QCOMPARE(stack.fallback->pendingEntries(), 0);
+    }
+
+    void everyEndpointFails() {
+        Stack stack({m_a->baseUrlString(), secondEndpoint()});
+        m_a->failWithStatus(503);
+        m_b->failWithStatus(500);
+        auto error = ftest::errorOf(stack.http->post("/v1/auth/restore", Json{{"email", "x"}}));
+        QVERIFY(raises<HttpMethodException>(error));
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/restore"), 1);
+        QCOMPARE(m_b->requestCount("POST", "/v1/auth/restore"), 1);
+        QCOMPARE(stack.converter->convert(error).cause(), Failure::Cause::serverError);
+    }
+
+    void clientErrorDoesNotFailOver() {
+        Stack stack({m_a->baseUrlString(), secondEndpoint()});
+        auto error = ftest::errorOf(stack.remote->login(LoginModel{"user@example.com", "wrong"}));
+        QVERIFY(raises<ApiException>(error));
+        QCOMPARE(m_b->requestCount("POST", "/v1/auth/login"), 0);
+        QCOMPARE(stack.appConfig->defaultEndpoint(), m_a->baseUrlString());
+    }
+
+    void noEndpointRefusesRequest() {
+        Stack stack({});
+        auto error = ftest::errorOf(stack.http->post("/v1/auth/restore"));
+        try {
+            std::rethrow_exception(error);
+        } catch (const TransportException& e) {
+            QCOMPARE(e.kind(), TransportException::Kind::connectionError);
+            QCOMPARE(e.message(), std::optional<QString>("No API endpoint: api_endpoints is absent from the build-time values"));
+        } catch (...) {
+            QFAIL("expected the transport error");
+        }
+    }
+
+    void timeoutNamesTheLimit() {
+        Stack stack({m_a->baseUrlString()});
+        m_a->delayAnswers(11s);
+        auto error = ftest::errorOf(stack.http->post("/v1/auth/restore", Json{{"email", "x"}}));
+        try {
+            std::rethrow_exception(error);
+        } catch (const TransportException& e) {
+            QCOMPARE(e.kind(), TransportException::Kind::timeout);
+            QVERIFY2(e.message().value_or("").contains("10"), qPrintable(e.message().value_or("")));
+        } catch (...) {
+            QFAIL("expected a time-out");
+        }
+    }
+
+    // ---- sign-in calls ----
+    void loginFormEncodingAndStoredState() {
+        Stack stack({m_a->baseUrlString()});
+        QSignalSpy navigation(stack.local.get(), &AuthLocalDatasource::tokenModelSaved);
+        AppEvent received;
+        auto subscription = stack.appInner->listen([&](const AppEvent& e) { received = e; });
+        const TokenModel token = await(stack.repository->login(LoginEntity{"user@example.com", "p+ss&w rd"}));
+        const auto requests = m_a->requests("POST", "/v1/auth/login");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].body, QByteArray("grand_type=password&username=user%40example.com&password=p%2Bss%26w+rd"
+                                              "&scope=&client_id&client_secret"));
+        QCOMPARE(requests[0].header("content-type"), QByteArray("application/x-www-form-urlencoded"));
+        QVERIFY(!requests[0].hasHeader("authorization"));
+        QCOMPARE(await(stack.repository->getTokenModel()), token);
+        QVERIFY(await(stack.repository->checkUserWasAuthorized()));
+        QTRY_COMPARE(received, AppEvent::switchNavigation(AppRoutes::main));
+        QCOMPARE(navigation.count(), 1);
+    }
+
+    void loginFailures_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << 0 << QString();
+        QTest::newRow("429") << 1 << "Too many attempts. Try again later.";
+        QTest::newRow("12080") << 2 << "No VPN privacy policy";
+        QTest::newRow("no data no errors") << 3 << "Incorrect server response";
+        QTest::newRow("title without detail in 200") << 4 << "Only title";
+    }
+    void loginFailures() {
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        Stack stack({m_a->baseUrlString()});
+        QString password = "p+ss&w rd";
+        switch (fault) {
+        case 0: password = "bad"; break;
+        case 1: m_a->answerTooManyRequests(); break;
+        case 2: m_a->answerError({devbackend::errorcodes::kPolicyNotAccepted, "policy", "", ""}); break;
+        case 3: m_a->answerWith(200, "application/json", "{\"data\":null,\"errors\":null}"); break;
+        case 4: m_a->answerWith(200, "application/json", "{\"data\":null,\"errors\":[{\"code\":3,\"title\":\"Only title\"}]}"); break;
+        }
+        std::optional<Failure> failure;
+        try {
+            await(stack.repository->login(LoginEntity{"user@example.com", password}));
+        } catch (const Failure& f) {
+            failure = f;
+        }
+        QVERIFY(failure);
+        if (!message.isEmpty()) QCOMPARE(failure->getMessage(), message);
+        QCOMPARE(ftest::errorOf(stack.repository->getTokenModel()) != nullptr, true);
+        QVERIFY(!await(stack.checkUser->check()));
+    }
+
+    void signUpAndRestore() {
+        Stack stack({m_a->baseUrlString()});
+        await(stack.repository->signUp(SignUpEntity{"new@example.com", "pw", std::nullopt, std::nullopt}));
+        const auto body = Json::parse(m_a->requests("POST", "/v1/auth/signUp").value(0).body.toStdString());
+        QCOMPARE(QString::fromStdString(body.dump()),
+                 QString("{\"email\":\"new@example.com\",\"password\":\"pw\",\"first_name\":null,\"last_name\":null,"
+                         "\"is_accepted_privacy_policy\":true,\"is_accepted_tos\":true,\"device\":null,"
+                         "\"referral_code\":null,\"referrer_user_id\":null}"));
+        QVERIFY(await(stack.repository->restore("new@example.com")));
+    }
+
+    void refreshWithoutTokensMakesNoCall() {
+        Stack stack({m_a->baseUrlString()});
+        std::optional<Failure> failure;
+        try {
+            await(stack.repository->refresh());
+        } catch (const Failure& f) {
+            failure = f;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->getMessage(), QString("Object not found in secure storage"));
+        QCOMPARE(failure->cause(), Failure::Cause::emptySecureStorage);
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 0);
+    }
+
+    // ---- authenticated client ----
+    void headersOnAuthenticatedRequests() {
+        Stack stack({m_a->baseUrlString()});
+        QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
+        QVERIFY(!m_a->requests("GET", "/v1/profile").value(0).hasHeader("authorization"));
+        QVERIFY(!m_a->requests("GET", "/v1/profile").value(0).hasHeader("x-norvane-client-version"));
+        stack.storeTokens(m_a->signIn("user@example.com"));
+        m_a->clearRequests();
+        const HttpResponse response = await(stack.authHttp->get("/v1/profile"));
+        QCOMPARE(response.statusCode, 200);
+        const auto request = m_a->requests("GET", "/v1/profile").value(0);
+        QCOMPARE(request.header("x-norvane-client-version"), QByteArray("1.1.32+41"));
+        QCOMPARE(request.header("x-norvane-client-fingerprint"), QByteArray("unknown"));
+        QCOMPARE(request.header("accept"), QByteArray("application/json, text/plain, */*"));
+        QCOMPARE(request.header("user-agent"), QByteArray("unknown"));
+    }
+
+    void tenConcurrent401sRefreshOnce() {
+        Stack stack({m_a->baseUrlString()});
+        const auto tokens = m_a->signIn("user@example.com");
+        stack.storeTokens(tokens);
+        m_a->expireAccessTokens();
+        std::vector<QCoro::Task<HttpResponse>> calls;
+        for (int i = 0; i < 10; ++i) calls.push_back(profile(stack.authHttp));
+        for (auto& call : calls) QCOMPARE(await(std::move(call)).statusCode, 200);
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 1);
+        const auto refresh = m_a->requests("POST", "/v1/auth/refresh").value(0);
+        QCOMPARE(refresh.bearerToken(), tokens.refreshToken);
+        const TokenModel fresh = await(stack.local->getTokenModel());
+        QVERIFY(fresh.accessToken != tokens.accessToken);
+        const auto profiles = m_a->requests("GET", "/v1/profile");
+        QCOMPARE(profiles.size(), 20);
+        int repeats = 0;
+        for (const auto& r : profiles) repeats += r.bearerToken() == fresh.accessToken ? 1 : 0;
+        QCOMPARE(repeats, 10);
+        QVERIFY(!stack.auth->isDeauthorized());
+    }
+
+    void repeated401IsNotRefreshedAgain() {
+        Stack stack({m_a->baseUrlString()});
+        stack.storeTokens(m_a->signIn("user@example.com"));
+        m_a->failWithStatus(401, {"/v1/profile", "GET", -1});
+        auto error = ftest::errorOf(profile(stack.authHttp));
+        QVERIFY(raises<HttpMethodException>(error) || raises<ApiException>(error));
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 1);
+        QCOMPARE(m_a->requestCount("GET", "/v1/profile"), 2);
+    }
+
+    void rejectedRefreshSignsOutOnce() {
+        Stack stack({m_a->baseUrlString()});
+        const auto tokens = m_a->signIn("user@example.com");
+        stack.storeTokens(tokens);
+        m_a->expireAccessTokens();
+        m_a->rejectToken(tokens.refreshToken);
+        QList<AppEvent> events;
+        auto subscription = stack.appInner->listen([&](const AppEvent& e) { events.append(e); });
+        QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
+        QVERIFY(stack.auth->isDeauthorized());
+        QVERIFY(ftest::errorOf(stack.local->getTokenModel()) != nullptr);
+        QTRY_COMPARE(events.size(), 1);
+        QCOMPARE(events[0], AppEvent::switchNavigation(AppRoutes::loginByEmail));
+        // A later 401 passes straight through.
+        QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 1);
+
+        // A new sign-in ends the deauthorization: the same run refreshes again.
+        await(stack.repository->login(LoginEntity{"user@example.com", "p+ss&w rd"}));
+        QVERIFY(!stack.auth->isDeauthorized());
+        m_a->expireAccessTokens();
+        QCOMPARE(await(profile(stack.authHttp)).statusCode, 200);
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 2);
+    }
+
+    void refreshFailingOnTheNetworkKeepsTokens_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("5xx on every endpoint") << 0;
+        QTest::newRow("429") << 1;
+        QTest::newRow("dropped") << 2;
+    }
+    void refreshFailingOnTheNetworkKeepsTokens() {
+        QFETCH(int, fault);
+        Stack stack({m_a->baseUrlString()});
+        const auto tokens = m_a->signIn("user@example.com");
+        stack.storeTokens(tokens);
+        m_a->expireAccessTokens();
+        const devbackend::Match refresh{"/v1/auth/refresh", "POST", -1};
+        switch (fault) {
+        case 0: m_a->failWithStatus(503, refresh); break;
+        case 1: m_a->answerTooManyRequests(refresh); break;
+        case 2: m_a->dropConnections(refresh); break;
+        }
+        QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
+        QVERIFY(!stack.auth->isDeauthorized());
+        QCOMPARE(await(stack.local->getTokenModel()).refreshToken, tokens.refreshToken);
+        // Once the network is back, a later 401 refreshes.
+        m_a->clearFaults();
+        QCOMPARE(await(profile(stack.authHttp)).statusCode, 200);
+    }
+
+    void unauthenticated401NeverRefreshes() {
+        Stack stack({m_a->baseUrlString()});
+        stack.storeTokens(m_a->signIn("user@example.com"));
+        m_a->failWithStatus(401, {"/v1/auth/restore", "POST", -1});
+        QVERIFY(ftest::errorOf(stack.http->post("/v1/auth/restore", Json{{"email", "x"}})) != nullptr);
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 0);
+    }
+
+    // ---- check-in ----
+    void touch_data() {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lower case") << "de" << "DE";
+        QTest::newRow("absent") << "" << "";
+    }
+    void touch() {
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        Stack stack({m_a->baseUrlString()});
+        stack.storeTokens(m_a->signIn("user@example.com"));
+        m_a->setHomeCountryCode(home);
+        TouchServiceImpl touch(std::make_shared<TouchRemoteDatasourceImpl>(stack.authHttp), nullptr);
+        await(touch.init());
+        QCOMPARE(touch.countryCode().value_or(QString()), expected);
+        QCOMPARE(m_a->requests("GET", "/v1/client/connection/touch").value(0).rawQuery, QString("platform=windows&config_id"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBackendAccess)
+#include "tst_backend_access.moc"
