@@ -6,6 +6,7 @@
 #include "core/startup/app_startup.h"
 #include "fake_app_bloc.h"
 #include "features/application/presentation/app.h"
+#include "features/shared/domain/web_view_params.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -84,6 +85,13 @@ private slots:
         QQuickItem* settings = findItem(window.contentItem(), "placeholder:settings");
         QVERIFY(settings);
         QVERIFY(!settings->isVisible() || !settings->parentItem()->isVisible());
+        // A route's extra value reaches its page.
+        registry.get<AppRouter>()->goNamed("create-rule", QVariant::fromValue(WebViewParams{"https://x.invalid", "t"}));
+        QQuickItem* editor = nullptr;
+        QTRY_VERIFY((editor = findItem(window.contentItem(), "placeholder:create-rule")));
+        QCOMPARE(editor->property("extra").value<WebViewParams>().title, QString("t"));
+        QCOMPARE(editor->property("location").toString(), QString("/main/create-rule"));
+        registry.get<AppRouter>()->goNamed("language");
         // The back button of an app bar pops.
         QVERIFY(registry.get<AppRouter>()->pop());
         QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:settings")));
