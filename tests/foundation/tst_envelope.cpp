@@ -1,0 +1,122 @@
+#include "core/errors/exception_to_failure_converter.h"
+#include "core/errors/exceptions.h"
+#include "core/services/http/api_response.h"
+#include "features/auth/data/token_model.h"
+#include "l10n/s.h"
+
+#include <QTest>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+QString outcome(const QByteArray& body) {
+    try {
+        auto r = ApiResponse<QString>::fromJson(Json::parse(body.toStdString()), [](const Json& j) {
+            return QString::fromStdString(j.dump());
+        });
+        return "data:" + r.getData();
+    } catch (const ApiException& e) {
+        return QString("api:%1:%2").arg(e.code()).arg(e.message().value_or("(none)"));
+    } catch (const UnknownApiException& e) {
+        return "unknown:" + e.message().value_or("");
+    } catch (const JsonTypeError&) {
+        return "type";
+    }
+}
+}  // namespace
+
+class TstEnvelope : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { S::load(QStringLiteral("en")); }
+
+    void getData_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nulls") << QByteArray("{\"data\":null,\"errors\":null}") << "unknown:Incorrect server response";
+        QTest::newRow("empty object") << QByteArray("{}") << "unknown:Incorrect server response";
+        QTest::newRow("data wins over errors") << QByteArray("{\"data\":{\"a\":1},\"errors\":[{\"code\":1,\"title\":\"t\"}]}")
+                                               << "data:{\"a\":1}";
+        QTest::newRow("detail null gives title") << QByteArray("{\"errors\":[{\"code\":5,\"title\":\"X\",\"detail\":null}]}")
+                                                 << "api:5:X";
+        QTest::newRow("detail") << QByteArray("{\"errors\":[{\"code\":5,\"title\":\"X\",\"detail\":\"D\"}]}") << "api:5:D";
+        QTest::newRow("meta ignored") << QByteArray("{\"data\":1,\"meta\":{\"x\":2}}") << "data:1";
+        QTest::newRow("title not text") << QByteArray("{\"errors\":[{\"code\":5,\"title\":3}]}") << "type";
+        QTest::newRow("errors not a list") << QByteArray("{\"errors\":{}}") << "type";
+        QTest::newRow("error not an object") << QByteArray("{\"errors\":[1]}") << "type";
+        QTest::newRow("not an object") << QByteArray("[]") << "type";
+    }
+    void getData() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        QCOMPARE(outcome(body), expected);
+    }
+
+    void errorToJson() {
+        ApiResponseError e{3, "T", std::nullopt, "D"};
+        QCOMPARE(QString::fromStdString(e.toJson().dump()), QString("{\"code\":3,\"title\":\"T\",\"id\":null,\"detail\":\"D\"}"));
+    }
+
+    void convert_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("method with text") << 0 << "MessageFailure(body)";
+        QTest::newRow("method without text") << 1 << "MessageFailure()";
+        QTest::newRow("429") << 2 << "TooManyAttemptsFailure";
+        QTest::newRow("socket") << 3 << "NoInternetFailure";
+        QTest::newRow("empty secure storage") << 4 << "MessageFailure(Object not found in secure storage)";
+        QTest::newRow("transport") << 5 << "MessageFailure(timed out)";
+        QTest::newRow("unknown api") << 6 << "MessageFailure(Incorrect server response)";
+        QTest::newRow("12080") << 7 << "PolicyNotAcceptedFailure";
+        QTest::newRow("api other code") << 8 << "MessageFailure(bad)";
+        QTest::newRow("failure unchanged") << 9 << "EmptyServerListFailure";
+        QTest::newRow("bad format") << 10 << "UnknownFailure(Bad response format x)";
+        QTest::newRow("anything else") << 11 << "UnknownFailure(plain)";
+    }
+    void convert() {
+        QFETCH(int, index);
+        QFETCH(QString, expected);
+        const std::exception_ptr errors[] = {
+            std::make_exception_ptr(HttpMethodException(QString("body"))),
+            std::make_exception_ptr(HttpMethodException(std::nullopt)),
+            std::make_exception_ptr(TooManyRequestsHttpException()),
+            std::make_exception_ptr(ConnectionErrorException()),
+            std::make_exception_ptr(EmptySecureStorageValue()),
+            std::make_exception_ptr(TransportException(TransportException::Kind::timeout, QString("timed out"))),
+            std::make_exception_ptr(UnknownApiException("Incorrect server response")),
+            std::make_exception_ptr(ApiException(12080, QString("x"))),
+            std::make_exception_ptr(ApiException(1, QString("bad"))),
+            std::make_exception_ptr(Failure::emptyServerList()),
+            std::make_exception_ptr(BadResponseFormatException("Bad response format x")),
+            std::make_exception_ptr(std::runtime_error("plain")),
+        };
+        ExceptionToFailureConverter converter(nullptr, nullptr);
+        QCOMPARE(converter.convert(errors[index]).toString(), expected);
+    }
+
+    void tokenModel_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("stored");  // empty: rejected
+        QTest::newRow("without token_type") << QByteArray("{\"access_token\":\"a\",\"refresh_token\":\"r\"}")
+                                            << "{\"require_challenge\":false,\"access_token\":\"a\",\"refresh_token\":\"r\"}";
+        QTest::newRow("challenge null, type")
+            << QByteArray("{\"require_challenge\":null,\"access_token\":\"a\",\"refresh_token\":\"r\",\"token_type\":\"bearer\",\"x\":1}")
+            << "{\"require_challenge\":false,\"access_token\":\"a\",\"refresh_token\":\"r\",\"token_type\":\"bearer\"}";
+        QTest::newRow("missing access") << QByteArray("{\"refresh_token\":\"r\"}") << QString();
+        QTest::newRow("numeric refresh") << QByteArray("{\"access_token\":\"a\",\"refresh_token\":1}") << QString();
+        QTest::newRow("challenge as text") << QByteArray("{\"require_challenge\":\"no\",\"access_token\":\"a\",\"refresh_token\":\"r\"}")
+                                           << QString();
+    }
+    void tokenModel() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, stored);
+        if (stored.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(JsonTypeError, TokenModel::fromJsonModel(Json::parse(json.toStdString())));
+        } else {
+            QCOMPARE(TokenModel::fromJsonModel(Json::parse(json.toStdString())).toJsonText(), stored);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstEnvelope)
+#include "tst_envelope.moc"
