@@ -11,6 +11,12 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+#include <QElapsedTimer>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <map>
 #include <memory>
@@ -652,6 +658,57 @@ private slots:
         QCOMPARE(netsh.exitCode(), 0);
         QVERIFY(parseInterfaceIndexes(QString::fromLocal8Bit(netsh.readAll())).contains("Ethernet"));
         QCOMPARE(m_sim->commands().size(), 1);
+    }
+
+    void coreEndsWithItsState() {
+        QProcess *core = startCore(writeConfig(QStringLiteral("Ethernet")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->adapter().has_value(), 10000);
+        QVERIFY(QFile::remove(m_sim->statePath()));
+        QVERIFY(core->waitForFinished(10000));
+        QCOMPARE(core->exitCode(), 1);
+    }
+
+    void corePipesHeldAfterExit() {
+        m_sim->setCorePipesHeldAfterExit(1500);
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        const QString config = writeConfig(QStringLiteral("Ethernet"));
+        const QByteArray bin = QFile::encodeName(Winsim::binDirectory());
+        const QByteArray program = bin + "/xray.exe", configPath = QFile::encodeName(config);
+        const QByteArray state = QFile::encodeName(m_sim->statePath());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            if (::chdir(bin.constData()) != 0)
+                ::_exit(126);
+            ::setenv("XRAY_LOCATION_ASSET", bin.constData(), 1);
+            ::setenv("WINSIM_STATE", state.constData(), 1);
+            ::execl(program.constData(), program.constData(), "run", "-c", configPath.constData(), nullptr);
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->adapter().has_value(), 10000);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFSIGNALED(status));
+        // The pipe stays open after the core ended, then closes.
+        const auto endOfOutput = [&](int waitMs) {
+            QElapsedTimer timer;
+            timer.start();
+            char buffer[256];
+            while (timer.elapsed() < waitMs) {
+                pollfd p{fds[0], POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0 && ::read(fds[0], buffer, sizeof buffer) == 0)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!endOfOutput(300));
+        QVERIFY(endOfOutput(10000));
+        ::close(fds[0]);
+        QVERIFY(m_sim->cores().isEmpty());
     }
 
     void lookupsFromState() {

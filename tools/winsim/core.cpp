@@ -306,20 +306,16 @@ int runCore(const std::string &argv0, const Args &args) {
     bool adapterMade = false;
     std::optional<Clock::time_point> carryingSince;
     Responder responder;
+    int unreadable = 0;
     if (const char *port = std::getenv(kProbePortVariable); port && probePort == 0)
         probePort = std::atoi(port);
 
-    while (true) {
+    const auto step = [&] {
         pollfd p{responder.fd(), POLLIN, 0};
         const int ready = responder.fd() >= 0 ? ::poll(&p, 1, 50) : (sleepMs(50), 0);
         const auto now = Clock::now();
 
-        Json state;
-        try {
-            state = readState(statePath);
-        } catch (const std::exception &) {
-            continue;
-        }
+        const Json state = readState(statePath);
         const std::string key = std::to_string(pid);
         if (state["faults"]["coreExitRequests"].contains(key)) {
             const int code = state["faults"]["coreExitRequests"][key].get<int>();
@@ -334,7 +330,7 @@ int runCore(const std::string &argv0, const Args &args) {
                 modifyState(statePath, [&](Json &s) { createAdapter(s, pid); });
                 std::cout << "tun: adapter NorvaneTunnel created" << std::endl;
                 adapterMade = true;
-                continue;
+                return;
             }
         }
 
@@ -365,7 +361,7 @@ int runCore(const std::string &argv0, const Args &args) {
             const ssize_t n =
                 ::recvfrom(responder.fd(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
             if (n < 12)
-                continue;
+                return;
             const std::string query(buffer, static_cast<std::size_t>(n));
             std::string mode = "silent";
             long lateMs = 0;
@@ -379,13 +375,24 @@ int runCore(const std::string &argv0, const Args &args) {
                     s["probe"]["answered"] = s["probe"].value("answered", 0) + 1;
             });
             if (mode == "silent")
-                continue;
+                return;
             const auto id = static_cast<std::uint16_t>((static_cast<unsigned char>(query[0]) << 8) |
                                                        static_cast<unsigned char>(query[1]));
             if (mode == "late")
                 sleepMs(lateMs);
             const std::string reply = answerFor(query, mode == "wrongId" ? static_cast<std::uint16_t>(id ^ 0x5A5A) : id);
             ::sendto(responder.fd(), reply.data(), reply.size(), 0, reinterpret_cast<sockaddr *>(&from), fromLength);
+        }
+    };
+    while (true) {
+        try {
+            step();
+            unreadable = 0;
+        } catch (const std::exception &) {
+            // The state is gone (its test ended): a core never outlives it.
+            if (++unreadable >= 40)
+                endWith(1, "core: the simulated state is gone");
+            sleepMs(50);
         }
     }
 }

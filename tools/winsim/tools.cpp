@@ -434,8 +434,12 @@ void sleepMs(long ms) {
 
 void hangForever() {
     std::cout.flush();
-    while (true)
-        ::pause();
+    // Until killed; a state that is gone (its test ended) ends the wait too,
+    // so that no stand-in outlives the test that made it.
+    const std::string path = statePathFromEnvironment();
+    while (::access(path.c_str(), F_OK) == 0)
+        sleepMs(200);
+    std::_Exit(1);
 }
 
 int initState(const std::string &path) {

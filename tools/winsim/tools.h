@@ -19,7 +19,7 @@ int initState(const std::string &path);
 
 // Shared by the tools: the state file named by WINSIM_STATE, or empty.
 std::string statePathFromEnvironment();
-// Blocks until the process is killed (the "hang" fault).
+// Blocks until the process is killed (the "hang" fault) or the state is gone.
 [[noreturn]] void hangForever();
 void sleepMs(long ms);
 
