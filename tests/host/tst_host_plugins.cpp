@@ -137,6 +137,20 @@ private slots:
             return {};
         };
 
+        // A session started a moment ago may still be creating the keyring's
+        // default collection: wait until the store takes a write.
+        const QString probe = key + QStringLiteral("-probe");
+        bool storeReady = false;
+        for (int attempt = 0; attempt < 25 && !storeReady; ++attempt) {
+            const QList<QVariant> written = await(plugin.write(probe, QStringLiteral("x")));
+            storeReady = !written.isEmpty() && written.at(1).toBool();
+            if (!storeReady) {
+                QTest::qWait(200);
+            }
+        }
+        QVERIFY2(storeReady, "the Secret Service never took a write");
+        await(plugin.remove(probe));
+
         QList<QVariant> answer = await(plugin.read(key));
         QVERIFY(!answer.isEmpty());
         QCOMPARE(answer.at(1).toBool(), true);   // ok
