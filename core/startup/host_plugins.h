@@ -12,6 +12,12 @@
 
 struct NorvaneHostContext;
 
+// The deep-link source: the host's "app_links" plug-in, which emits
+// linkReceived(QString) for each link delivered to the running application.
+struct DeepLinkSource {
+    QPointer<QObject> plugin;
+};
+
 namespace hostplugins {
 
 inline constexpr const char* appLinks = "app_links";

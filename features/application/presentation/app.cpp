@@ -4,6 +4,8 @@
 #include "core/l10n/app_localization_delegate.h"
 #include "core/l10n/locale_names.h"
 #include "core/services/logger/logger_service.h"
+#include "core/services/vpn/vpn_interactor.h"
+#include "core/startup/host_plugins.h"
 #include "core/utils/error_zone.h"
 
 #include <QDebug>
@@ -26,6 +28,13 @@ App::Services App::servicesFrom(ServiceRegistry& registry) {
     services.routingInnerDatasource = registry.get<RoutingInnerDatasource>();
     services.appRouter = registry.get<AppRouter>();
     if (registry.isRegistered<LoggerService>()) services.loggerService = registry.get<LoggerService>();
+    if (registry.isRegistered<VPNInteractor>()) {
+        std::weak_ptr<VPNInteractor> interactor = registry.get<VPNInteractor>();
+        services.saveVpnState = [interactor]() -> QCoro::Task<void> {
+            if (auto alive = interactor.lock()) co_await alive->saveCurrentState();
+        };
+    }
+    if (registry.isRegistered<DeepLinkSource>()) services.deepLinkSource = registry.get<DeepLinkSource>()->plugin;
     return services;
 }
 
