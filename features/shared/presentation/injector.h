@@ -1,0 +1,84 @@
+// The owner object of a screen's state holder, created by the screen's QML
+// page: when the page is complete it takes a new state holder from the
+// registry and adds the screen's first event (`create`), hands it to the page
+// (`bloc`), and closes it when the page goes away.
+//
+//   class ServersInjector : public Injector {
+//       Q_OBJECT
+//       Q_PROPERTY(ServersBloc* bloc READ typedBloc NOTIFY blocChanged)
+//   public:
+//       ServersBloc* typedBloc() const { return blocAs<ServersBloc>(); }
+//   protected:
+//       std::shared_ptr<BlocBase> create() override {
+//           return takeFromRegistry<ServersBloc>([](ServersBloc& b) { b.add(ServersEvent::init()); });
+//       }
+//   };
+//
+//   // ServersPage.qml
+//   ThemeScope { ServersInjector { id: injector } ... injector.bloc.state ... }
+#pragma once
+
+#include "core/di/service_registry.h"
+#include "features/shared/presentation/bloc/bloc.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class Injector : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(BlocBase* blocBase READ blocBase NOTIFY blocChanged)
+    // The route's extra value, when the page passes it on (set before
+    // completion).
+    Q_PROPERTY(QVariant extra READ extra WRITE setExtra NOTIFY extraChanged)
+
+public:
+    using QObject::QObject;
+    ~Injector() override {
+        if (m_bloc) m_bloc->close();
+    }
+
+    void classBegin() override {}
+    void componentComplete() override {
+        m_bloc = create();
+        if (m_bloc) QQmlEngine::setObjectOwnership(m_bloc.get(), QQmlEngine::CppOwnership);
+        emit blocChanged();
+    }
+
+    BlocBase* blocBase() const { return m_bloc.get(); }
+    const QVariant& extra() const { return m_extra; }
+    void setExtra(const QVariant& extra) {
+        if (m_extra == extra) return;
+        m_extra = extra;
+        emit extraChanged();
+    }
+
+signals:
+    void blocChanged();
+    void extraChanged();
+
+protected:
+    // A new state holder with its first event added.
+    virtual std::shared_ptr<BlocBase> create() = 0;
+
+    template <typename B>
+    B* blocAs() const {
+        return static_cast<B*>(m_bloc.get());
+    }
+
+    template <typename B>
+    static std::shared_ptr<BlocBase> takeFromRegistry(const std::function<void(B&)>& firstEvent) {
+        std::shared_ptr<B> bloc = ServiceRegistry::instance().get<B>();
+        if (firstEvent) firstEvent(*bloc);
+        return bloc;
+    }
+
+private:
+    std::shared_ptr<BlocBase> m_bloc;
+    QVariant m_extra;
+};

@@ -1,0 +1,97 @@
+// The screen pattern: an injector created by a QML page takes a new state
+// holder from the registry, adds the first event, and closes it with the page.
+#include "core/di/service_registry.h"
+#include "features/shared/presentation/injector.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
+
+#include <memory>
+
+struct CounterEvent {
+    int step = 1;
+    bool operator==(const CounterEvent&) const = default;
+};
+struct CounterState {
+    int count = 0;
+    bool operator==(const CounterState&) const = default;
+};
+
+class CounterBloc : public Bloc<CounterEvent, CounterState> {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY stateChanged)
+public:
+    CounterBloc() : Bloc(CounterState{}) {}
+    int count() const { return state().count; }
+    Q_INVOKABLE void increment() { add(CounterEvent{1}); }
+
+protected:
+    QCoro::Task<void> onEvent(CounterEvent event) override {
+        emitState(CounterState{state().count + event.step});
+        co_return;
+    }
+};
+
+class CounterInjector : public Injector {
+    Q_OBJECT
+    Q_PROPERTY(CounterBloc* bloc READ bloc NOTIFY blocChanged)
+public:
+    CounterBloc* bloc() const { return blocAs<CounterBloc>(); }
+
+protected:
+    std::shared_ptr<BlocBase> create() override {
+        return takeFromRegistry<CounterBloc>([](CounterBloc& b) { b.add(CounterEvent{10}); });
+    }
+};
+
+class TestInjector : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qmlRegisterType<CounterInjector>("Norvane.Test", 1, 0, "CounterInjector"); }
+
+    void pageOwnsItsStateHolder() {
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        registry.reset();
+        std::vector<std::weak_ptr<CounterBloc>> made;
+        registry.registerFactory<CounterBloc>([&](ServiceRegistry&) {
+            auto bloc = std::make_shared<CounterBloc>();
+            made.push_back(bloc);
+            return bloc;
+        });
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Norvane.Test
+            Item {
+                property alias injector: injector
+                property int shown: injector.bloc ? injector.bloc.count : -1
+                CounterInjector { id: injector }
+                function tap() { injector.bloc.increment() }
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        QTRY_COMPARE(page->property("shown").toInt(), 10);  // the first event
+        QMetaObject::invokeMethod(page.get(), "tap");
+        QTRY_COMPARE(page->property("shown").toInt(), 11);
+
+        // A second page gets its own holder.
+        std::unique_ptr<QObject> second(component.create());
+        QTRY_COMPARE(second->property("shown").toInt(), 10);
+        QCOMPARE(made.size(), std::size_t(2));
+
+        // The page goes away: its holder is closed.
+        auto first = made[0].lock();
+        page.reset();
+        QVERIFY(first->isClosed());
+        QVERIFY(!made[1].lock()->isClosed());
+        registry.reset();
+    }
+};
+
+QTEST_MAIN(TestInjector)
+#include "tst_injector.moc"
