@@ -24,7 +24,7 @@ const QChar kEmDash(0x2014);
 
 // The languages whose catalogues these tables cover.
 const QStringList kLanguages = {
-    QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"),
+    QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("ro"),
 };
 
 const char* const kDays = "dashboardTrafficNextResetInDays";
@@ -54,6 +54,23 @@ const QList<PluralRow>& pluralRows() {
         {"fr", kDays, {2, 5, 21, 1000000}, QStringLiteral("Prochaine réinitialisation dans %1 jours")},
         {"fr", kHours, {0, 1}, QStringLiteral("Prochaine réinitialisation dans %1 heure")},
         {"fr", kHours, {2, 5, 21, 1000000}, QStringLiteral("Prochaine réinitialisation dans %1 heures")},
+
+        {"it", kDays, {1}, QStringLiteral("Prossimo reset tra %1 giorno")},
+        {"it", kDays, {0, 2, 5, 21, 1000000}, QStringLiteral("Prossimo reset tra %1 giorni")},
+        {"it", kHours, {1}, QStringLiteral("Prossimo reset tra %1 ora")},
+        {"it", kHours, {0, 2, 5, 21, 23}, QStringLiteral("Prossimo reset tra %1 ore")},
+
+        {"pt", kDays, {0, 1}, QStringLiteral("Próxima reposição em %1 dia")},
+        {"pt", kDays, {2, 5, 21, 1000000}, QStringLiteral("Próxima reposição em %1 dias")},
+        {"pt", kHours, {0, 1}, QStringLiteral("Próxima reposição em %1 hora")},
+        {"pt", kHours, {2, 5, 21, 23}, QStringLiteral("Próxima reposição em %1 horas")},
+
+        {"ro", kDays, {1}, QStringLiteral("Următoarea resetare în %1 zi")},
+        {"ro", kDays, {0, 2, 5, 19, 101, 119}, QStringLiteral("Următoarea resetare în %1 zile")},
+        {"ro", kDays, {20, 21, 100, 120}, QStringLiteral("Următoarea resetare în %1 de zile")},
+        {"ro", kHours, {1}, QStringLiteral("Următoarea resetare în %1 oră")},
+        {"ro", kHours, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, QStringLiteral("Următoarea resetare în %1 ore")},
+        {"ro", kHours, {20, 21, 22, 23}, QStringLiteral("Următoarea resetare în %1 de ore")},
     };
     return rows;
 }
@@ -73,6 +90,9 @@ const QList<UnitRow>& unitRows() {
         {"de", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB geschenkt")},
         {"es", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB de regalo")},
         {"fr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0Go gratuits"), QStringLiteral("1\u00A0Go offerts")},
+        {"it", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB in regalo")},
+        {"pt", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB grátis"), QStringLiteral("1\u00A0GB de oferta")},
+        {"ro", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratuit"), QStringLiteral("1GB cadou")},
     };
     return rows;
 }
@@ -101,6 +121,9 @@ const QList<NoBreakRow>& noBreakRows() {
                    QStringLiteral("customRoutingDirectionToastDescription"), QStringLiteral("customRoutingFirstStepDescription"),
                    QStringLiteral("referralSubtitle"), QStringLiteral("networkRoutingDescription"),
                    QStringLiteral("signUpRegistrationBandwidth")}},
+        {"it", kGigabyteKeys},
+        {"pt", kGigabyteKeys},
+        {"ro", {}},
     };
     return rows;
 }
@@ -124,6 +147,15 @@ const QList<ConsentRow>& consentRows() {
         {"fr", "signUpRegistrationBandwidth", QStringLiteral("Politique de collecte des données de bande passante"), QStringLiteral("J’accepte la ")},
         {"fr", "signUpRegistrationPrivacy", QStringLiteral("Politique de confidentialité"), QStringLiteral("J’accepte la ")},
         {"fr", "signUpRegistrationToC", QStringLiteral("Conditions d’utilisation"), QStringLiteral("J’accepte les ")},
+        {"it", "signUpRegistrationBandwidth", QStringLiteral("Informativa sulla raccolta dei dati di banda"), QStringLiteral("Accetto l'")},
+        {"it", "signUpRegistrationPrivacy", QStringLiteral("Informativa sulla privacy"), QStringLiteral("Accetto l'")},
+        {"it", "signUpRegistrationToC", QStringLiteral("Termini di servizio"), QStringLiteral("Accetto i ")},
+        {"pt", "signUpRegistrationBandwidth", QStringLiteral("Política de recolha de dados de largura de banda"), QStringLiteral("Aceito a ")},
+        {"pt", "signUpRegistrationPrivacy", QStringLiteral("Política de privacidade"), QStringLiteral("Aceito a ")},
+        {"pt", "signUpRegistrationToC", QStringLiteral("Termos de serviço"), QStringLiteral("Aceito os ")},
+        {"ro", "signUpRegistrationBandwidth", QStringLiteral("Politica de colectare a datelor despre lățimea de bandă"), QStringLiteral("Accept ")},
+        {"ro", "signUpRegistrationPrivacy", QStringLiteral("Politica de confidențialitate"), QStringLiteral("Accept ")},
+        {"ro", "signUpRegistrationToC", QStringLiteral("Termenii și condițiile"), QStringLiteral("Accept ")},
     };
     return rows;
 }
@@ -140,6 +172,9 @@ const QList<LineBreakRow>& lineBreakRows() {
         {"de", QStringLiteral("Behalten Sie Ihr"), QStringLiteral("Datenvolumen im Blick")},
         {"es", QStringLiteral("Mantente al tanto"), QStringLiteral("de tu tráfico")},
         {"fr", QStringLiteral("Suivez l’état de votre"), QStringLiteral("trafic")},
+        {"it", QStringLiteral("Tieni d'occhio lo stato"), QStringLiteral("del tuo traffico")},
+        {"pt", QStringLiteral("Acompanhe o estado"), QStringLiteral("do seu tráfego")},
+        {"ro", QStringLiteral("Rămâneți informat despre"), QStringLiteral("starea traficului dvs.")},
     };
     return rows;
 }
@@ -167,6 +202,15 @@ const QList<ProductNameRow>& productNameRows() {
           {"signUpSubtitle", QStringLiteral("Erstellen Sie ein Konto, um Norvane VPN zu nutzen.")}}},
         {"es", plainProductName()},
         {"fr", plainProductName()},
+        {"it",
+         {{"dashboardWelcomeTitle", QStringLiteral("Benvenuto su Norvane VPN")},
+          {"referralShareInvitationTitle", QStringLiteral("Invito a Norvane VPN")},
+          {"referralShareSubject", QStringLiteral("Prova Norvane VPN")},
+          {"referralSubtitle", QStringLiteral("Norvane VPN")},
+          {"signInWelcomeSubtitle", QStringLiteral("Accedi a Norvane VPN")},
+          {"signUpSubtitle", QStringLiteral("Norvane VPN")}}},
+        {"pt", plainProductName()},
+        {"ro", plainProductName()},
     };
     return rows;
 }
@@ -187,6 +231,11 @@ const QList<CharacterRow>& characterRows() {
         {"es", QStringLiteral("¿Ááéíñóú"), QStringLiteral("\""), {}},
         // French: Latin-1 letters and the typographic apostrophe, never the ASCII one
         {"fr", QStringLiteral("ÀÉàâçéèêëîïôùûü’"), QStringLiteral("'\""), {}},
+        // Italian: the plain apostrophe only
+        {"it", QStringLiteral("àèéìòù"), QStringLiteral("\""), QStringLiteral("customRoutingFirstStepDescription")},
+        {"pt", QStringLiteral("ÁÉáàâãçéêíóôõú"), QStringLiteral("\""), {}},
+        // Romanian: the comma-below letters, never the cedilla forms
+        {"ro", QStringLiteral("ăâîÎșȘț"), QStringLiteral("\""), QStringLiteral("customRoutingFirstStepDescription")},
     };
     return rows;
 }
@@ -203,6 +252,9 @@ const QList<PunctuationRow>& punctuationRows() {
         {"de", false},
         {"es", false},
         {"fr", true},
+        {"it", false},
+        {"pt", false},
+        {"ro", false},
     };
     return rows;
 }
@@ -232,6 +284,11 @@ const QList<SameAsEnglishRow>& sameAsEnglishRows() {
                                          QStringLiteral("customRoutingDirectionTitle"),
                                          QStringLiteral("dashboardConnectedInformationPing"),
                                          QStringLiteral("settingsNotifications")}},
+        {"it", kLatinUnits + kCommonSame +
+                   QStringList{QStringLiteral("customRoutingBypassTitle"), QStringLiteral("routingCustomRoutingYourRulesBypass"),
+                               QStringLiteral("routingRoutingTitle")}},
+        {"pt", kLatinUnits + kCommonSame},
+        {"ro", kLatinUnits + kCommonSame},
     };
     return rows;
 }
