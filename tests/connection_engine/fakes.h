@@ -1,0 +1,168 @@
+// Test doubles of the connection engine's collaborators.
+#pragma once
+
+#include "core/services/vpn/connection_exceptions.h"
+#include "core/services/vpn/connection_status.h"
+#include "core/services/vpn/connection_validation_service.h"
+#include "core/services/vpn/tunnel/tunnel_platform.h"
+#include "core/services/vpn/vpn_error_reporting_service.h"
+#include "core/utils/async_utils.h"
+#include "core/utils/completer.h"
+
+#include <QCoroTimer>
+#include <QList>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace QTest {
+template <>
+inline char* toString(const ConnectionStatus& status) {
+    QString text = status.name();
+    if (const auto* info = status.info()) text += QStringLiteral("@") + info->connectedDate.toString(Qt::ISODateWithMs);
+    return qstrdup(qPrintable(text));
+}
+}  // namespace QTest
+
+namespace conntest {
+
+// Runs a task on a local event loop and returns what it raised, or null.
+// (QCoro::waitFor never returns when the task raises after a suspension, so
+// the error is caught inside a coroutine first.)
+inline std::exception_ptr runCatching(QCoro::Task<void> task) {
+    std::exception_ptr error;
+    auto guarded = [](QCoro::Task<void> inner, std::exception_ptr* out) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            *out = std::current_exception();
+        }
+    };
+    QCoro::waitFor(guarded(std::move(task), &error));
+    return error;
+}
+
+// Runs a task giving a value; a raised error is raised again here.
+template <typename T>
+T run(QCoro::Task<T> task) {
+    std::optional<T> value;
+    std::exception_ptr error;
+    auto guarded = [](QCoro::Task<T> inner, std::optional<T>* out, std::exception_ptr* err) -> QCoro::Task<void> {
+        try {
+            out->emplace(co_await std::move(inner));
+        } catch (...) {
+            *err = std::current_exception();
+        }
+    };
+    QCoro::waitFor(guarded(std::move(task), &value, &error));
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
+}
+
+inline void run(QCoro::Task<void> task) {
+    if (std::exception_ptr error = runCatching(std::move(task))) std::rethrow_exception(error);
+}
+
+}  // namespace conntest
+
+// A tunnel whose start, stop and published statuses the test decides.
+class FakeTunnelPlatform : public TunnelPlatform {
+public:
+    enum class Start { succeed, fail, connectedLater };
+
+    Start start = Start::succeed;
+    bool disconnectFails = false;
+    QDateTime since = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0));
+    TunnelStatus current;
+    int connects = 0;
+    int disconnects = 0;
+    int clears = 0;
+    std::optional<ConfigWithOutbound> lastConfig;
+
+    QCoro::Task<void> connect(ConfigWithOutbound config) override {
+        ++connects;
+        lastConfig = config;
+        publish({TunnelState::connecting, std::nullopt});
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        switch (start) {
+        case Start::succeed: publish({TunnelState::connected, since}); break;
+        case Start::fail:
+            publish({TunnelState::disconnected, std::nullopt});
+            throw TunnelStartException(QStringLiteral("Adapter NorvaneTunnel did not appear within 30 s"));
+        case Start::connectedLater: break;  // the test publishes connected itself
+        }
+    }
+    QCoro::Task<void> disconnect() override {
+        ++disconnects;
+        publish({TunnelState::disconnecting, std::nullopt});
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        publish({TunnelState::disconnected, std::nullopt});
+        if (disconnectFails) throw std::runtime_error("netsh failed");
+    }
+    TunnelStatus currentStatus() const override { return current; }
+    QCoro::Task<void> clearLastConfig() override {
+        ++clears;
+        co_return;
+    }
+
+    // Sets the current status and reports it in a later step, as the driver does.
+    void publish(TunnelStatus status) {
+        current = status;
+        QTimer::singleShot(0, this, [this, status] { emit statusChanges(status); });
+    }
+};
+
+// A check-in whose outcome the test decides.
+class FakeValidation : public ConnectionValidationService {
+public:
+    enum class Mode { succeed, fail, wait };
+    Mode mode = Mode::succeed;
+    QList<std::optional<QString>> configIds;
+    QList<std::chrono::milliseconds> limits;
+    Completer<Done> gate;  // completes the waiting calls
+    std::function<void()> onCall;
+
+    QCoro::Task<void> validateConnection(std::optional<QString> configId, std::chrono::milliseconds limit) override {
+        configIds.append(configId);
+        limits.append(limit);
+        if (onCall) onCall();
+        switch (mode) {
+        case Mode::succeed: co_return;
+        case Mode::fail: throw ConnectionErrorException();
+        case Mode::wait: co_await gate.wait(); co_return;
+        }
+    }
+};
+
+class FakeReporting : public VpnErrorReportingService {
+public:
+    struct Call {
+        QString configId;
+        QString description;
+        TunnelState tunnelAtCall;
+    };
+    FakeTunnelPlatform* platform = nullptr;
+    QList<Call> calls;
+
+    QCoro::Task<void> sendConnectionError(QString configId, QString description) override {
+        calls.append({configId, description, platform ? platform->current.state : TunnelState::disconnected});
+        co_return;
+    }
+};
+
+// The connect guard's timer, fired by the test.
+struct ManualTimer {
+    Completer<Done> fire;
+    QList<std::chrono::milliseconds> requested;
+
+    DelayFactory factory() {
+        return [this](std::chrono::milliseconds limit) -> QCoro::Task<void> {
+            requested.append(limit);
+            Completer<Done> f = fire;
+            co_await f.wait();
+        };
+    }
+};
