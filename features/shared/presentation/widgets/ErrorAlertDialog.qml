@@ -2,7 +2,7 @@
 // the close icon, and the second text below when not empty. A tap on the
 // card, the icon or outside closes it.
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Norvane.Core
 
 Popup {

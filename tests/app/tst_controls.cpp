@@ -1,0 +1,143 @@
+// The shared controls under the offscreen platform.
+#include "core/di/service_registry.h"
+#include "core/navigation/app_router.h"
+#include "features/application/presentation/qml_registration.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+    if (!root) return nullptr;
+    if (root->objectName() == objectName) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName)) return found;
+    }
+    return nullptr;
+}
+
+QPoint centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+}  // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_item;
+
+    QQuickItem* load(const QByteArray& body) {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n" + body, QUrl("qrc:/test.qml"));
+        QObject* created = component.create();
+        if (!created) qWarning().noquote() << component.errorString();
+        m_item.reset(qobject_cast<QQuickItem*>(created));
+        if (m_item) {
+            m_item->setParentItem(m_window->contentItem());
+            m_item->setSize(QSizeF(430, 900));
+        }
+        return m_item.get();
+    }
+
+private slots:
+    void init() {
+        ServiceRegistry::instance().reset();
+        ServiceRegistry::instance().registerLazySingleton<AppRouter>(
+            [](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
+        m_engine = std::make_unique<QQmlEngine>();
+        prepareEngine(m_engine.get());
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(430, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_item.reset();
+        m_window.reset();
+        m_engine.reset();
+        ServiceRegistry::instance().reset();
+    }
+
+    void appBarBackButton_data() {
+        QTest::addColumn<bool>("secondPage");
+        QTest::addColumn<bool>("forceBack");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("first page") << false << false << false;
+        QTest::newRow("first page, forced") << false << true << true;
+        QTest::newRow("pushed page") << true << false << true;
+    }
+    void appBarBackButton() {
+        QFETCH(bool, secondPage);
+        QFETCH(bool, forceBack);
+        QFETCH(bool, shown);
+        auto router = ServiceRegistry::instance().get<AppRouter>();
+        router->goNamed("main");
+        if (secondPage) router->pushNamed("settings");
+        QVERIFY(load(QByteArray("Item { CustomAppBar { title: \"T\"; forceBack: ") + (forceBack ? "true" : "false") +
+                     " } }"));
+        QQuickItem* back = findItem(m_item.get(), "appBarBack");
+        QVERIFY(back);
+        QCOMPARE(back->isVisible(), shown);
+        if (shown) {
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(back));
+            QCOMPARE(router->location(), QString("/main"));
+        }
+    }
+
+    void glassButtonWithIconOnlyStillTakesTaps() {
+        QVERIFY(load("Item { property int taps: 0\n"
+                     " CustomButton { objectName: \"button\"; width: 200; height: 50; icon: \"assets/svg/bell.svg\";"
+                     " onClicked: parent.taps++ } }"));
+        QQuickItem* button = findItem(m_item.get(), "button");
+        QVERIFY(button);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(button));
+        QCOMPARE(m_item->property("taps").toInt(), 1);
+    }
+
+    void loadingLayerBlocksTheContent() {
+        QVERIFY(load("Item { property int taps: 0\n"
+                     " PageBody { anchors.fill: parent; isLoading: true\n"
+                     "  MouseArea { objectName: \"content\"; anchors.fill: parent; onClicked: parent.parent.taps++ } } }"));
+        QQuickItem* layer = findItem(m_item.get(), "loadingLayer");
+        QVERIFY(layer && layer->isVisible());
+        QCOMPARE(layer->property("color").value<QColor>().alpha(), 0);  // light theme: transparent
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(m_item->property("taps").toInt(), 0);
+    }
+
+    void textFieldWithTextShowsItsBoxAtOnce() {
+        QVERIFY(load("Item { CustomTextFormField { width: 300; text: \"already\" } }"));
+        QQuickItem* box = findItem(m_item.get(), "fieldBackground");
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY(load("Item { CustomTextFormField { width: 300 } }"));
+        QVERIFY(!findItem(m_item.get(), "fieldBackground")->isVisible());
+    }
+
+    void errorDialogWithoutMessage() {
+        QVERIFY(load("Item { id: page; function show() { return ErrorDisplay.showError(page, undefined) } }"));
+        QVariant dialog;
+        QMetaObject::invokeMethod(m_item.get(), "show", Q_RETURN_ARG(QVariant, dialog));
+        QPointer<QObject> popup = dialog.value<QObject*>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("visible").toBool());
+        QCOMPARE(popup->property("message").toString(), QString());
+        // A tap outside the card closes it.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(200, 800));
+        // Closed and gone.
+        QTRY_VERIFY(!popup);
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
