@@ -25,6 +25,7 @@ const QChar kEmDash(0x2014);
 // The languages whose catalogues these tables cover.
 const QStringList kLanguages = {
     QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("ro"),
+    QStringLiteral("uz"), QStringLiteral("uk"), QStringLiteral("tr"),
 };
 
 const char* const kDays = "dashboardTrafficNextResetInDays";
@@ -71,6 +72,23 @@ const QList<PluralRow>& pluralRows() {
         {"ro", kHours, {1}, QStringLiteral("Următoarea resetare în %1 oră")},
         {"ro", kHours, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, QStringLiteral("Următoarea resetare în %1 ore")},
         {"ro", kHours, {20, 21, 22, 23}, QStringLiteral("Următoarea resetare în %1 de ore")},
+
+        {"uz", kDays, {1}, QStringLiteral("Keyingi qayta tiklash %1 kundan keyin")},
+        {"uz", kDays, {0, 2, 5, 21}, QStringLiteral("Keyingi qayta tiklash %1 kundan keyin")},
+        {"uz", kHours, {1}, QStringLiteral("Keyingi qayta tiklash %1 soatdan keyin")},
+        {"uz", kHours, {0, 2, 5, 21}, QStringLiteral("Keyingi qayta tiklash %1 soatdan keyin")},
+
+        {"uk", kDays, {1, 21, 101}, QStringLiteral("Наступне скидання через %1 день")},
+        {"uk", kDays, {2, 3, 4, 22, 24, 102}, QStringLiteral("Наступне скидання через %1 дні")},
+        {"uk", kDays, {0, 5, 11, 12, 14, 100, 111}, QStringLiteral("Наступне скидання через %1 днів")},
+        {"uk", kHours, {1, 21}, QStringLiteral("Наступне скидання через %1 годину")},
+        {"uk", kHours, {2, 3, 4, 22, 23}, QStringLiteral("Наступне скидання через %1 години")},
+        {"uk", kHours, {0, 5, 11, 12, 19, 20, 111}, QStringLiteral("Наступне скидання через %1 годин")},
+
+        {"tr", kDays, {1}, QStringLiteral("Sonraki sıfırlama %1 gün sonra")},
+        {"tr", kDays, {0, 2, 5, 21}, QStringLiteral("Sonraki sıfırlama %1 gün sonra")},
+        {"tr", kHours, {1}, QStringLiteral("Sonraki sıfırlama %1 saat sonra")},
+        {"tr", kHours, {0, 2, 5, 21}, QStringLiteral("Sonraki sıfırlama %1 saat sonra")},
     };
     return rows;
 }
@@ -93,6 +111,9 @@ const QList<UnitRow>& unitRows() {
         {"it", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB in regalo")},
         {"pt", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB grátis"), QStringLiteral("1\u00A0GB de oferta")},
         {"ro", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratuit"), QStringLiteral("1GB cadou")},
+        {"uz", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("Bepul 15 GB"), QStringLiteral("Sovg'a sifatida 1GB")},
+        {"uk", QStringLiteral("42\u00A0мс"), QStringLiteral("512.5\u00A0Кб/с"), QStringLiteral("15\u00A0ГБ безкоштовно"), QStringLiteral("1\u00A0ГБ у подарунок")},
+        {"tr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/sn"), QStringLiteral("Ücretsiz 15 GB"), QStringLiteral("1 GB hediye")},
     };
     return rows;
 }
@@ -124,6 +145,10 @@ const QList<NoBreakRow>& noBreakRows() {
         {"it", kGigabyteKeys},
         {"pt", kGigabyteKeys},
         {"ro", {}},
+        {"uz", {}},
+        {"uk", kGigabyteKeys + QStringList{QStringLiteral("dashboardConnectedInformationPingMs"),
+                                           QStringLiteral("dashboardConnectedInformationSpeedKbps")}},
+        {"tr", {}},
     };
     return rows;
 }
@@ -156,6 +181,17 @@ const QList<ConsentRow>& consentRows() {
         {"ro", "signUpRegistrationBandwidth", QStringLiteral("Politica de colectare a datelor despre lățimea de bandă"), QStringLiteral("Accept ")},
         {"ro", "signUpRegistrationPrivacy", QStringLiteral("Politica de confidențialitate"), QStringLiteral("Accept ")},
         {"ro", "signUpRegistrationToC", QStringLiteral("Termenii și condițiile"), QStringLiteral("Accept ")},
+        // Uzbek and Turkish sentences begin with the link phrase
+        {"uz", "signUpRegistrationBandwidth", QStringLiteral("Tarmoq o'tkazish qobiliyati ma'lumotlarini yig'ish siyosati"), {}},
+        {"uz", "signUpRegistrationPrivacy", QStringLiteral("Maxfiylik siyosati"), {}},
+        {"uz", "signUpRegistrationToC", QStringLiteral("Shartlar va qoidalar"), {}},
+        // Ukrainian: the guillemets stand outside the link phrase
+        {"uk", "signUpRegistrationBandwidth", QStringLiteral("Політика збору даних про пропускну здатність"), QStringLiteral("Я приймаю документ «")},
+        {"uk", "signUpRegistrationPrivacy", QStringLiteral("Політика конфіденційності"), QStringLiteral("Я приймаю документ «")},
+        {"uk", "signUpRegistrationToC", QStringLiteral("Умови використання"), QStringLiteral("Я приймаю ")},
+        {"tr", "signUpRegistrationBandwidth", QStringLiteral("Bant Genişliği Toplama Politikası"), {}},
+        {"tr", "signUpRegistrationPrivacy", QStringLiteral("Gizlilik Politikası"), {}},
+        {"tr", "signUpRegistrationToC", QStringLiteral("Kullanım Koşulları"), {}},
     };
     return rows;
 }
@@ -175,6 +211,9 @@ const QList<LineBreakRow>& lineBreakRows() {
         {"it", QStringLiteral("Tieni d'occhio lo stato"), QStringLiteral("del tuo traffico")},
         {"pt", QStringLiteral("Acompanhe o estado"), QStringLiteral("do seu tráfego")},
         {"ro", QStringLiteral("Rămâneți informat despre"), QStringLiteral("starea traficului dvs.")},
+        {"uz", QStringLiteral("Trafik holatingiz haqida"), QStringLiteral("xabardor bo'ling")},
+        {"uk", QStringLiteral("Стежте за станом"), QStringLiteral("свого трафіку")},
+        {"tr", QStringLiteral("Trafik durumunuz hakkında"), QStringLiteral("bilgi sahibi olun")},
     };
     return rows;
 }
@@ -211,6 +250,21 @@ const QList<ProductNameRow>& productNameRows() {
           {"signUpSubtitle", QStringLiteral("Norvane VPN")}}},
         {"pt", plainProductName()},
         {"ro", plainProductName()},
+        {"uz",
+         {{"dashboardWelcomeTitle", QStringLiteral("Norvane VPN-ga")},
+          {"referralShareInvitationTitle", QStringLiteral("Norvane VPN-ga")},
+          {"referralShareSubject", QStringLiteral("Norvane VPN-ni")},
+          {"referralSubtitle", QStringLiteral("Norvane VPN-ni")},
+          {"signInWelcomeSubtitle", QStringLiteral("Norvane VPN-ga")},
+          {"signUpSubtitle", QStringLiteral("Norvane VPN-dan")}}},
+        {"uk", plainProductName()},
+        {"tr",
+         {{"dashboardWelcomeTitle", QStringLiteral("Norvane VPN'e")},
+          {"referralShareInvitationTitle", QStringLiteral("Norvane VPN davetiyesi")},
+          {"referralShareSubject", QStringLiteral("Norvane VPN'i")},
+          {"referralSubtitle", QStringLiteral("Norvane VPN'i")},
+          {"signInWelcomeSubtitle", QStringLiteral("Norvane VPN'e")},
+          {"signUpSubtitle", QStringLiteral("Norvane VPN'i")}}},
     };
     return rows;
 }
@@ -236,6 +290,12 @@ const QList<CharacterRow>& characterRows() {
         {"pt", QStringLiteral("ÁÉáàâãçéêíóôõú"), QStringLiteral("\""), {}},
         // Romanian: the comma-below letters, never the cedilla forms
         {"ro", QStringLiteral("ăâîÎșȘț"), QStringLiteral("\""), QStringLiteral("customRoutingFirstStepDescription")},
+        // Uzbek: printable ASCII, o' g' and the separation sign with the ASCII apostrophe
+        {"uz", {}, QStringLiteral("\""), QStringLiteral("customRoutingFirstStepDescription")},
+        // Ukrainian: the Ukrainian alphabet (no ы, э, ё, ъ) and guillemets
+        {"uk", QStringLiteral("АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгґдеєжзиіїйклмнопрстуфхцчшщьюя«»"), QStringLiteral("\""),
+         QStringLiteral("customRoutingFirstStepDescription")},
+        {"tr", QStringLiteral("ıİşŞğçÇöÖüÜ"), QStringLiteral("\""), QStringLiteral("customRoutingFirstStepDescription")},
     };
     return rows;
 }
@@ -255,6 +315,9 @@ const QList<PunctuationRow>& punctuationRows() {
         {"it", false},
         {"pt", false},
         {"ro", false},
+        {"uz", false},
+        {"uk", false},
+        {"tr", false},
     };
     return rows;
 }
@@ -289,6 +352,11 @@ const QList<SameAsEnglishRow>& sameAsEnglishRows() {
                                QStringLiteral("routingRoutingTitle")}},
         {"pt", kLatinUnits + kCommonSame},
         {"ro", kLatinUnits + kCommonSame},
+        {"uz", kLatinUnits + kCommonSame},
+        {"uk", {QStringLiteral("commonGoogle")}},
+        {"tr", QStringList{QStringLiteral("dashboardConnectedInformationPingMs"), QStringLiteral("commonGB"),
+                           QStringLiteral("commonGoogle"), QStringLiteral("commonMB"), QStringLiteral("commonPremium"),
+                           QStringLiteral("dashboardConnectedInformationPing")}},
     };
     return rows;
 }
