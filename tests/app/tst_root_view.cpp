@@ -6,6 +6,7 @@
 #include "core/startup/app_startup.h"
 #include "fake_app_bloc.h"
 #include "features/application/presentation/app.h"
+#include "l10n/s.h"
 #include "features/shared/domain/web_view_params.h"
 
 #include <QQmlEngine>
@@ -68,6 +69,12 @@ private slots:
 
         QQuickItem* root = startup.rootItem();
         QCOMPARE(root->objectName(), QString("appRoot"));
+        // The layout mirrors for a right-to-left language.
+        QCOMPARE(root->property("mirrored").toBool(), false);
+        S::load(l10n::AppLocale("ar"));
+        QTRY_COMPARE(root->property("mirrored").toBool(), true);
+        S::load(l10n::AppLocale("en"));
+        QTRY_COMPARE(root->property("mirrored").toBool(), false);
         // No state holder registered: the route tree stays on the waiting screen.
         QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "initPage")));
         QVERIFY(findItem(window.contentItem(), "initLoadingIndicator"));

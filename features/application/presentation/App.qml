@@ -11,6 +11,7 @@ ThemeScope {
     appTheme: AppThemes.light
     anchors.fill: parent
 
+    readonly property bool mirrored: LayoutMirroring.enabled
     LayoutMirroring.enabled: S.rightToLeft
     LayoutMirroring.childrenInherit: true
 
