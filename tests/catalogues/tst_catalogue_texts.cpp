@@ -88,6 +88,56 @@ const QList<PluralRow>& pluralRows() {
 
         {"vi", kDays, {0, 1, 2, 5, 21, 100}, QStringLiteral("Đặt lại sau %1 ngày")},
         {"vi", kHours, {0, 1, 2, 5, 21, 23}, QStringLiteral("Đặt lại sau %1 giờ")},
+
+        // German, Spanish, French, Italian, Portuguese, Romanian, Uzbek, Ukrainian, Turkish
+        {"de", kDays, {1}, QStringLiteral("Nächster Reset in %1 Tag")},
+        {"de", kDays, {0, 2, 5, 21, 101}, QStringLiteral("Nächster Reset in %1 Tagen")},
+        {"de", kHours, {1}, QStringLiteral("Nächster Reset in %1 Stunde")},
+        {"de", kHours, {0, 2, 5, 21, 23}, QStringLiteral("Nächster Reset in %1 Stunden")},
+
+        {"es", kDays, {1}, QStringLiteral("Próximo reinicio en %1 día")},
+        {"es", kDays, {0, 2, 5, 21, 1000000}, QStringLiteral("Próximo reinicio en %1 días")},
+        {"es", kHours, {1}, QStringLiteral("Próximo reinicio en %1 hora")},
+        {"es", kHours, {0, 2, 5, 21, 1000000}, QStringLiteral("Próximo reinicio en %1 horas")},
+
+        {"fr", kDays, {0, 1}, QStringLiteral("Prochaine réinitialisation dans %1 jour")},
+        {"fr", kDays, {2, 5, 21, 1000000}, QStringLiteral("Prochaine réinitialisation dans %1 jours")},
+        {"fr", kHours, {0, 1}, QStringLiteral("Prochaine réinitialisation dans %1 heure")},
+        {"fr", kHours, {2, 5, 21, 1000000}, QStringLiteral("Prochaine réinitialisation dans %1 heures")},
+
+        {"it", kDays, {1}, QStringLiteral("Prossimo reset tra %1 giorno")},
+        {"it", kDays, {0, 2, 5, 21, 1000000}, QStringLiteral("Prossimo reset tra %1 giorni")},
+        {"it", kHours, {1}, QStringLiteral("Prossimo reset tra %1 ora")},
+        {"it", kHours, {0, 2, 5, 21, 23}, QStringLiteral("Prossimo reset tra %1 ore")},
+
+        {"pt", kDays, {0, 1}, QStringLiteral("Próxima reposição em %1 dia")},
+        {"pt", kDays, {2, 5, 21, 1000000}, QStringLiteral("Próxima reposição em %1 dias")},
+        {"pt", kHours, {0, 1}, QStringLiteral("Próxima reposição em %1 hora")},
+        {"pt", kHours, {2, 5, 21, 23}, QStringLiteral("Próxima reposição em %1 horas")},
+
+        {"ro", kDays, {1}, QStringLiteral("Următoarea resetare în %1 zi")},
+        {"ro", kDays, {0, 2, 5, 19, 101, 119}, QStringLiteral("Următoarea resetare în %1 zile")},
+        {"ro", kDays, {20, 21, 100, 120}, QStringLiteral("Următoarea resetare în %1 de zile")},
+        {"ro", kHours, {1}, QStringLiteral("Următoarea resetare în %1 oră")},
+        {"ro", kHours, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, QStringLiteral("Următoarea resetare în %1 ore")},
+        {"ro", kHours, {20, 21, 22, 23}, QStringLiteral("Următoarea resetare în %1 de ore")},
+
+        {"uz", kDays, {1}, QStringLiteral("Keyingi qayta tiklash %1 kundan keyin")},
+        {"uz", kDays, {0, 2, 5, 21}, QStringLiteral("Keyingi qayta tiklash %1 kundan keyin")},
+        {"uz", kHours, {1}, QStringLiteral("Keyingi qayta tiklash %1 soatdan keyin")},
+        {"uz", kHours, {0, 2, 5, 21}, QStringLiteral("Keyingi qayta tiklash %1 soatdan keyin")},
+
+        {"uk", kDays, {1, 21, 101}, QStringLiteral("Наступне скидання через %1 день")},
+        {"uk", kDays, {2, 3, 4, 22, 24, 102}, QStringLiteral("Наступне скидання через %1 дні")},
+        {"uk", kDays, {0, 5, 11, 12, 14, 100, 111}, QStringLiteral("Наступне скидання через %1 днів")},
+        {"uk", kHours, {1, 21}, QStringLiteral("Наступне скидання через %1 годину")},
+        {"uk", kHours, {2, 3, 4, 22, 23}, QStringLiteral("Наступне скидання через %1 години")},
+        {"uk", kHours, {0, 5, 11, 12, 19, 20, 111}, QStringLiteral("Наступне скидання через %1 годин")},
+
+        {"tr", kDays, {1}, QStringLiteral("Sonraki sıfırlama %1 gün sonra")},
+        {"tr", kDays, {0, 2, 5, 21}, QStringLiteral("Sonraki sıfırlama %1 gün sonra")},
+        {"tr", kHours, {1}, QStringLiteral("Sonraki sıfırlama %1 saat sonra")},
+        {"tr", kHours, {0, 2, 5, 21}, QStringLiteral("Sonraki sıfırlama %1 saat sonra")},
     };
     return rows;
 }
@@ -115,6 +165,17 @@ const QList<UnitRow>& unitRows() {
         {"id", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratis"), QStringLiteral("Hadiah 1 GB")},
         {"ja", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("無料15 GB"), QStringLiteral("1GBのギフト")},
         {"vi", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB miễn phí"), QStringLiteral("Tặng 1 GB")},
+
+        // German, Spanish, French, Italian, Portuguese, Romanian, Uzbek, Ukrainian, Turkish
+        {"de", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB geschenkt")},
+        {"es", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB de regalo")},
+        {"fr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0Go gratuits"), QStringLiteral("1\u00A0Go offerts")},
+        {"it", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB in regalo")},
+        {"pt", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB grátis"), QStringLiteral("1\u00A0GB de oferta")},
+        {"ro", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratuit"), QStringLiteral("1GB cadou")},
+        {"uz", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("Bepul 15 GB"), QStringLiteral("Sovg'a sifatida 1GB")},
+        {"uk", QStringLiteral("42\u00A0мс"), QStringLiteral("512.5\u00A0Кб/с"), QStringLiteral("15\u00A0ГБ безкоштовно"), QStringLiteral("1\u00A0ГБ у подарунок")},
+        {"tr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/sn"), QStringLiteral("Ücretsiz 15 GB"), QStringLiteral("1 GB hediye")},
     };
     return rows;
 }
@@ -132,10 +193,35 @@ const QStringList kUnitKeys = {
     QStringLiteral("routingCustomRoutingTailorVPNGiftTitle"),
 };
 
+const QStringList kGigabyteKeys = {QStringLiteral("referralFreeGB"), QStringLiteral("routingCustomRoutingTailorVPNGiftTitle")};
+
 const QList<NoBreakRow>& noBreakRows() {
     static const QList<NoBreakRow> rows = {
         {"ru", kUnitKeys}, {"pl", kUnitKeys}, {"ky", {}}, {"kk", {}}, {"ar", {}}, {"el", kUnitKeys},
         {"hi", {}},        {"hy", {}},        {"id", {}}, {"ja", {}}, {"vi", {}},
+
+        // German, Spanish, French, Italian, Portuguese, Romanian, Uzbek, Ukrainian, Turkish
+        {"de", kGigabyteKeys},
+        {"es", kGigabyteKeys},
+        {"fr", kGigabyteKeys + QStringList{
+                   // before the final "?"
+                   QStringLiteral("accountDeleteAlertDescription"), QStringLiteral("recoverAccountResendPrompt"),
+                   QStringLiteral("signInForgotPassword"), QStringLiteral("signInNoAccountPrompt"), QStringLiteral("signUpAccountPrompt"),
+                   // before the final ":"
+                   QStringLiteral("notificationRecommendationTitle"), QStringLiteral("routingCustomRoutingYourRulesBypass"),
+                   QStringLiteral("routingCustomRoutingYourRulesDirection"), QStringLiteral("routingCustomRoutingYourRulesMainServer"),
+                   QStringLiteral("subscriptionsFreeActiveUntil"),
+                   // before the ":" or ";" inside the text
+                   QStringLiteral("customRoutingDirectionToastDescription"), QStringLiteral("customRoutingFirstStepDescription"),
+                   QStringLiteral("referralSubtitle"), QStringLiteral("networkRoutingDescription"),
+                   QStringLiteral("signUpRegistrationBandwidth")}},
+        {"it", kGigabyteKeys},
+        {"pt", kGigabyteKeys},
+        {"ro", {}},
+        {"uz", {}},
+        {"uk", kGigabyteKeys + QStringList{QStringLiteral("dashboardConnectedInformationPingMs"),
+                                           QStringLiteral("dashboardConnectedInformationSpeedKbps")}},
+        {"tr", {}},
     };
     return rows;
 }
@@ -160,6 +246,17 @@ const QList<LineBreakRow>& lineBreakRows() {
         {"id", QStringLiteral("Selalu tahu status"), QStringLiteral("kuota Anda")},
         {"ja", QStringLiteral("トラフィックの状態を"), QStringLiteral("常に把握しましょう")},
         {"vi", QStringLiteral("Luôn nắm rõ trạng thái"), QStringLiteral("lưu lượng của bạn")},
+
+        // German, Spanish, French, Italian, Portuguese, Romanian, Uzbek, Ukrainian, Turkish
+        {"de", QStringLiteral("Behalten Sie Ihr"), QStringLiteral("Datenvolumen im Blick")},
+        {"es", QStringLiteral("Mantente al tanto"), QStringLiteral("de tu tráfico")},
+        {"fr", QStringLiteral("Suivez l’état de votre"), QStringLiteral("trafic")},
+        {"it", QStringLiteral("Tieni d'occhio lo stato"), QStringLiteral("del tuo traffico")},
+        {"pt", QStringLiteral("Acompanhe o estado"), QStringLiteral("do seu tráfego")},
+        {"ro", QStringLiteral("Rămâneți informat despre"), QStringLiteral("starea traficului dvs.")},
+        {"uz", QStringLiteral("Trafik holatingiz haqida"), QStringLiteral("xabardor bo'ling")},
+        {"uk", QStringLiteral("Стежте за станом"), QStringLiteral("свого трафіку")},
+        {"tr", QStringLiteral("Trafik durumunuz hakkında"), QStringLiteral("bilgi sahibi olun")},
     };
     return rows;
 }
@@ -170,6 +267,12 @@ struct SameAsEnglishRow {
     const char* code;
     QStringList keys;
 };
+
+const QStringList kLatinUnits = {QStringLiteral("dashboardConnectedInformationPingMs"),
+                                 QStringLiteral("dashboardConnectedInformationSpeedKbps")};
+const QStringList kCommonSame = {QStringLiteral("changeLanguageHindi"), QStringLiteral("commonGB"),
+                                 QStringLiteral("commonGoogle"),        QStringLiteral("commonMB"),
+                                 QStringLiteral("commonPremium"),       QStringLiteral("dashboardConnectedInformationPing")};
 
 const QList<SameAsEnglishRow>& sameAsEnglishRows() {
     static const QStringList brands = {QStringLiteral("commonGoogle"), QStringLiteral("commonPremium")};
@@ -197,6 +300,28 @@ const QList<SameAsEnglishRow>& sameAsEnglishRows() {
         {"vi", brands + latinUnits +
                    QStringList{QStringLiteral("accountSubscriptionSubscriptionTypeBasic"), QStringLiteral("commonGB"),
                                QStringLiteral("commonMB"), QStringLiteral("dashboardConnectedInformationPing")}},
+
+        // German, Spanish, French, Italian, Portuguese, Romanian, Uzbek, Ukrainian, Turkish
+        {"de", kLatinUnits + kCommonSame +
+                   QStringList{QStringLiteral("accountSubscriptionDescriptionStatus"),
+                               QStringLiteral("accountSubscriptionSubscriptionTypeBasic"),
+                               QStringLiteral("customRoutingNameTitle"), QStringLiteral("routingRoutingTitle")}},
+        {"es", kLatinUnits + kCommonSame},
+        {"fr", kLatinUnits + QStringList{QStringLiteral("changeLanguageHindi"), QStringLiteral("changeLanguageKazakh"),
+                                         QStringLiteral("commonGoogle"), QStringLiteral("commonPremium"),
+                                         QStringLiteral("customRoutingDirectionTitle"),
+                                         QStringLiteral("dashboardConnectedInformationPing"),
+                                         QStringLiteral("settingsNotifications")}},
+        {"it", kLatinUnits + kCommonSame +
+                   QStringList{QStringLiteral("customRoutingBypassTitle"), QStringLiteral("routingCustomRoutingYourRulesBypass"),
+                               QStringLiteral("routingRoutingTitle")}},
+        {"pt", kLatinUnits + kCommonSame},
+        {"ro", kLatinUnits + kCommonSame},
+        {"uz", kLatinUnits + kCommonSame},
+        {"uk", {QStringLiteral("commonGoogle")}},
+        {"tr", QStringList{QStringLiteral("dashboardConnectedInformationPingMs"), QStringLiteral("commonGB"),
+                           QStringLiteral("commonGoogle"), QStringLiteral("commonMB"), QStringLiteral("commonPremium"),
+                           QStringLiteral("dashboardConnectedInformationPing")}},
     };
     return rows;
 }

@@ -1,7 +1,11 @@
 // The German, Spanish, French, Italian, Portuguese, Romanian, Uzbek, Ukrainian
-// and Turkish catalogues, read through S as the interface reads them. One table
-// per concern; each language has its rows in every table at the top of the
-// file, and `coverage` fails for a language of kLanguages that lacks them.
+// and Turkish catalogues, read through S as the interface reads them: the
+// concerns beyond the shared checks of tests/catalogues (key set, plural words,
+// unit texts, no-break spaces, line breaks, English fallback), namely where the
+// link phrase stands in each consent sentence, the product name's case forms,
+// each language's characters and its spacing before "?", ":" and ";", and the
+// catalogue a regional locale name reaches. One table per concern; `coverage`
+// fails for a language of kLanguages that lacks rows in one of them.
 #include "core/l10n/accessor_table.h"
 #include "core/l10n/message_registry.h"
 #include "l10n/s.h"
@@ -27,131 +31,6 @@ const QStringList kLanguages = {
     QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("ro"),
     QStringLiteral("uz"), QStringLiteral("uk"), QStringLiteral("tr"),
 };
-
-const char* const kDays = "dashboardTrafficNextResetInDays";
-const char* const kHours = "dashboardTrafficNextResetInHours";
-
-// --- Plural words: a pattern ("%1" stands for the number) and the counts that give it.
-struct PluralRow {
-    const char* code;
-    const char* key;
-    QList<int> numbers;
-    QString pattern;
-};
-
-const QList<PluralRow>& pluralRows() {
-    static const QList<PluralRow> rows = {
-        {"de", kDays, {1}, QStringLiteral("Nächster Reset in %1 Tag")},
-        {"de", kDays, {0, 2, 5, 21, 101}, QStringLiteral("Nächster Reset in %1 Tagen")},
-        {"de", kHours, {1}, QStringLiteral("Nächster Reset in %1 Stunde")},
-        {"de", kHours, {0, 2, 5, 21, 23}, QStringLiteral("Nächster Reset in %1 Stunden")},
-
-        {"es", kDays, {1}, QStringLiteral("Próximo reinicio en %1 día")},
-        {"es", kDays, {0, 2, 5, 21, 1000000}, QStringLiteral("Próximo reinicio en %1 días")},
-        {"es", kHours, {1}, QStringLiteral("Próximo reinicio en %1 hora")},
-        {"es", kHours, {0, 2, 5, 21, 1000000}, QStringLiteral("Próximo reinicio en %1 horas")},
-
-        {"fr", kDays, {0, 1}, QStringLiteral("Prochaine réinitialisation dans %1 jour")},
-        {"fr", kDays, {2, 5, 21, 1000000}, QStringLiteral("Prochaine réinitialisation dans %1 jours")},
-        {"fr", kHours, {0, 1}, QStringLiteral("Prochaine réinitialisation dans %1 heure")},
-        {"fr", kHours, {2, 5, 21, 1000000}, QStringLiteral("Prochaine réinitialisation dans %1 heures")},
-
-        {"it", kDays, {1}, QStringLiteral("Prossimo reset tra %1 giorno")},
-        {"it", kDays, {0, 2, 5, 21, 1000000}, QStringLiteral("Prossimo reset tra %1 giorni")},
-        {"it", kHours, {1}, QStringLiteral("Prossimo reset tra %1 ora")},
-        {"it", kHours, {0, 2, 5, 21, 23}, QStringLiteral("Prossimo reset tra %1 ore")},
-
-        {"pt", kDays, {0, 1}, QStringLiteral("Próxima reposição em %1 dia")},
-        {"pt", kDays, {2, 5, 21, 1000000}, QStringLiteral("Próxima reposição em %1 dias")},
-        {"pt", kHours, {0, 1}, QStringLiteral("Próxima reposição em %1 hora")},
-        {"pt", kHours, {2, 5, 21, 23}, QStringLiteral("Próxima reposição em %1 horas")},
-
-        {"ro", kDays, {1}, QStringLiteral("Următoarea resetare în %1 zi")},
-        {"ro", kDays, {0, 2, 5, 19, 101, 119}, QStringLiteral("Următoarea resetare în %1 zile")},
-        {"ro", kDays, {20, 21, 100, 120}, QStringLiteral("Următoarea resetare în %1 de zile")},
-        {"ro", kHours, {1}, QStringLiteral("Următoarea resetare în %1 oră")},
-        {"ro", kHours, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, QStringLiteral("Următoarea resetare în %1 ore")},
-        {"ro", kHours, {20, 21, 22, 23}, QStringLiteral("Următoarea resetare în %1 de ore")},
-
-        {"uz", kDays, {1}, QStringLiteral("Keyingi qayta tiklash %1 kundan keyin")},
-        {"uz", kDays, {0, 2, 5, 21}, QStringLiteral("Keyingi qayta tiklash %1 kundan keyin")},
-        {"uz", kHours, {1}, QStringLiteral("Keyingi qayta tiklash %1 soatdan keyin")},
-        {"uz", kHours, {0, 2, 5, 21}, QStringLiteral("Keyingi qayta tiklash %1 soatdan keyin")},
-
-        {"uk", kDays, {1, 21, 101}, QStringLiteral("Наступне скидання через %1 день")},
-        {"uk", kDays, {2, 3, 4, 22, 24, 102}, QStringLiteral("Наступне скидання через %1 дні")},
-        {"uk", kDays, {0, 5, 11, 12, 14, 100, 111}, QStringLiteral("Наступне скидання через %1 днів")},
-        {"uk", kHours, {1, 21}, QStringLiteral("Наступне скидання через %1 годину")},
-        {"uk", kHours, {2, 3, 4, 22, 23}, QStringLiteral("Наступне скидання через %1 години")},
-        {"uk", kHours, {0, 5, 11, 12, 19, 20, 111}, QStringLiteral("Наступне скидання через %1 годин")},
-
-        {"tr", kDays, {1}, QStringLiteral("Sonraki sıfırlama %1 gün sonra")},
-        {"tr", kDays, {0, 2, 5, 21}, QStringLiteral("Sonraki sıfırlama %1 gün sonra")},
-        {"tr", kHours, {1}, QStringLiteral("Sonraki sıfırlama %1 saat sonra")},
-        {"tr", kHours, {0, 2, 5, 21}, QStringLiteral("Sonraki sıfırlama %1 saat sonra")},
-    };
-    return rows;
-}
-
-// --- The ping, the speed and the two gigabyte texts with the arguments their
-// callers pass ("42", "512.5", 15 and 1), no-break spaces included.
-struct UnitRow {
-    const char* code;
-    QString ping;
-    QString speed;
-    QString freeGB;
-    QString giftGB;
-};
-
-const QList<UnitRow>& unitRows() {
-    static const QList<UnitRow> rows = {
-        {"de", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB geschenkt")},
-        {"es", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB de regalo")},
-        {"fr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0Go gratuits"), QStringLiteral("1\u00A0Go offerts")},
-        {"it", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB in regalo")},
-        {"pt", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB grátis"), QStringLiteral("1\u00A0GB de oferta")},
-        {"ro", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratuit"), QStringLiteral("1GB cadou")},
-        {"uz", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("Bepul 15 GB"), QStringLiteral("Sovg'a sifatida 1GB")},
-        {"uk", QStringLiteral("42\u00A0мс"), QStringLiteral("512.5\u00A0Кб/с"), QStringLiteral("15\u00A0ГБ безкоштовно"), QStringLiteral("1\u00A0ГБ у подарунок")},
-        {"tr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/sn"), QStringLiteral("Ücretsiz 15 GB"), QStringLiteral("1 GB hediye")},
-    };
-    return rows;
-}
-
-// --- No-break spaces: the keys whose texts hold one; no other text may.
-struct NoBreakRow {
-    const char* code;
-    QStringList keys;
-};
-
-const QStringList kGigabyteKeys = {QStringLiteral("referralFreeGB"), QStringLiteral("routingCustomRoutingTailorVPNGiftTitle")};
-
-const QList<NoBreakRow>& noBreakRows() {
-    static const QList<NoBreakRow> rows = {
-        {"de", kGigabyteKeys},
-        {"es", kGigabyteKeys},
-        {"fr", kGigabyteKeys + QStringList{
-                   // before the final "?"
-                   QStringLiteral("accountDeleteAlertDescription"), QStringLiteral("recoverAccountResendPrompt"),
-                   QStringLiteral("signInForgotPassword"), QStringLiteral("signInNoAccountPrompt"), QStringLiteral("signUpAccountPrompt"),
-                   // before the final ":"
-                   QStringLiteral("notificationRecommendationTitle"), QStringLiteral("routingCustomRoutingYourRulesBypass"),
-                   QStringLiteral("routingCustomRoutingYourRulesDirection"), QStringLiteral("routingCustomRoutingYourRulesMainServer"),
-                   QStringLiteral("subscriptionsFreeActiveUntil"),
-                   // before the ":" or ";" inside the text
-                   QStringLiteral("customRoutingDirectionToastDescription"), QStringLiteral("customRoutingFirstStepDescription"),
-                   QStringLiteral("referralSubtitle"), QStringLiteral("networkRoutingDescription"),
-                   QStringLiteral("signUpRegistrationBandwidth")}},
-        {"it", kGigabyteKeys},
-        {"pt", kGigabyteKeys},
-        {"ro", {}},
-        {"uz", {}},
-        {"uk", kGigabyteKeys + QStringList{QStringLiteral("dashboardConnectedInformationPingMs"),
-                                           QStringLiteral("dashboardConnectedInformationSpeedKbps")}},
-        {"tr", {}},
-    };
-    return rows;
-}
 
 // --- Consent sentences: the link phrase each receives and the plain text before it.
 struct ConsentRow {
@@ -192,28 +71,6 @@ const QList<ConsentRow>& consentRows() {
         {"tr", "signUpRegistrationBandwidth", QStringLiteral("Bant Genişliği Toplama Politikası"), {}},
         {"tr", "signUpRegistrationPrivacy", QStringLiteral("Gizlilik Politikası"), {}},
         {"tr", "signUpRegistrationToC", QStringLiteral("Kullanım Koşulları"), {}},
-    };
-    return rows;
-}
-
-// --- The two lines of notificationSwitchTitle.
-struct LineBreakRow {
-    const char* code;
-    QString first;
-    QString second;
-};
-
-const QList<LineBreakRow>& lineBreakRows() {
-    static const QList<LineBreakRow> rows = {
-        {"de", QStringLiteral("Behalten Sie Ihr"), QStringLiteral("Datenvolumen im Blick")},
-        {"es", QStringLiteral("Mantente al tanto"), QStringLiteral("de tu tráfico")},
-        {"fr", QStringLiteral("Suivez l’état de votre"), QStringLiteral("trafic")},
-        {"it", QStringLiteral("Tieni d'occhio lo stato"), QStringLiteral("del tuo traffico")},
-        {"pt", QStringLiteral("Acompanhe o estado"), QStringLiteral("do seu tráfego")},
-        {"ro", QStringLiteral("Rămâneți informat despre"), QStringLiteral("starea traficului dvs.")},
-        {"uz", QStringLiteral("Trafik holatingiz haqida"), QStringLiteral("xabardor bo'ling")},
-        {"uk", QStringLiteral("Стежте за станом"), QStringLiteral("свого трафіку")},
-        {"tr", QStringLiteral("Trafik durumunuz hakkında"), QStringLiteral("bilgi sahibi olun")},
     };
     return rows;
 }
@@ -322,41 +179,25 @@ const QList<PunctuationRow>& punctuationRows() {
     return rows;
 }
 
-// --- The texts deliberately the same as English (for a template: with the
-// sample arguments); every other text must differ, so none falls back.
-struct SameAsEnglishRow {
+// --- A locale name with a region reaches the catalogue of its language, and
+// S then speaks it (the text of settingsTitle in that language).
+struct RegionalRow {
     const char* code;
-    QStringList keys;
+    QString localeName;
+    QString settingsTitle;
 };
 
-const QStringList kLatinUnits = {QStringLiteral("dashboardConnectedInformationPingMs"),
-                                 QStringLiteral("dashboardConnectedInformationSpeedKbps")};
-const QStringList kCommonSame = {QStringLiteral("changeLanguageHindi"), QStringLiteral("commonGB"),
-                                 QStringLiteral("commonGoogle"),        QStringLiteral("commonMB"),
-                                 QStringLiteral("commonPremium"),       QStringLiteral("dashboardConnectedInformationPing")};
-
-const QList<SameAsEnglishRow>& sameAsEnglishRows() {
-    static const QList<SameAsEnglishRow> rows = {
-        {"de", kLatinUnits + kCommonSame +
-                   QStringList{QStringLiteral("accountSubscriptionDescriptionStatus"),
-                               QStringLiteral("accountSubscriptionSubscriptionTypeBasic"),
-                               QStringLiteral("customRoutingNameTitle"), QStringLiteral("routingRoutingTitle")}},
-        {"es", kLatinUnits + kCommonSame},
-        {"fr", kLatinUnits + QStringList{QStringLiteral("changeLanguageHindi"), QStringLiteral("changeLanguageKazakh"),
-                                         QStringLiteral("commonGoogle"), QStringLiteral("commonPremium"),
-                                         QStringLiteral("customRoutingDirectionTitle"),
-                                         QStringLiteral("dashboardConnectedInformationPing"),
-                                         QStringLiteral("settingsNotifications")}},
-        {"it", kLatinUnits + kCommonSame +
-                   QStringList{QStringLiteral("customRoutingBypassTitle"), QStringLiteral("routingCustomRoutingYourRulesBypass"),
-                               QStringLiteral("routingRoutingTitle")}},
-        {"pt", kLatinUnits + kCommonSame},
-        {"ro", kLatinUnits + kCommonSame},
-        {"uz", kLatinUnits + kCommonSame},
-        {"uk", {QStringLiteral("commonGoogle")}},
-        {"tr", QStringList{QStringLiteral("dashboardConnectedInformationPingMs"), QStringLiteral("commonGB"),
-                           QStringLiteral("commonGoogle"), QStringLiteral("commonMB"), QStringLiteral("commonPremium"),
-                           QStringLiteral("dashboardConnectedInformationPing")}},
+const QList<RegionalRow>& regionalRows() {
+    static const QList<RegionalRow> rows = {
+        {"de", QStringLiteral("de_AT"), QStringLiteral("Einstellungen")},
+        {"es", QStringLiteral("es_MX"), QStringLiteral("Configuración")},
+        {"fr", QStringLiteral("fr_CA"), QStringLiteral("Paramètres")},
+        {"it", QStringLiteral("it_CH"), QStringLiteral("Impostazioni")},
+        {"pt", QStringLiteral("pt_BR"), QStringLiteral("Definições")},
+        {"ro", QStringLiteral("ro_MD"), QStringLiteral("Setări")},
+        {"uz", QStringLiteral("uz_Latn_UZ"), QStringLiteral("Sozlamalar")},
+        {"uk", QStringLiteral("uk_UA"), QStringLiteral("Налаштування")},
+        {"tr", QStringLiteral("tr_TR"), QStringLiteral("Ayarlar")},
     };
     return rows;
 }
@@ -437,105 +278,32 @@ private slots:
     void coverage() {
         QFETCH(QString, code);
         QStringList missing;
-        if (!hasRowFor(pluralRows(), code)) missing << QStringLiteral("pluralRows");
-        if (!hasRowFor(unitRows(), code)) missing << QStringLiteral("unitRows");
-        if (!hasRowFor(noBreakRows(), code)) missing << QStringLiteral("noBreakRows");
         if (!hasRowFor(consentRows(), code)) missing << QStringLiteral("consentRows");
-        if (!hasRowFor(lineBreakRows(), code)) missing << QStringLiteral("lineBreakRows");
         if (!hasRowFor(productNameRows(), code)) missing << QStringLiteral("productNameRows");
         if (!hasRowFor(characterRows(), code)) missing << QStringLiteral("characterRows");
         if (!hasRowFor(punctuationRows(), code)) missing << QStringLiteral("punctuationRows");
-        if (!hasRowFor(sameAsEnglishRows(), code)) missing << QStringLiteral("sameAsEnglishRows");
+        if (!hasRowFor(regionalRows(), code)) missing << QStringLiteral("regionalRows");
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no rows for %1 in: %2").arg(code, missing.join(u", "))));
     }
 
-    // The catalogue answers its code and holds exactly the accessor keys, a
-    // template where English has one; S loads it for the code and a regional name.
-    void keySet_data() { addLanguageRows(); }
-    void keySet() {
+    void regionalLocale_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("localeName");
+        QTest::addColumn<QString>("settingsTitle");
+        for (const RegionalRow& row : regionalRows()) {
+            QTest::newRow(qPrintable(row.localeName)) << QString::fromLatin1(row.code) << row.localeName << row.settingsTitle;
+        }
+    }
+    void regionalLocale() {
         QFETCH(QString, code);
+        QFETCH(QString, localeName);
+        QFETCH(QString, settingsTitle);
         const l10n::MessageLookup* catalogue = l10n::findExact(code);
         QVERIFY(catalogue);
         QCOMPARE(catalogue->localeName(), code);
-        QCOMPARE(catalogue->size(), std::size_t{178});
-        QSet<QString> keys;
-        for (const std::string& key : catalogue->keys()) {
-            keys.insert(QString::fromStdString(key));
-        }
-        QSet<QString> accessorKeys;
-        for (const l10n::AccessorInfo& accessor : l10n::accessorTable()) {
-            accessorKeys.insert(keyText(accessor.key));
-            const l10n::Message* message = catalogue->find(accessor.key);
-            QVERIFY2(message, accessor.key.data());
-            QCOMPARE(message->isTemplate(), accessor.kind == l10n::AccessorKind::method);
-        }
-        QCOMPARE(keys, accessorKeys);
-        QCOMPARE(l10n::findGeneratedMessagesFor(code + QStringLiteral("_XX")), catalogue);
-    }
-
-    void pluralWords_data() {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QList<int>>("numbers");
-        QTest::addColumn<QString>("pattern");
-        for (const PluralRow& row : pluralRows()) {
-            const QString unit = QLatin1String(row.key) == QLatin1String(kDays) ? QStringLiteral("days") : QStringLiteral("hours");
-            const QString name = QStringLiteral("%1 %2 %3").arg(QLatin1String(row.code), unit).arg(row.numbers.first());
-            QTest::newRow(qPrintable(name)) << QString::fromLatin1(row.code) << QString::fromLatin1(row.key) << row.numbers << row.pattern;
-        }
-    }
-    void pluralWords() {
-        QFETCH(QString, code);
-        QFETCH(QString, key);
-        QFETCH(QList<int>, numbers);
-        QFETCH(QString, pattern);
-        S::load(code);
-        for (const int n : numbers) {
-            QCOMPARE(textOf(key.toStdString(), {l10n::MessageArg(std::int64_t{n})}), pattern.arg(n));
-        }
-    }
-
-    void unitTemplates_data() {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QVariant>("argument");
-        QTest::addColumn<QString>("expected");
-        for (const UnitRow& row : unitRows()) {
-            const QString c = QString::fromLatin1(row.code);
-            QTest::newRow(qPrintable(c + QStringLiteral(" ping"))) << c << QStringLiteral("dashboardConnectedInformationPingMs") << QVariant(QStringLiteral("42")) << row.ping;
-            QTest::newRow(qPrintable(c + QStringLiteral(" speed"))) << c << QStringLiteral("dashboardConnectedInformationSpeedKbps") << QVariant(QStringLiteral("512.5")) << row.speed;
-            QTest::newRow(qPrintable(c + QStringLiteral(" free GB"))) << c << QStringLiteral("referralFreeGB") << QVariant(15) << row.freeGB;
-            QTest::newRow(qPrintable(c + QStringLiteral(" gift GB"))) << c << QStringLiteral("routingCustomRoutingTailorVPNGiftTitle") << QVariant(1) << row.giftGB;
-        }
-    }
-    void unitTemplates() {
-        QFETCH(QString, code);
-        QFETCH(QString, key);
-        QFETCH(QVariant, argument);
-        QFETCH(QString, expected);
-        S::load(code);
-        const l10n::MessageArg arg = argument.typeId() == QMetaType::Int ? l10n::MessageArg(std::int64_t{argument.toInt()})
-                                                                          : l10n::MessageArg(argument.toString());
-        QCOMPARE(textOf(key.toStdString(), {arg}), expected);
-    }
-
-    // No-break spaces stand in exactly the listed texts.
-    void noBreakSpaces_data() {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QStringList>("keys");
-        for (const NoBreakRow& row : noBreakRows()) {
-            QTest::newRow(row.code) << QString::fromLatin1(row.code) << row.keys;
-        }
-    }
-    void noBreakSpaces() {
-        QFETCH(QString, code);
-        QFETCH(QStringList, keys);
-        S::load(code);
-        QSet<QString> holding;
-        for (const ShownText& shown : shownTexts()) {
-            if (shown.text.contains(kNoBreakSpace)) holding.insert(shown.key);
-        }
-        QCOMPARE(holding, QSet<QString>(keys.begin(), keys.end()));
+        QCOMPARE(l10n::findGeneratedMessagesFor(localeName), catalogue);
+        S::load(localeName);
+        QCOMPARE(S::current().settingsTitle(), settingsTitle);
     }
 
     // Each consent sentence holds its link phrase exactly once, right after the
@@ -580,28 +348,6 @@ private slots:
             }
         }
         QCOMPARE(arguments, 1);
-    }
-
-    // notificationSwitchTitle breaks where the language breaks it; no other text holds a line break.
-    void lineBreaks_data() {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        for (const LineBreakRow& row : lineBreakRows()) {
-            QTest::newRow(row.code) << QString::fromLatin1(row.code) << row.first << row.second;
-        }
-    }
-    void lineBreaks() {
-        QFETCH(QString, code);
-        QFETCH(QString, first);
-        QFETCH(QString, second);
-        S::load(code);
-        QCOMPARE(S::current().notificationSwitchTitle(), first + u'\n' + second);
-        for (const ShownText& shown : shownTexts()) {
-            if (shown.key != QLatin1String("notificationSwitchTitle")) {
-                QVERIFY2(!shown.text.contains(u'\n') && !shown.text.contains(u'\r'), qPrintable(shown.key));
-            }
-        }
     }
 
     // The product's name stays "Norvane VPN", in Latin letters, where English has it.
@@ -685,42 +431,6 @@ private slots:
         }
     }
 
-    // No key falls back to English: every text differs from English unless listed.
-    void noEnglishFallback_data() {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QStringList>("sameKeys");
-        for (const SameAsEnglishRow& row : sameAsEnglishRows()) {
-            QTest::newRow(row.code) << QString::fromLatin1(row.code) << row.keys;
-        }
-    }
-    void noEnglishFallback() {
-        QFETCH(QString, code);
-        QFETCH(QStringList, sameKeys);
-        struct Call {
-            const l10n::AccessorInfo* accessor;
-            l10n::MessageArgs args;
-            QString text;
-        };
-        S::load(code);
-        QList<Call> calls;
-        for (const l10n::AccessorInfo& accessor : l10n::accessorTable()) {
-            for (const std::int64_t count : {1, 2, 5, 15}) {
-                const l10n::MessageArgs args = sampleArgs(accessor, count);
-                calls.push_back({&accessor, args, textOf(accessor.key, args)});
-                if (accessor.kind == l10n::AccessorKind::getter) break;
-            }
-        }
-        S::load(QStringLiteral("en"));
-        for (const Call& call : calls) {
-            const QString key = keyText(call.accessor->key);
-            const QString english = textOf(call.accessor->key, call.args);
-            if (sameKeys.contains(key)) {
-                QVERIFY2(call.text == english, qPrintable(key + QStringLiteral(": listed as English, reads ") + call.text));
-            } else {
-                QVERIFY2(call.text != english, qPrintable(key + QStringLiteral(": reads as English: ") + english));
-            }
-        }
-    }
 };
 
 QTEST_GUILESS_MAIN(TstCataloguesMore)
