@@ -3,6 +3,7 @@
 // test fires.
 #include "core/buses/inner_datasources.h"
 #include "core/services/vpn/vpn_interactor.h"
+#include "core/utils/error_zone.h"
 #include "fakes.h"
 
 #include <QSignalSpy>
@@ -58,7 +59,8 @@ class TstVpnInteractor : public QObject {
 private slots:
     void successfulConnectPublishesTunnelThenValidatedTime() {
         Rig rig;
-        QVERIFY(!runConnect(rig, QStringLiteral("cfg-1")));
+        const std::exception_ptr failed = runConnect(rig, QStringLiteral("cfg-1"));
+        QVERIFY2(!failed, qPrintable(errorzone::describe(failed)));
 
         QVERIFY(rig.seen.size() >= 3);
         QCOMPARE(rig.seen.first(), ConnectionStatus::connecting());

@@ -3,6 +3,8 @@
 // time.
 #pragma once
 
+#include "core/utils/async_utils.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -21,4 +23,21 @@ public:
     // "Touch validation timed out after <s>s".
     virtual QCoro::Task<void> validateConnection(std::optional<QString> configId,
                                                  std::chrono::milliseconds limit) = 0;
+};
+
+class ConnectionValidationServiceImpl final : public ConnectionValidationService {
+public:
+    // `delay` makes the limit's timer (a real timer by default).
+    ConnectionValidationServiceImpl(std::shared_ptr<TouchRemoteDatasource> touch, std::shared_ptr<LoggerService> logger,
+                                    DelayFactory delay = realDelay());
+
+    // A failure (the time-out included) is logged as
+    // ConnectionValidationException "Touch validation failed: <error>", then
+    // raised as it is.
+    QCoro::Task<void> validateConnection(std::optional<QString> configId, std::chrono::milliseconds limit) override;
+
+private:
+    std::shared_ptr<TouchRemoteDatasource> m_touch;
+    std::shared_ptr<LoggerService> m_logger;
+    DelayFactory m_delay;
 };

@@ -1,5 +1,6 @@
 #include "core/services/vpn/vpn_error_reporting_service.h"
 
+#include "core/services/http/http_service.h"
 #include "core/services/logger/logger_service.h"
 
 ClientReportModel ClientReportModel::create(QString configId) {
@@ -12,6 +13,13 @@ nlohmann::ordered_json ClientReportModel::toJson() const {
     json["description"] = description.toStdString();
     json["configId"] = configId.toStdString();
     return json;
+}
+
+VpnReportRemoteDatasourceImpl::VpnReportRemoteDatasourceImpl(std::shared_ptr<AuthHttpService> http)
+    : m_http(std::move(http)) {}
+
+QCoro::Task<void> VpnReportRemoteDatasourceImpl::sendReport(ClientReportModel report) {
+    co_await m_http->post(QString::fromLatin1(kPath), report.toJson());
 }
 
 VpnErrorReportingServiceImpl::VpnErrorReportingServiceImpl(std::shared_ptr<VpnReportRemoteDatasource> datasource,

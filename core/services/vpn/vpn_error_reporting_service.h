@@ -36,6 +36,17 @@ public:
     virtual QCoro::Task<void> sendReport(ClientReportModel report) = 0;
 };
 
+class VpnReportRemoteDatasourceImpl final : public VpnReportRemoteDatasource {
+public:
+    static constexpr const char* kPath = "/v1/client/connection/report";
+
+    explicit VpnReportRemoteDatasourceImpl(std::shared_ptr<AuthHttpService> http);
+    QCoro::Task<void> sendReport(ClientReportModel report) override;
+
+private:
+    std::shared_ptr<AuthHttpService> m_http;
+};
+
 class VpnErrorReportingService {
 public:
     virtual ~VpnErrorReportingService() = default;

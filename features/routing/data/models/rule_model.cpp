@@ -59,6 +59,6 @@ RuleModel RuleModel::copyWith(bool newIsSelected) const {
     return copy;
 }
 
-QString toString(const RuleModel& rule) {
+QString debugText(const RuleModel& rule) {
     return QStringLiteral("RuleModel(%1)").arg(rule.encode());
 }

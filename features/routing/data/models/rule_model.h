@@ -38,4 +38,4 @@ struct RuleModel {
     bool operator==(const RuleModel&) const = default;
 };
 
-QString toString(const RuleModel& rule);
+QString debugText(const RuleModel& rule);

@@ -43,9 +43,9 @@ size_t qHash(const RuleEntity& value, size_t seed) {
                       value.name.has_value(), value.isSelected);
 }
 
-QString toString(const RuleEntity& value) {
+QString debugText(const RuleEntity& value) {
     return QStringLiteral("RuleEntity(config: %1, index: %2, name: %3, isSelected: %4)")
-        .arg(toString(static_cast<const ConfigRequestEntity&>(value)), QString::number(value.index),
+        .arg(debugText(static_cast<const ConfigRequestEntity&>(value)), QString::number(value.index),
              value.name.value_or(QStringLiteral("null")),
              value.isSelected ? QStringLiteral("true") : QStringLiteral("false"));
 }

@@ -47,4 +47,4 @@ struct RuleEntity : ConfigRequestEntity {
 };
 
 size_t qHash(const RuleEntity& value, size_t seed = 0);
-QString toString(const RuleEntity& value);
+QString debugText(const RuleEntity& value);

@@ -113,20 +113,20 @@ size_t qHash(const ConfigRequestEntity& value, size_t seed) {
     return qHashMulti(seed, value.server, routingHash, value.dns);
 }
 
-QString toString(const RemoteVpnServerEntity& value) {
+QString debugText(const RemoteVpnServerEntity& value) {
     return QStringLiteral("RemoteVpnServerEntity(id: %1, countryCode: %2, isPremium: %3)")
         .arg(value.id, value.countryCode, value.isPremium ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QString toString(const RoutingEntity& value) {
+QString debugText(const RoutingEntity& value) {
     QStringList entries;
     for (const auto& [key, target] : value.geo.entries()) entries.append(key + QStringLiteral(": ") + target);
     return QStringLiteral("RoutingEntity(mode: %1, geo: {%2})")
         .arg(toString(value.mode), entries.join(QStringLiteral(", ")));
 }
 
-QString toString(const ConfigRequestEntity& value) {
+QString debugText(const ConfigRequestEntity& value) {
     return QStringLiteral("ConfigRequestEntity(server: %1, routing: %2, dns: [%3])")
-        .arg(toString(value.server), value.routing ? toString(*value.routing) : QStringLiteral("null"),
+        .arg(debugText(value.server), value.routing ? debugText(*value.routing) : QStringLiteral("null"),
              value.dns.join(QStringLiteral(", ")));
 }

@@ -105,6 +105,6 @@ size_t qHash(const RoutingEntity& value, size_t seed = 0);
 size_t qHash(const ConfigRequestEntity& value, size_t seed = 0);
 
 // Debug forms.
-QString toString(const RemoteVpnServerEntity& value);
-QString toString(const RoutingEntity& value);
-QString toString(const ConfigRequestEntity& value);
+QString debugText(const RemoteVpnServerEntity& value);
+QString debugText(const RoutingEntity& value);
+QString debugText(const ConfigRequestEntity& value);

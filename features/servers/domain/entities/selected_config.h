@@ -38,7 +38,7 @@ inline SelectedConfig copyOrCreateFromServer(const std::optional<SelectedConfig>
     return ConfigRequestEntity::fromServer(server);
 }
 
-inline QString toString(const SelectedConfig& selected) {
-    if (const auto* rule = std::get_if<RuleEntity>(&selected)) return toString(*rule);
-    return toString(std::get<ConfigRequestEntity>(selected));
+inline QString debugText(const SelectedConfig& selected) {
+    if (const auto* rule = std::get_if<RuleEntity>(&selected)) return debugText(*rule);
+    return debugText(std::get<ConfigRequestEntity>(selected));
 }
