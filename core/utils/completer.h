@@ -38,22 +38,24 @@ public:
         settle();
     }
 
-    // Waits until settled; gives the value or raises the error.
-    QCoro::Task<T> wait() const {
-        auto state = m_state;
-        co_await Awaiter{state};
-        if (state->error) std::rethrow_exception(state->error);
-        co_return *state->value;
-    }
-
 private:
     struct Awaiter {
         std::shared_ptr<State> state;
         bool await_ready() const noexcept { return state->done; }
         void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
-        void await_resume() const noexcept {}
+        T await_resume() const {
+            if (state->error) std::rethrow_exception(state->error);
+            return *state->value;
+        }
     };
 
+public:
+    // `co_await completer.wait()`: waits until settled; gives the value or
+    // raises the error. The awaiting coroutine is resumed directly by
+    // complete()/completeError() (no intermediate task).
+    Awaiter wait() const { return Awaiter{m_state}; }
+
+private:
     void settle() {
         auto state = m_state;
         state->done = true;

@@ -49,7 +49,7 @@ struct Stack {
     }
 
     void storeTokens(const devbackend::Tokens& tokens) {
-        await(local->saveTokenModel(TokenModel{false, tokens.accessToken, tokens.refreshToken, std::nullopt}));
+        await(local->saveTokenModel(TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
     }
 
     QTemporaryDir dir;

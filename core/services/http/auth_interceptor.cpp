@@ -53,7 +53,8 @@ QCoro::Task<ErrorDecision> AuthInterceptor::onError(HttpClientError error) {
         alreadyReplaced = sent && *sent != "Bearer " + stored.accessToken.toUtf8();
     } catch (...) {
     }
-    const bool refreshed = alreadyReplaced || co_await refreshOnce();
+    bool refreshed = alreadyReplaced;
+    if (!refreshed) refreshed = co_await refreshOnce();
     if (!refreshed) {
         print(QStringLiteral("Refresh failed, passing error through"));
         co_return ErrorDecision::next(std::move(error));

@@ -8,10 +8,10 @@
 #include <optional>
 
 struct TokenModel {
-    bool requireChallenge = false;
     QString accessToken;
     QString refreshToken;
     std::optional<QString> tokenType;
+    bool requireChallenge = false;
 
     // Requires a JSON object: "access_token" and "refresh_token" texts,
     // "require_challenge" true/false (absent or null: false), "token_type"
