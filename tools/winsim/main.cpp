@@ -26,8 +26,11 @@ int main(int argc, char **argv) {
         return winsim::runCore(argv0, args);
     if (name == "winsim" && args.size() == 2 && args[0] == "init")
         return winsim::initState(args[1]);
+    if (name == "winsim" && args.size() == 4 && args[0] == "host")
+        return winsim::setHost(args[1], args[2], args[3]);
     std::cerr << "winsim: started as \"" << name
               << "\"; run it as netsh, route, tasklist, powershell, pnputil, xray or xray.exe,\n"
-                 "or as \"winsim init <state file>\" to write a fresh state with the default network\n";
+                 "or as \"winsim init <state file>\" to write a fresh state with the default network,\n"
+                 "or as \"winsim host <state file> <host name> <IPv4>\" to add a name to it\n";
     return 2;
 }

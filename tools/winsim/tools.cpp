@@ -458,6 +458,20 @@ int initState(const std::string &path) {
     return 0;
 }
 
+int setHost(const std::string &path, const std::string &host, const std::string &ipv4) {
+    if (!isIpv4(ipv4)) {
+        std::cerr << "winsim: " << ipv4 << " is not an IPv4 address\n";
+        return 1;
+    }
+    try {
+        modifyState(path, [&](Json &state) { state["hosts"][host] = ipv4; });
+    } catch (const std::exception &e) {
+        std::cerr << "winsim: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int runNetsh(const Args &args) {
     return runTool("netsh", args, validateNetsh, executeNetsh);
 }
