@@ -122,6 +122,8 @@ void AppStartup::mountRootView() {
     auto* holder = m_startupItem->property("appHolder").value<QQuickItem*>();
     m_rootItem->setParentItem(holder ? holder : m_startupItem.data());
     m_rootItem->setParent(m_startupItem);
+    // The root view's logic goes away with the view (after its bindings).
+    m_app->setParent(m_rootItem);
 
     // The root view's first build reads the state holder.
     m_app->bloc();
