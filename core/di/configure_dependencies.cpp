@@ -34,6 +34,18 @@
 #include "features/auth/domain/auth_repository.h"
 #include "features/dashboard/data/dashboard_local_datasource.h"
 #include "features/dashboard/data/dashboard_repository_impl.h"
+#include "core/models/app_user.h"
+#include "features/routing/data/datasources/routing_local_datasource.h"
+#include "features/routing/data/datasources/routing_remote_datasource.h"
+#include "features/routing/data/repositories/routing_repository_impl.h"
+#include "features/routing/domain/usecases/routing_use_cases.h"
+#include "features/servers/data/datasources/servers_local_datasource.h"
+#include "features/servers/data/datasources/servers_remote_datasource.h"
+#include "features/servers/data/repositories/servers_repository_impl.h"
+#include "features/servers/domain/usecases/servers_use_cases.h"
+#include "features/service_plan/data/vpn_remote_datasource.h"
+#include "features/service_plan/data/vpn_repository_impl.h"
+#include "features/service_plan/domain/connect_vpn_use_case.h"
 
 // The registrations in their fixed order. F factory, L lazy single instance,
 // E eager single instance (built now), A awaited single instance. Places whose
@@ -55,7 +67,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerSingleton<DeepLinkSource>([](R&) {
         return std::make_shared<DeepLinkSource>(DeepLinkSource{hostplugins::find(QString::fromLatin1(hostplugins::appLinks))});
     });
-    // 8 AppsFlyerConfig E, 9 AppUser E: with the platform adapters and the app user.
+    // 8 AppsFlyerConfig E: with the platform adapters.
+    // 9 E
+    r.registerSingleton<AppUser>([](R&) { return std::make_shared<AppUser>(); });
     // 10 E
     r.registerSingleton<AppLogSink>([](R&) { return AppLogSinkModule::create(); });
     // 11 E: starts the clean-up of an earlier run's leftovers.
@@ -92,7 +106,10 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
         co_return service;
     });
     // 25 FirebaseService L: with the platform adapters.
-    // 26 RoutingLocalDatasource L: with split routing's data layer.
+    // 26 L
+    r.registerLazySingleton<RoutingLocalDatasource>([](R& r) -> std::shared_ptr<RoutingLocalDatasource> {
+        return std::make_shared<RoutingLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
+    });
     // 27 E
     r.registerSingleton<EndpointFallbackInterceptor>(
         [](R& r) { return std::make_shared<EndpointFallbackInterceptor>(r.get<AppConfigService>()); });
@@ -100,7 +117,10 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerLazySingleton<DashboardLocalDatasource>([](R& r) -> std::shared_ptr<DashboardLocalDatasource> {
         return std::make_shared<DashboardLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
     });
-    // 29 ServersLocalDatasource L: with the server list's data layer.
+    // 29 L
+    r.registerLazySingleton<ServersLocalDatasource>([](R& r) -> std::shared_ptr<ServersLocalDatasource> {
+        return std::make_shared<ServersLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
+    });
     // 30 E: its fetch is started by the start-up, not here.
     r.registerSingleton<ConnectivityHostsService>(
         [](R& r) { return std::make_shared<ConnectivityHostsService>(r.get<AppConfigService>()); });
@@ -181,17 +201,83 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerLazySingleton<TouchRemoteDatasource>([](R& r) -> std::shared_ptr<TouchRemoteDatasource> {
         return std::make_shared<TouchRemoteDatasourceImpl>(r.get<AuthHttpService>());
     });
-    // 57 ReferralRemoteDatasource L, 58 FcmRemoteDatasource L,
-    // 59 ServersRemoteDatasource L, 60 AcceptPrivacyPolicyRemoteDatasource L,
-    // 61 VpnReportRemoteDatasource L, 62 AppFCM E, 63 RoutingRemoteDatasource L,
-    // 64 ProfileRemoteDatasource L, 65 VpnRemoteDatasource L,
-    // 66 ConnectionValidationService L, 67 AcceptPrivacyPolicyRepository L,
-    // 68 RoutingRepository L, 69 ProfileRepository L: with their features.
+    // 57 ReferralRemoteDatasource L, 58 FcmRemoteDatasource L: with accounts
+    // and the platform adapters.
+    // 59 L
+    r.registerLazySingleton<ServersRemoteDatasource>([](R& r) -> std::shared_ptr<ServersRemoteDatasource> {
+        return std::make_shared<ServersRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 60 AcceptPrivacyPolicyRemoteDatasource L: with accounts.
+    // 61 L
+    r.registerLazySingleton<VpnReportRemoteDatasource>([](R& r) -> std::shared_ptr<VpnReportRemoteDatasource> {
+        return std::make_shared<VpnReportRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 62 AppFCM E: with the platform adapters.
+    // 63 L
+    r.registerLazySingleton<RoutingRemoteDatasource>([](R& r) -> std::shared_ptr<RoutingRemoteDatasource> {
+        return std::make_shared<RoutingRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 64 ProfileRemoteDatasource L: with accounts.
+    // 65 L
+    r.registerLazySingleton<VpnRemoteDatasource>([](R& r) -> std::shared_ptr<VpnRemoteDatasource> {
+        return std::make_shared<VpnRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 66 L
+    r.registerLazySingleton<ConnectionValidationService>([](R& r) -> std::shared_ptr<ConnectionValidationService> {
+        return std::make_shared<ConnectionValidationServiceImpl>(r.get<TouchRemoteDatasource>(), r.get<LoggerService>());
+    });
+    // 67 AcceptPrivacyPolicyRepository L: with accounts.
+    // 68 L
+    r.registerLazySingleton<RoutingRepository>([](R& r) -> std::shared_ptr<RoutingRepository> {
+        return std::make_shared<RoutingRepositoryImpl>(r.get<RoutingLocalDatasource>(),
+                                                       r.get<ExceptionToFailureConverter>(),
+                                                       r.get<RoutingRemoteDatasource>(), r.get<ServersInnerDatasource>());
+    });
+    // 69 ProfileRepository L: with accounts.
     // 70 L
     r.registerLazySingleton<TouchService>([](R& r) -> std::shared_ptr<TouchService> {
         return std::make_shared<TouchServiceImpl>(r.get<TouchRemoteDatasource>(), r.get<LoggerService>());
     });
-    // 71-94: with their features (see docs/app.md).
+    // 71 AppsFlyerService E: with the platform adapters.
+    // 72 F, 73 F
+    r.registerFactory<GetAvailableRoutesUseCase>(
+        [](R& r) { return std::make_shared<GetAvailableRoutesUseCase>(r.get<RoutingRepository>()); });
+    r.registerFactory<SaveRuleUseCase>([](R& r) { return std::make_shared<SaveRuleUseCase>(r.get<RoutingRepository>()); });
+    // 74 L
+    r.registerLazySingleton<ServersRepository>([](R& r) -> std::shared_ptr<ServersRepository> {
+        return std::make_shared<ServersRepositoryImpl>(r.get<ServersRemoteDatasource>(), r.get<ServersLocalDatasource>(),
+                                                       r.get<ExceptionToFailureConverter>(), r.get<RoutingRepository>(),
+                                                       r.get<AppUser>());
+    });
+    // 75 AppReviewService L, 76 AcceptPrivacyPolicyUseCase F: with their features.
+    // 77 L
+    r.registerLazySingleton<VpnErrorReportingService>([](R& r) -> std::shared_ptr<VpnErrorReportingService> {
+        return std::make_shared<VpnErrorReportingServiceImpl>(r.get<VpnReportRemoteDatasource>(), r.get<LoggerService>());
+    });
+    // 78 F, 79 F
+    r.registerFactory<DeleteRuleUseCase>([](R& r) {
+        return std::make_shared<DeleteRuleUseCase>(r.get<RoutingRepository>(), r.get<ServersRepository>());
+    });
+    r.registerFactory<GetRulesUseCase>(
+        [](R& r) { return std::make_shared<GetRulesUseCase>(r.get<RoutingRepository>(), r.get<ServersRepository>()); });
+    // 80-85 (ChangeEmail, ChangePassword, DeleteProfile, LoadProfile, Logout,
+    // GetLimits use cases) F, 86 ReferralService E: with accounts and the
+    // platform adapters.
+    // 87 L
+    r.registerLazySingleton<VpnRepository>([](R& r) -> std::shared_ptr<VpnRepository> {
+        return std::make_shared<VpnRepositoryImpl>(r.get<VpnRemoteDatasource>(), r.get<ExceptionToFailureConverter>());
+    });
+    // 88-90 F
+    r.registerFactory<ChangeRequestConfigUseCase>([](R& r) {
+        return std::make_shared<ChangeRequestConfigUseCase>(r.get<ServersRepository>(), r.get<RoutingRepository>());
+    });
+    r.registerFactory<SelectRequestConfigUseCase>([](R& r) {
+        return std::make_shared<SelectRequestConfigUseCase>(r.get<ServersRepository>(), r.get<RoutingRepository>());
+    });
+    r.registerFactory<GetConfigRequestUseCase>(
+        [](R& r) { return std::make_shared<GetConfigRequestUseCase>(r.get<ServersRepository>(), r.get<AppUser>()); });
+    // 91-94 (ChangePasswordBloc, RoutingBloc, LoginByEmailBloc, WelcomeBloc) F:
+    // with their screens.
     // 95 F
     r.registerFactory<AppBloc>([](R& r) {
         // AppFCM, AppsFlyerService, ReferralService and InstallSourceService
@@ -200,7 +286,15 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
                                          r.get<DashboardRepository>(), r.get<LocaleRepository>(),
                                          r.get<LoggerService>(), AppBloc::PlatformHooks{});
     });
-    // 96-107: with their features.
+    // 96-98 (RegistrationBloc, AcceptPrivacyPolicyBloc, ChangeEmailBloc) F:
+    // with their screens.
+    // 99-101 F
+    r.registerFactory<ConnectVpnUseCase>([](R& r) { return std::make_shared<ConnectVpnUseCase>(r.get<VpnRepository>()); });
+    r.registerFactory<GetServerUseCase>([](R& r) { return std::make_shared<GetServerUseCase>(r.get<ServersRepository>()); });
+    r.registerFactory<LoadServersUseCase>(
+        [](R& r) { return std::make_shared<LoadServersUseCase>(r.get<ServersRepository>()); });
+    // 102-107 (NetworkBloc, ProfileBloc, ReferralBloc, ServersBloc,
+    // ServicePlanBloc, CreateRuleBloc) F: with their screens.
 }
 
 QCoro::Task<void> configureDependencies() {

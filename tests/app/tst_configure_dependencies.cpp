@@ -15,6 +15,13 @@
 #include "features/application/domain/locale_repository.h"
 #include "features/application/presentation/bloc/app_bloc.h"
 #include "features/dashboard/domain/dashboard_repository.h"
+#include "core/models/app_user.h"
+#include "core/services/vpn/connection_validation_service.h"
+#include "core/services/vpn/vpn_error_reporting_service.h"
+#include "features/routing/domain/usecases/routing_use_cases.h"
+#include "features/servers/domain/repositories/servers_repository.h"
+#include "features/servers/domain/usecases/servers_use_cases.h"
+#include "features/service_plan/domain/connect_vpn_use_case.h"
 #include "support/coro.h"
 
 #include <QQmlEngine>
@@ -51,6 +58,15 @@ private slots:
         QCOMPARE(r.kindOf<DashboardRepository>(), Kind::lazySingleton);
         QCOMPARE(r.kindOf<LocaleRepository>(), Kind::factory);
         QCOMPARE(r.kindOf<AppBloc>(), Kind::factory);
+        QCOMPARE(r.kindOf<AppUser>(), Kind::singleton);
+        QCOMPARE(r.kindOf<ServersRepository>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<ConnectionValidationService>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<GetRulesUseCase>(), Kind::factory);
+        // What a connect looks up later can be built.
+        QVERIFY(r.get<ConnectionValidationService>());
+        QVERIFY(r.get<VpnErrorReportingService>());
+        QVERIFY(r.get<ConnectVpnUseCase>());
+        QVERIFY(r.get<GetConfigRequestUseCase>() != r.get<GetConfigRequestUseCase>());
 
         // Factories give a new object at each lookup, single instances the same.
         QVERIFY(r.get<LocaleRepository>() != r.get<LocaleRepository>());
