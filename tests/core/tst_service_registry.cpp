@@ -88,6 +88,20 @@ private slots:
         QVERIFY(!registry.isRegistered<Counter>());
     }
 
+    void awaitedConstructionFailureReachesTheCaller() {
+        ServiceRegistry registry;
+        const std::exception_ptr error = testsupport::runCatching(registry.registerSingletonAsync<Slow>(
+            [](ServiceRegistry&) -> QCoro::Task<std::shared_ptr<Slow>> {
+                QTimer timer;
+                timer.start(5);
+                co_await timer;
+                throw std::runtime_error("no store");
+            }));
+        QVERIFY(error);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, std::rethrow_exception(error));
+        QVERIFY(!registry.isRegistered<Slow>());
+    }
+
     void duplicateAndMissingKeysAreErrors() {
         ServiceRegistry registry;
         registry.registerFactory<Counter>([](ServiceRegistry&) { return std::make_shared<Counter>(); });
