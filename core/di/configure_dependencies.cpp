@@ -13,8 +13,18 @@
 #include "core/services/logger/app_log_sink.h"
 #include "core/services/logger/console_logger.h"
 #include "core/services/logger/logger_service.h"
+#include "core/services/platform/app_fcm.h"
+#include "core/services/platform/app_link_service.h"
+#include "core/services/platform/app_review_service.h"
+#include "core/services/platform/apps_flyer_service.h"
 #include "core/services/platform/client_info_service.h"
 #include "core/services/platform/crash_reporter.h"
+#include "core/services/platform/device_info.h"
+#include "core/services/platform/fcm_remote_datasource.h"
+#include "core/services/platform/firebase_service.h"
+#include "core/services/platform/install_source_service.h"
+#include "core/services/platform/notification_service.h"
+#include "core/services/platform/referral_service.h"
 #include "core/services/connectivity/touch_service.h"
 #include "core/services/storage/preferences_store.h"
 #include "core/services/storage/secure_store.h"
@@ -32,9 +42,12 @@
 #include "features/auth/data/auth_remote_datasource.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/domain/auth_repository.h"
+#include "features/auth/domain/firebase_login_use_case.h"
+#include "features/auth/domain/google_repository.h"
 #include "features/dashboard/data/dashboard_local_datasource.h"
 #include "features/dashboard/data/dashboard_repository_impl.h"
 #include "core/models/app_user.h"
+#include "features/referral/data/referral_remote_datasource.h"
 #include "features/routing/data/datasources/routing_local_datasource.h"
 #include "features/routing/data/datasources/routing_remote_datasource.h"
 #include "features/routing/data/repositories/routing_repository_impl.h"
@@ -46,6 +59,15 @@
 #include "features/service_plan/data/vpn_remote_datasource.h"
 #include "features/service_plan/data/vpn_repository_impl.h"
 #include "features/service_plan/domain/connect_vpn_use_case.h"
+
+namespace {
+
+// FirebaseService.firebaseApp, its answer not used.
+QCoro::Task<void> awaitFirebaseApp(std::shared_ptr<FirebaseService> firebase) {
+    co_await firebase->firebaseApp();
+}
+
+}  // namespace
 
 // The registrations in their fixed order. F factory, L lazy single instance,
 // E eager single instance (built now), A awaited single instance. Places whose
@@ -67,7 +89,8 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerSingleton<DeepLinkSource>([](R&) {
         return std::make_shared<DeepLinkSource>(DeepLinkSource{hostplugins::find(QString::fromLatin1(hostplugins::appLinks))});
     });
-    // 8 AppsFlyerConfig E: with the platform adapters.
+    // 8 E: the attribution kit stays off.
+    r.registerSingleton<AppsFlyerConfig>([](R&) { return std::make_shared<AppsFlyerConfig>(); });
     // 9 E
     r.registerSingleton<AppUser>([](R&) { return std::make_shared<AppUser>(); });
     // 10 E
@@ -80,10 +103,14 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerSingleton<LifecycleInnerDatasource>([](R&) { return std::make_shared<LifecycleInnerDatasource>(); });
     r.registerSingleton<RoutingInnerDatasource>([](R&) { return std::make_shared<RoutingInnerDatasource>(); });
     r.registerSingleton<ServersInnerDatasource>([](R&) { return std::make_shared<ServersInnerDatasource>(); });
-    // 16 reachability monitor L, 17 store-review object L: with their adapters.
+    // 16 reachability monitor L: with the main screen.
+    // 17 L
+    r.registerLazySingleton<StoreReview>([](R&) -> std::shared_ptr<StoreReview> { return std::make_shared<UrlStoreReview>(); });
     // 18 L
     r.registerLazySingleton<AppRouter>([](R&) { return std::make_shared<AppRouter>(); });
-    // 19 InstallSourceService L: with the platform adapters.
+    // 19 L
+    r.registerLazySingleton<InstallSourceService>(
+        [](R&) -> std::shared_ptr<InstallSourceService> { return std::make_shared<InstallSourceServiceImpl>(); });
     // 20 L
     r.registerLazySingleton<PackageInfoService>(
         [](R&) -> std::shared_ptr<PackageInfoService> { return std::make_shared<PackageInfoImpl>(); });
@@ -105,7 +132,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
         co_await service->initialize();
         co_return service;
     });
-    // 25 FirebaseService L: with the platform adapters.
+    // 25 L: no cloud application, not resolved yet.
+    r.registerLazySingleton<FirebaseService>(
+        [](R&) -> std::shared_ptr<FirebaseService> { return std::make_shared<FirebaseServiceImpl>(); });
     // 26 L
     r.registerLazySingleton<RoutingLocalDatasource>([](R& r) -> std::shared_ptr<RoutingLocalDatasource> {
         return std::make_shared<RoutingLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
@@ -124,7 +153,8 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     // 30 E: its fetch is started by the start-up, not here.
     r.registerSingleton<ConnectivityHostsService>(
         [](R& r) { return std::make_shared<ConnectivityHostsService>(r.get<AppConfigService>()); });
-    // 31 DeviceInfo E: with the platform adapters.
+    // 31 E
+    r.registerSingleton<DeviceInfo>([](R&) -> std::shared_ptr<DeviceInfo> { return std::make_shared<DeviceInfoImpl>(); });
     // 32 E: builds its status manager over the tunnel platform and starts its
     // own initialisation; the validation and report services are looked up
     // when a connect needs them.
@@ -140,9 +170,11 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     co_await r.registerSingletonAsync<ClientInfoService>([](R& r) -> QCoro::Task<std::shared_ptr<ClientInfoService>> {
         co_return co_await ClientInfoImpl::create(r.get<PackageInfoService>());
     });
-    // 35 L
-    r.registerLazySingleton<CrashReporter>(
-        [](R&) -> std::shared_ptr<CrashReporter> { return std::make_shared<NoCrashReporter>(); });
+    // 35 L: looks up the cloud service; this platform's reporter records nothing.
+    r.registerLazySingleton<CrashReporter>([](R& r) -> std::shared_ptr<CrashReporter> {
+        r.get<FirebaseService>();
+        return std::make_shared<NoCrashReporter>();
+    });
     // 36 VpnService L: with the connection engine's ports.
     // 37 E
     r.registerSingleton<HttpService>(
@@ -170,8 +202,21 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
                                                     r.get<AuthLocalDatasource>(), r.get<CheckUserAuthLocalDatasource>(),
                                                     r.get<AppInnerDatasource>());
     });
-    // 44 GoogleRepository L, 45 AppLinkService L, 46 NotificationService E,
-    // 47 FirebaseLoginUseCase F: with the platform adapters and accounts.
+    // 44 L: Google sign-in is unavailable on this platform.
+    r.registerLazySingleton<GoogleRepository>([](R& r) {
+        return GoogleRepositoryModule::create(r.get<LoggerService>(), r.get<ExceptionToFailureConverter>());
+    });
+    // 45 L
+    r.registerLazySingleton<AppLinkService>(
+        [](R& r) { return std::make_shared<AppLinkService>(r.get<DeepLinkSource>(), r.get<LoggerService>()); });
+    // 46 E: no permission, no token, no push.
+    r.registerSingleton<NotificationService>(
+        [](R& r) { return NotificationServiceModule::create(r.get<LoggerService>()); });
+    // 47 F
+    r.registerFactory<FirebaseLoginUseCase>([](R& r) {
+        return std::make_shared<FirebaseLoginUseCase>(r.get<GoogleRepository>(), r.get<AuthRepository>(),
+                                                      r.get<LoggerService>(), r.get<ExceptionToFailureConverter>());
+    });
     // 48-50 F
     r.registerFactory<LoginByEmailUseCase>(
         [](R& r) { return std::make_shared<LoginByEmailUseCase>(r.get<AuthRepository>()); });
@@ -180,9 +225,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerFactory<SignUpUseCase>([](R& r) { return std::make_shared<SignUpUseCase>(r.get<AuthRepository>()); });
     // 51 F
     r.registerFactory<InitAppUseCase>([](R& r) {
-        // FirebaseService.firebaseApp joins here with the platform adapters.
-        return std::make_shared<InitAppUseCase>(r.get<AuthRepository>(), InitAppUseCase::FirebaseApp{},
-                                                r.get<LocaleRepository>());
+        std::shared_ptr<FirebaseService> firebase = r.get<FirebaseService>();
+        return std::make_shared<InitAppUseCase>(
+            r.get<AuthRepository>(), [firebase] { return awaitFirebaseApp(firebase); }, r.get<LocaleRepository>());
     });
     // 52 E
     r.registerSingleton<AuthInterceptor>([](R& r) {
@@ -201,8 +246,14 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerLazySingleton<TouchRemoteDatasource>([](R& r) -> std::shared_ptr<TouchRemoteDatasource> {
         return std::make_shared<TouchRemoteDatasourceImpl>(r.get<AuthHttpService>());
     });
-    // 57 ReferralRemoteDatasource L, 58 FcmRemoteDatasource L: with accounts
-    // and the platform adapters.
+    // 57 L
+    r.registerLazySingleton<ReferralRemoteDatasource>([](R& r) -> std::shared_ptr<ReferralRemoteDatasource> {
+        return std::make_shared<ReferralRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 58 L
+    r.registerLazySingleton<FcmRemoteDatasource>([](R& r) -> std::shared_ptr<FcmRemoteDatasource> {
+        return std::make_shared<FcmRemoteDatasourceImpl>(r.get<AuthHttpService>(), r.get<DeviceInfo>());
+    });
     // 59 L
     r.registerLazySingleton<ServersRemoteDatasource>([](R& r) -> std::shared_ptr<ServersRemoteDatasource> {
         return std::make_shared<ServersRemoteDatasourceImpl>(r.get<AuthHttpService>());
@@ -212,7 +263,11 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerLazySingleton<VpnReportRemoteDatasource>([](R& r) -> std::shared_ptr<VpnReportRemoteDatasource> {
         return std::make_shared<VpnReportRemoteDatasourceImpl>(r.get<AuthHttpService>());
     });
-    // 62 AppFCM E: with the platform adapters.
+    // 62 E: builds the push data source (and the authenticated client) now.
+    r.registerSingleton<AppFCM>([](R& r) {
+        return std::make_shared<AppFCM>(r.get<NotificationService>(), r.get<FcmRemoteDatasource>(),
+                                        r.get<LoggerService>());
+    });
     // 63 L
     r.registerLazySingleton<RoutingRemoteDatasource>([](R& r) -> std::shared_ptr<RoutingRemoteDatasource> {
         return std::make_shared<RoutingRemoteDatasourceImpl>(r.get<AuthHttpService>());
@@ -238,7 +293,13 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerLazySingleton<TouchService>([](R& r) -> std::shared_ptr<TouchService> {
         return std::make_shared<TouchServiceImpl>(r.get<TouchRemoteDatasource>(), r.get<LoggerService>());
     });
-    // 71 AppsFlyerService E: with the platform adapters.
+    // 71 E: the attribution kit is created and never started; building it
+    // also builds the referral data source.
+    r.registerSingleton<AppsFlyerService>([](R& r) {
+        r.get<ReferralRemoteDatasource>();
+        return std::make_shared<AppsFlyerService>(*r.get<AppsFlyerConfig>(), r.get<LoggerService>(),
+                                                  r.get<SecureStore>());
+    });
     // 72 F, 73 F
     r.registerFactory<GetAvailableRoutesUseCase>(
         [](R& r) { return std::make_shared<GetAvailableRoutesUseCase>(r.get<RoutingRepository>()); });
@@ -249,7 +310,12 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
                                                        r.get<ExceptionToFailureConverter>(), r.get<RoutingRepository>(),
                                                        r.get<AppUser>());
     });
-    // 75 AppReviewService L, 76 AcceptPrivacyPolicyUseCase F: with their features.
+    // 75 L
+    r.registerLazySingleton<AppReviewService>([](R& r) -> std::shared_ptr<AppReviewService> {
+        return std::make_shared<AppReviewServiceImpl>(r.get<SharedPreferences>(), r.get<StoreReview>(),
+                                                      r.get<AppsFlyerService>(), r.get<LoggerService>());
+    });
+    // 76 AcceptPrivacyPolicyUseCase F: with its feature.
     // 77 L
     r.registerLazySingleton<VpnErrorReportingService>([](R& r) -> std::shared_ptr<VpnErrorReportingService> {
         return std::make_shared<VpnErrorReportingServiceImpl>(r.get<VpnReportRemoteDatasource>(), r.get<LoggerService>());
@@ -261,8 +327,12 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerFactory<GetRulesUseCase>(
         [](R& r) { return std::make_shared<GetRulesUseCase>(r.get<RoutingRepository>(), r.get<ServersRepository>()); });
     // 80-85 (ChangeEmail, ChangePassword, DeleteProfile, LoadProfile, Logout,
-    // GetLimits use cases) F, 86 ReferralService E: with accounts and the
-    // platform adapters.
+    // GetLimits use cases) F: with the account data.
+    // 86 E
+    r.registerSingleton<ReferralService>([](R& r) {
+        return std::make_shared<ReferralService>(r.get<AppsFlyerService>(), r.get<LoggerService>(),
+                                                 r.get<ReferralRemoteDatasource>());
+    });
     // 87 L
     r.registerLazySingleton<VpnRepository>([](R& r) -> std::shared_ptr<VpnRepository> {
         return std::make_shared<VpnRepositoryImpl>(r.get<VpnRemoteDatasource>(), r.get<ExceptionToFailureConverter>());
@@ -280,11 +350,18 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     // with their screens.
     // 95 F
     r.registerFactory<AppBloc>([](R& r) {
-        // AppFCM, AppsFlyerService, ReferralService and InstallSourceService
-        // join the hooks with the platform adapters.
+        std::shared_ptr<AppFCM> fcm = r.get<AppFCM>();
+        std::shared_ptr<AppsFlyerService> appsFlyer = r.get<AppsFlyerService>();
+        std::shared_ptr<ReferralService> referral = r.get<ReferralService>();
+        std::shared_ptr<InstallSourceService> installSource = r.get<InstallSourceService>();
+        AppBloc::PlatformHooks hooks;
+        hooks.initializePushes = [fcm] { return fcm->initialize(); };
+        hooks.setUserConsent = [appsFlyer] { return appsFlyer->setUserConsent(); };
+        hooks.applyStoredReferralCode = [referral] { return referral->applyStoredReferralCode(); };
+        hooks.isExternalInstall = [installSource] { return installSource->isExternalInstall(); };
         return std::make_shared<AppBloc>(r.get<InitAppUseCase>(), r.get<AppInnerDatasource>(),
                                          r.get<DashboardRepository>(), r.get<LocaleRepository>(),
-                                         r.get<LoggerService>(), AppBloc::PlatformHooks{});
+                                         r.get<LoggerService>(), std::move(hooks));
     });
     // 96-98 (RegistrationBloc, AcceptPrivacyPolicyBloc, ChangeEmailBloc) F:
     // with their screens.

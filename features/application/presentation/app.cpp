@@ -4,6 +4,8 @@
 #include "core/l10n/app_localization_delegate.h"
 #include "core/l10n/locale_names.h"
 #include "core/services/logger/logger_service.h"
+#include "core/services/platform/app_fcm.h"
+#include "core/services/platform/app_link_service.h"
 #include "core/services/vpn/vpn_interactor.h"
 #include "core/startup/host_plugins.h"
 #include "core/utils/error_zone.h"
@@ -34,7 +36,23 @@ App::Services App::servicesFrom(ServiceRegistry& registry) {
             if (auto alive = interactor.lock()) co_await alive->saveCurrentState();
         };
     }
-    if (registry.isRegistered<DeepLinkSource>()) services.deepLinkSource = registry.get<DeepLinkSource>()->plugin;
+    if (registry.isRegistered<AppFCM>()) {
+        std::shared_ptr<AppFCM> fcm = registry.get<AppFCM>();
+        services.subscribeToPushes = [fcm](std::function<void(QString)> onForeground, std::function<void(QString)> onTap) {
+            errorzone::launch(fcm->subscribe([onForeground](const PushMessage& push) { onForeground(push.toString()); },
+                                             [onTap](const PushMessage& push) { onTap(push.toString()); }),
+                              QStringLiteral("push subscription"));
+        };
+        services.disposePushes = [fcm] { fcm->dispose(); };
+    }
+    if (registry.isRegistered<AppLinkService>()) {
+        // The links come from the deep-link source that AppLinkService holds.
+        std::shared_ptr<AppLinkService> appLinkService = registry.get<AppLinkService>();
+        services.deepLinkSource = appLinkService->linkSource();
+        services.handleDeepLink = [appLinkService](const QString& link) { appLinkService->handleDeepLink(link); };
+    } else if (registry.isRegistered<DeepLinkSource>()) {
+        services.deepLinkSource = registry.get<DeepLinkSource>()->plugin;
+    }
     return services;
 }
 
