@@ -38,6 +38,7 @@
 #include "features/application/data/locale_repository_impl.h"
 #include "features/application/domain/init_app_use_case.h"
 #include "features/application/presentation/bloc/app_bloc.h"
+#include "features/application/presentation/bloc/app_platform_hooks.h"
 #include "features/auth/data/auth_local_datasource.h"
 #include "features/auth/data/auth_remote_datasource.h"
 #include "features/auth/data/auth_repository_impl.h"
@@ -59,15 +60,6 @@
 #include "features/service_plan/data/vpn_remote_datasource.h"
 #include "features/service_plan/data/vpn_repository_impl.h"
 #include "features/service_plan/domain/connect_vpn_use_case.h"
-
-namespace {
-
-// FirebaseService.firebaseApp, its answer not used.
-QCoro::Task<void> awaitFirebaseApp(std::shared_ptr<FirebaseService> firebase) {
-    co_await firebase->firebaseApp();
-}
-
-}  // namespace
 
 // The registrations in their fixed order. F factory, L lazy single instance,
 // E eager single instance (built now), A awaited single instance. Places whose
@@ -225,9 +217,8 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerFactory<SignUpUseCase>([](R& r) { return std::make_shared<SignUpUseCase>(r.get<AuthRepository>()); });
     // 51 F
     r.registerFactory<InitAppUseCase>([](R& r) {
-        std::shared_ptr<FirebaseService> firebase = r.get<FirebaseService>();
-        return std::make_shared<InitAppUseCase>(
-            r.get<AuthRepository>(), [firebase] { return awaitFirebaseApp(firebase); }, r.get<LocaleRepository>());
+        return std::make_shared<InitAppUseCase>(r.get<AuthRepository>(), makeFirebaseAppHook(r.get<FirebaseService>()),
+                                                r.get<LocaleRepository>());
     });
     // 52 E
     r.registerSingleton<AuthInterceptor>([](R& r) {
@@ -350,18 +341,10 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     // with their screens.
     // 95 F
     r.registerFactory<AppBloc>([](R& r) {
-        std::shared_ptr<AppFCM> fcm = r.get<AppFCM>();
-        std::shared_ptr<AppsFlyerService> appsFlyer = r.get<AppsFlyerService>();
-        std::shared_ptr<ReferralService> referral = r.get<ReferralService>();
-        std::shared_ptr<InstallSourceService> installSource = r.get<InstallSourceService>();
-        AppBloc::PlatformHooks hooks;
-        hooks.initializePushes = [fcm] { return fcm->initialize(); };
-        hooks.setUserConsent = [appsFlyer] { return appsFlyer->setUserConsent(); };
-        hooks.applyStoredReferralCode = [referral] { return referral->applyStoredReferralCode(); };
-        hooks.isExternalInstall = [installSource] { return installSource->isExternalInstall(); };
         return std::make_shared<AppBloc>(r.get<InitAppUseCase>(), r.get<AppInnerDatasource>(),
-                                         r.get<DashboardRepository>(), r.get<LocaleRepository>(),
-                                         r.get<LoggerService>(), std::move(hooks));
+                                         r.get<DashboardRepository>(), r.get<LocaleRepository>(), r.get<LoggerService>(),
+                                         makeAppPlatformHooks(r.get<AppFCM>(), r.get<AppsFlyerService>(),
+                                                              r.get<ReferralService>(), r.get<InstallSourceService>()));
     });
     // 96-98 (RegistrationBloc, AcceptPrivacyPolicyBloc, ChangeEmailBloc) F:
     // with their screens.

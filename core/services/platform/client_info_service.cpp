@@ -16,7 +16,9 @@ QCoro::Task<PackageInfo> PackageInfoImpl::packageInfo() {
         info.buildNumber = plus < 0 ? QString() : m_versionWithBuild.mid(plus + 1);
         m_cached = info;
     }
-    co_return *m_cached;
+    // A copy: QCoro moves an lvalue handed to co_return, which would empty
+    // the kept answer.
+    co_return PackageInfo(*m_cached);
 }
 
 QCoro::Task<std::shared_ptr<ClientInfoImpl>> ClientInfoImpl::create(std::shared_ptr<PackageInfoService> packageInfo) {

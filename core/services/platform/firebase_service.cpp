@@ -20,5 +20,7 @@ QCoro::Task<std::optional<FirebaseApp>> FirebaseServiceImpl::firebaseApp() {
             m_app.reset();
         }
     }
-    co_return m_app;
+    // A copy: QCoro moves an lvalue handed to co_return, which would empty
+    // the kept answer.
+    co_return std::optional<FirebaseApp>(m_app);
 }
