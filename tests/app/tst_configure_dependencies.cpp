@@ -7,14 +7,28 @@
 #include "core/services/connectivity/app_config_service.h"
 #include "core/services/http/auth_interceptor.h"
 #include "core/services/logger/logger_service.h"
+#include "core/services/logger/app_log_sink.h"
+#include "core/services/platform/app_fcm.h"
+#include "core/services/platform/app_link_service.h"
+#include "core/services/platform/app_review_service.h"
+#include "core/services/platform/apps_flyer_service.h"
 #include "core/services/platform/client_info_service.h"
+#include "core/services/platform/device_info.h"
+#include "core/services/platform/fcm_remote_datasource.h"
+#include "core/services/platform/firebase_service.h"
+#include "core/services/platform/install_source_service.h"
+#include "core/services/platform/notification_service.h"
+#include "core/services/platform/referral_service.h"
 #include "core/services/storage/preferences_store.h"
 #include "core/services/vpn/tunnel/tunnel_platform.h"
 #include "core/services/vpn/vpn_interactor.h"
 #include "core/startup/app_startup.h"
 #include "features/application/domain/locale_repository.h"
 #include "features/application/presentation/bloc/app_bloc.h"
+#include "features/auth/domain/firebase_login_use_case.h"
+#include "features/auth/domain/google_repository.h"
 #include "features/dashboard/domain/dashboard_repository.h"
+#include "features/referral/data/referral_remote_datasource.h"
 #include "core/models/app_user.h"
 #include "core/services/vpn/connection_validation_service.h"
 #include "core/services/vpn/vpn_error_reporting_service.h"
@@ -24,6 +38,7 @@
 #include "features/service_plan/domain/connect_vpn_use_case.h"
 #include "support/coro.h"
 
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -62,6 +77,29 @@ private slots:
         QCOMPARE(r.kindOf<ServersRepository>(), Kind::lazySingleton);
         QCOMPARE(r.kindOf<ConnectionValidationService>(), Kind::lazySingleton);
         QCOMPARE(r.kindOf<GetRulesUseCase>(), Kind::factory);
+        // The platform adapters.
+        QCOMPARE(r.kindOf<AppsFlyerConfig>(), Kind::singleton);
+        QCOMPARE(r.kindOf<StoreReview>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<InstallSourceService>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<FirebaseService>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<DeviceInfo>(), Kind::singleton);
+        QCOMPARE(r.kindOf<GoogleRepository>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<AppLinkService>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<NotificationService>(), Kind::singleton);
+        QCOMPARE(r.kindOf<FirebaseLoginUseCase>(), Kind::factory);
+        QCOMPARE(r.kindOf<ReferralRemoteDatasource>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<FcmRemoteDatasource>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<AppFCM>(), Kind::singleton);
+        QCOMPARE(r.kindOf<AppsFlyerService>(), Kind::singleton);
+        QCOMPARE(r.kindOf<AppReviewService>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<ReferralService>(), Kind::singleton);
+        // This platform's choices.
+        QVERIFY(dynamic_cast<NoNotificationService*>(r.get<NotificationService>().get()));
+        QVERIFY(dynamic_cast<UnsupportedGoogleRepository*>(r.get<GoogleRepository>().get()));
+        QVERIFY(!r.get<AppsFlyerConfig>()->enabled);
+        QVERIFY(!r.get<AppsFlyerService>()->isStarted());
+        QVERIFY(r.get<FirebaseLoginUseCase>() != r.get<FirebaseLoginUseCase>());
+        QCOMPARE(r.get<AppReviewService>(), r.get<AppReviewService>());
         // What a connect looks up later can be built.
         QVERIFY(r.get<ConnectionValidationService>());
         QVERIFY(r.get<VpnErrorReportingService>());
@@ -87,6 +125,10 @@ private slots:
         QTRY_VERIFY(startup.isRunning());
         QTRY_COMPARE(registry.get<AppRouter>()->location(), QString("/welcome"));
         QVERIFY(!startup.failed());
+        // The root state holder's consent hook reached the attribution service.
+        QFile log(AppLogSinkModule::logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains("AppsFlyer user consent set to: true"));
     }
 };
 

@@ -2,6 +2,8 @@
 // platform has them, the push facade only logs, the attribution kit keeps
 // the pending referral, the store page opens through the URL launcher, deep
 // links are logged, Google sign-in is unavailable.
+#include "core/buses/inner_datasources.h"
+#include "core/di/service_registry.h"
 #include "core/errors/exception_to_failure_converter.h"
 #include "core/errors/exceptions.h"
 #include "core/errors/failure.h"
@@ -17,6 +19,7 @@
 #include "core/services/platform/notification_service.h"
 #include "core/services/storage/secure_store.h"
 #include "core/startup/host_plugins.h"
+#include "features/application/presentation/app.h"
 #include "features/auth/domain/auth_repository.h"
 #include "features/auth/domain/firebase_login_use_case.h"
 #include "features/auth/domain/google_repository.h"
@@ -381,6 +384,48 @@ private slots:
         AppLinkService service(std::make_shared<DeepLinkSource>(), logger.service);
         QVERIFY(!service.linkSource());
         service.handleDeepLink("norvane://x");
+        QCOMPARE(logger.sink->info().size(), 1);
+    }
+
+    // ---- the root view over the registry's adapters ----
+    void rootViewLogsDeepLinksAndSubscribesToPushes() {
+        ptest::Logger logger;
+        FakeLinkSource source;
+        auto notifications = std::make_shared<ScriptedNotificationService>();
+        ServiceRegistry r;
+        using R = ServiceRegistry;
+        r.registerSingleton<DeepLinkSource>([&](R&) { return std::make_shared<DeepLinkSource>(DeepLinkSource{&source}); });
+        r.registerSingleton<LifecycleInnerDatasource>([](R&) { return std::make_shared<LifecycleInnerDatasource>(); });
+        r.registerSingleton<AppInnerDatasource>([](R&) { return std::make_shared<AppInnerDatasource>(); });
+        r.registerSingleton<ServersInnerDatasource>([](R&) { return std::make_shared<ServersInnerDatasource>(); });
+        r.registerSingleton<RoutingInnerDatasource>([](R&) { return std::make_shared<RoutingInnerDatasource>(); });
+        r.registerLazySingleton<AppRouter>([](R&) { return std::make_shared<AppRouter>(); });
+        r.registerSingleton<LoggerService>([&](R&) { return logger.service; });
+        r.registerLazySingleton<AppLinkService>(
+            [](R& r) { return std::make_shared<AppLinkService>(r.get<DeepLinkSource>(), r.get<LoggerService>()); });
+        r.registerSingleton<AppFCM>([&](R& r) {
+            return std::make_shared<AppFCM>(notifications, std::make_shared<RecordingFcmRemote>(), r.get<LoggerService>());
+        });
+
+        App app(App::servicesFrom(r), {});
+        const QString locationBefore = r.get<AppRouter>()->location();
+        ptest::ConsoleCapture console;
+        app.postFrameCallback();
+        emit source.linkReceived("norvane://open/referral?code=NV1");
+        QCOMPARE(logger.sink->info(), QStringList{"📱 Deep link received: norvane://open/referral?code=NV1"});
+        QVERIFY(console.messages().contains("🔗 Deeplink received: norvane://open/referral?code=NV1"));
+        QCOMPARE(r.get<AppRouter>()->location(), locationBefore);  // a link navigates nowhere
+
+        AppState state = AppState::initial().withEffect(AppEffect::subscribeToPushNotifications());
+        app.listener(state);
+        QVERIFY(r.get<AppFCM>()->isSubscribed());
+        QCOMPARE(notifications->initialPushQueries, 1);
+        notifications->received.add(PushMessage{"1", "Title", "Body"});
+        QTRY_VERIFY(console.messages().contains("push PushMessage(1, Title, Body)"));
+
+        app.dispose();
+        QVERIFY(!r.get<AppFCM>()->isSubscribed());
+        emit source.linkReceived("norvane://late");
         QCOMPARE(logger.sink->info().size(), 1);
     }
 
