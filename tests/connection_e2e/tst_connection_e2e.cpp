@@ -1,0 +1,331 @@
+// A connect through the backend and the stand-in Windows network: the
+// configuration request, the tunnel, the check-in, the report, the guard.
+// Everything stays on loopback.
+#include "../connection_engine/fakes.h"
+#include "core/buses/inner_datasources.h"
+#include "core/errors/exception_to_failure_converter.h"
+#include "core/services/connectivity/app_config_service.h"
+#include "core/services/connectivity/touch_service.h"
+#include "core/services/http/auth_interceptor.h"
+#include "core/services/http/endpoint_fallback_interceptor.h"
+#include "core/services/http/http_service.h"
+#include "core/services/logger/console_logger.h"
+#include "core/services/logger/logger_service.h"
+#include "core/services/platform/client_info_service.h"
+#include "core/services/storage/secure_store.h"
+#include "core/services/vpn/vpn_interactor.h"
+#include "core/services/vpn/windows/tunnel_errors.h"
+#include "core/services/vpn/windows/windows_tunnel_platform.h"
+#include "core/utils/error_zone.h"
+#include "dev_backend.h"
+#include "features/auth/data/auth_repository_impl.h"
+#include "features/service_plan/data/vpn_repository_impl.h"
+#include "features/service_plan/domain/connect_vpn_use_case.h"
+#include "features/servers/domain/entities/selected_config.h"
+#include "l10n/s.h"
+#include "winsim_control.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDateTime kValidatedAt(QDate(2026, 5, 4), QTime(12, 0, 30));
+
+// Interfaces, names and the bind test answered from the simulated state.
+class WinsimLookup : public NetworkLookup {
+public:
+    explicit WinsimLookup(QString statePath) : m_statePath(std::move(statePath)) {}
+    QCoro::Task<QList<NamedInterface>> interfaces() override {
+        QList<NamedInterface> result;
+        for (const auto& [name, addresses] : winsim::Winsim::attach(m_statePath).namedInterfaces())
+            result.append(NamedInterface{name, addresses});
+        co_return result;
+    }
+    QCoro::Task<QString> ipv4Of(QString host) override {
+        const auto address = winsim::Winsim::attach(m_statePath).ipv4Of(host);
+        if (!address) throw SocketException(QStringLiteral("No such host is known"));
+        co_return *address;
+    }
+    QCoro::Task<bool> canBind(QString address) override {
+        co_return winsim::Winsim::attach(m_statePath).canBind(address);
+    }
+
+private:
+    QString m_statePath;
+};
+
+WindowsTunnelTimings shrunk() {
+    WindowsTunnelTimings t;
+    t.watchPeriod = 150ms;
+    t.poll = 20ms;
+    t.commandLimit = 1500ms;
+    t.outputGrace = 300ms;
+    t.cleanupWait = 2000ms;
+    t.teardownWait = 3000ms;
+    t.adapterWait = 1500ms;
+    t.bindTest = 300ms;
+    t.probeBudget = 1500ms;
+    t.probeAttempt = 300ms;
+    t.exitWait = 1000ms;
+    t.adapterGoneWait = 2000ms;
+    t.leftoverGoneWait = 300ms;
+    t.leftoverStopWait = 1500ms;
+    return t;
+}
+
+const RemoteVpnServerEntity kServer{QStringLiteral("de-1"), QStringLiteral("DE"), false};
+
+// The client wired as the registry wires it, the tunnel on the stand-ins.
+struct Client {
+    QTemporaryDir dir;
+    std::shared_ptr<SharedPreferences> prefs;
+    std::shared_ptr<AppConfigServiceImpl> appConfig;
+    std::shared_ptr<AuthLocalDatasourceImpl> local;
+    std::shared_ptr<AuthHttpService> authHttp;
+    std::shared_ptr<ExceptionToFailureConverter> converter;
+    std::shared_ptr<LoggerService> logger;
+    std::shared_ptr<WindowsTunnelPlatform> platform;
+    std::shared_ptr<ConnectionValidationService> validation;
+    std::shared_ptr<VpnErrorReportingService> reporting;
+    std::shared_ptr<VpnRepository> vpnRepository;
+    ManualTimer guard;
+    std::unique_ptr<VPNInteractor> interactor;
+    std::vector<std::shared_ptr<void>> keep;
+
+    Client(devbackend::DevBackend& backend, winsim::Winsim& sim) {
+        prefs = conntest::run(SharedPreferences::getInstance(dir.filePath("preferences.json")));
+        auto prefsAsync = std::make_shared<SharedPreferencesAsync>(prefs->store());
+        const QString endpoint = backend.baseUrlString();
+        AppConfig config{endpoint, {endpoint}, QStringLiteral("http://127.0.0.1:1/bootstrap.txt"),
+                         QStringLiteral("remote_endpoint_url_prod_v2")};
+        appConfig = std::make_shared<AppConfigServiceImpl>(prefs, config, true);
+        conntest::run(appConfig->initialize());
+        local = std::make_shared<AuthLocalDatasourceImpl>(std::make_shared<InMemorySecureStore>());
+        auto checkUser = std::make_shared<CheckUserAuthLocalDatasourceImpl>(prefsAsync);
+        auto fallback = std::make_shared<EndpointFallbackInterceptor>(appConfig);
+        auto http = std::make_shared<HttpServiceImpl>(std::make_shared<NonAuthClientProvider>(fallback));
+        converter = std::make_shared<ExceptionToFailureConverter>(std::make_shared<ConsoleLogger>(), nullptr);
+        auto appInner = std::make_shared<AppInnerDatasource>();
+        auto repository = std::make_shared<AuthRepositoryImpl>(std::make_shared<AuthRemoteDatasourceImpl>(http),
+                                                               converter, local, checkUser, appInner);
+        auto clientInfo = std::make_shared<ClientInfoImpl>(QStringLiteral("1.1.32+41"), QStringLiteral("unknown"));
+        auto auth = std::make_shared<AuthInterceptor>(local, repository, appInner, clientInfo);
+        authHttp = std::make_shared<AuthHttpService>(std::make_shared<AuthClientProvider>(fallback, auth));
+        keep = {prefsAsync, checkUser, fallback, http, appInner, repository, clientInfo, auth};
+
+        const devbackend::Tokens tokens = backend.signIn(QStringLiteral("user@example.com"));
+        conntest::run(local->saveTokenModel(TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
+
+        logger = std::make_shared<LoggerService>(std::make_shared<NoCrashReporter>(), std::make_shared<NoAppLogSink>());
+        validation = std::make_shared<ConnectionValidationServiceImpl>(
+            std::make_shared<TouchRemoteDatasourceImpl>(authHttp), logger);
+        reporting = std::make_shared<VpnErrorReportingServiceImpl>(
+            std::make_shared<VpnReportRemoteDatasourceImpl>(authHttp), logger);
+        vpnRepository = std::make_shared<VpnRepositoryImpl>(std::make_shared<VpnRemoteDatasourceImpl>(authHttp), converter);
+
+        WindowsTunnelOptions options;
+        options.paths.executableDirectory = winsim::Winsim::binDirectory();
+        options.paths.dataDirectory = dir.filePath(QStringLiteral("Norvane VPN"));
+        options.timings = shrunk();
+        options.toolSearchPath = {winsim::Winsim::binDirectory()};
+        options.probeResolver = sim.probeAddress();
+        options.probePort = sim.probePort();
+        options.standInMode = true;
+        options.networkLookup = std::make_shared<WinsimLookup>(sim.statePath());
+        platform = WindowsTunnelPlatform::withOptions(options);
+        conntest::run(platform->settle());
+
+        VPNInteractorOptions interactorOptions;
+        interactorOptions.guardDelay = guard.factory();
+        interactorOptions.clock = [] { return kValidatedAt; };
+        interactor = std::make_unique<VPNInteractor>(
+            platform, [v = validation] { return v; }, [r = reporting] { return r; }, nullptr, interactorOptions);
+        QTest::qWait(20);
+    }
+
+    ~Client() {
+        interactor.reset();
+        if (platform) conntest::run(platform->settle());
+    }
+
+    // What the main screen does: the configuration of the selection, then connect.
+    QCoro::Task<void> connect(SelectedConfig selection) {
+        ConnectVpnUseCase connectVpn(vpnRepository);
+        ConfigWithOutbound config = co_await connectVpn.call(toModel(selection));
+        co_await interactor->connect(config);
+    }
+};
+
+template <typename E>
+QString errorText(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const E& e) {
+        return e.toString();
+    } catch (...) {
+        return QStringLiteral("other: ") + errorzone::describe(std::current_exception());
+    }
+    return QStringLiteral("no error");
+}
+
+}  // namespace
+
+class TstConnectionE2e : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_localAppData;
+    std::unique_ptr<devbackend::DevBackend> m_backend;
+    std::unique_ptr<winsim::Winsim> m_sim;
+
+private slots:
+    void initTestCase() {
+        S::load(QStringLiteral("en"));
+        qputenv("LOCALAPPDATA", m_localAppData.path().toUtf8());
+    }
+
+    void init() {
+        m_backend = std::make_unique<devbackend::DevBackend>();
+        QVERIFY(m_backend->listen());
+        m_backend->addAccount({.email = "user@example.com", .password = "secret"});
+        m_backend->setServers({{"de-1", "DE", false, "de-1.vpn.norvane.test"}});
+        m_sim = std::make_unique<winsim::Winsim>();
+        m_sim->applyToThisProcess();
+        m_sim->setHost(QStringLiteral("de-1.vpn.norvane.test"), QStringLiteral("127.0.0.1"));
+    }
+
+    void cleanup() {
+        if (m_sim) QCOMPARE(m_sim->violations().size(), 0);
+        m_sim.reset();
+        m_backend.reset();
+    }
+
+    void connectAndDisconnect() {
+        Client client(*m_backend, *m_sim);
+        QList<ConnectionStatus> seen;
+        QObject::connect(client.interactor.get(), &VPNInteractor::changed, client.interactor.get(),
+                         [&] { seen.append(client.interactor->status()); });
+        const SelectedConfig selection = ConfigRequestEntity{
+            kServer, RoutingEntity{RoutingMode::inclusive, GeoMap{{"PL", "direct_out"}, {"FR", "DE"}}}, {}};
+
+        const std::exception_ptr error = conntest::runCatching(client.connect(selection));
+        QVERIFY2(!error, qPrintable(errorzone::describe(error)));
+
+        const auto configs = m_backend->requests("POST", "/v3/vpn/config");
+        QCOMPARE(configs.size(), 1);
+        QCOMPARE(configs.first().body,
+                 QByteArray(R"({"group_id":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","FR":"DE"}},"dns":[]})"));
+        const auto touches = m_backend->requests("GET", "/v1/client/connection/touch");
+        QCOMPARE(touches.size(), 1);
+        QCOMPARE(touches.first().query.queryItemValue("platform"), QStringLiteral("windows"));
+        QVERIFY(!touches.first().query.queryItemValue("config_id").isEmpty());
+        QCOMPARE(m_backend->requestCount("POST", "/v1/client/connection/report"), 0);
+
+        QVERIFY(m_sim->halfRoutesPresent());
+        QCOMPARE(m_sim->cores().size(), 1);
+        QCOMPARE(seen.first(), ConnectionStatus::connecting());
+        QCOMPARE(client.interactor->status(), ConnectionStatus::connected({kValidatedAt}));
+
+        conntest::run(client.interactor->disconnect());
+        QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+        QVERIFY(!m_sim->halfRoutesPresent());
+        conntest::run(client.platform->settle());
+        QTRY_VERIFY(m_sim->cores().isEmpty());
+    }
+
+    void failedCheckInReportsAfterTheTunnelIsDown() {
+        Client client(*m_backend, *m_sim);
+        m_backend->answerError({.code = 10005, .title = QStringLiteral("Not found")}, 404,
+                               {.path = QStringLiteral("/v1/client/connection/touch")});
+        // What the tunnel looked like when the report arrived.
+        std::optional<bool> routesAtReport;
+        QObject::connect(m_backend.get(), &devbackend::DevBackend::requestReceived, m_backend.get(),
+                         [&](const QByteArray& method, const QString& path) {
+                             if (method == "POST" && path == "/v1/client/connection/report")
+                                 routesAtReport = m_sim->halfRoutesPresent();
+                         });
+
+        const std::exception_ptr error = conntest::runCatching(client.connect(ConfigRequestEntity::fromServer(kServer)));
+        QCOMPARE(errorText<ConnectionValidationException>(error),
+                 QStringLiteral("ConnectionValidationException: Touch validation failed: Not found"));
+
+        const auto reports = m_backend->requests("POST", "/v1/client/connection/report");
+        QCOMPARE(reports.size(), 1);
+        const Json body = Json::parse(reports.first().body.toStdString());
+        const auto touch = m_backend->requests("GET", "/v1/client/connection/touch").first();
+        QCOMPARE(QString::fromStdString(body.dump()),
+                 QStringLiteral(R"({"platform":"windows","description":"timeout from touch request","configId":"%1"})")
+                     .arg(touch.query.queryItemValue("config_id")));
+        QCOMPARE(routesAtReport, std::optional<bool>(false));
+        QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+    }
+
+    void guardRunsOutWithoutReport() {
+        Client client(*m_backend, *m_sim);
+        m_backend->delayAnswers(1500ms, {.path = QStringLiteral("/v1/client/connection/touch")});
+        auto connect = client.connect(ConfigRequestEntity::fromServer(kServer));
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->requestCount("GET", "/v1/client/connection/touch"), 1, 20000);
+        client.guard.fire.complete(Done{});  // 30 s have passed
+        const std::exception_ptr error = conntest::runCatching(std::move(connect));
+        QCOMPARE(errorText<ConnectionTimeoutException>(error).left(48),
+                 QStringLiteral("ConnectionTimeoutException: Operation timed out"));
+        QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+        QVERIFY(!m_sim->halfRoutesPresent());
+
+        // The check-in answers late: nothing changes, no report.
+        QList<ConnectionStatus> seen;
+        QObject::connect(client.interactor.get(), &VPNInteractor::changed, client.interactor.get(),
+                         [&] { seen.append(client.interactor->status()); });
+        QTest::qWait(2000);
+        QVERIFY(!seen.contains(ConnectionStatus::connected({kValidatedAt})));
+        QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+        QCOMPARE(m_backend->requestCount("POST", "/v1/client/connection/report"), 0);
+    }
+
+    void failedTunnelStart() {
+        Client client(*m_backend, *m_sim);
+        m_sim->setAdapterNeverAppears(true);
+        const std::exception_ptr error = conntest::runCatching(client.connect(ConfigRequestEntity::fromServer(kServer)));
+        QVERIFY(errorText<TunnelStartException>(error).startsWith(QStringLiteral("TunnelStartException: ")));
+        QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+        QCOMPARE(m_backend->requestCount("GET", "/v1/client/connection/touch"), 0);
+        QCOMPARE(m_backend->requestCount("POST", "/v1/client/connection/report"), 0);
+        QVERIFY(client.guard.requested.isEmpty());
+    }
+
+    void configurationRequestFailures_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("policy not accepted") << 12080 << 403 << Failure::noVpnPrivacyPolicy().toString();
+        QTest::newRow("another backend code") << 10003 << 400
+                                              << Failure::messageFailure(QStringLiteral("Bad request")).toString();
+        QTest::newRow("too many requests") << 0 << 429 << Failure::tooManyAttempts().toString();
+    }
+    void configurationRequestFailures() {
+        QFETCH(int, code);
+        QFETCH(int, status);
+        QFETCH(QString, failure);
+        Client client(*m_backend, *m_sim);
+        const devbackend::Match match{.path = QStringLiteral("/v3/vpn/config")};
+        if (status == 429) {
+            m_backend->answerTooManyRequests(match);
+        } else {
+            m_backend->answerError({.code = code, .title = QStringLiteral("Bad request")}, status, match);
+        }
+        try {
+            conntest::run(client.connect(ConfigRequestEntity::fromServer(kServer)));
+            QFAIL("expected a failure");
+        } catch (const Failure& f) {
+            QCOMPARE(f.toString(), failure);
+        }
+        QVERIFY(client.platform->currentStatus().state == TunnelState::disconnected);
+        QVERIFY(m_sim->cores().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConnectionE2e)
+#include "tst_connection_e2e.moc"
