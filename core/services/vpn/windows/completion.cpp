@@ -76,8 +76,10 @@ void Completion::complete() {
 bool Completion::isComplete() const { return m_state->complete; }
 
 QCoro::Task<bool> Completion::wait(std::chrono::milliseconds limit) const {
-    auto state = m_state;
-    co_return co_await WaitAwaiter{state, limit};
+    // A named awaiter: temporaries in a co_await operand are not safe with every compiler.
+    WaitAwaiter awaiter{m_state, limit};
+    const bool result = co_await awaiter;
+    co_return result;
 }
 
 QCoro::Task<void> pause(std::chrono::milliseconds duration) {

@@ -52,7 +52,7 @@ std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::withPaths(WindowsT
 
 std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::withOptions(WindowsTunnelOptions options) {
     std::shared_ptr<WindowsTunnelPlatform> platform(new WindowsTunnelPlatform(std::move(options)));
-    errorzone::launch(platform->guardedCleanUp(platform->m_cleanup), QStringLiteral("tunnel clean-up at start"));
+    platform->background(platform->guardedCleanUp(platform->m_cleanup));
     return platform;
 }
 
@@ -120,9 +120,20 @@ void WindowsTunnelPlatform::report() {
     QMetaObject::invokeMethod(this, [this, status] { emit statusChanges(status); }, Qt::QueuedConnection);
 }
 
+// ---- background work ----
+
+void WindowsTunnelPlatform::background(QCoro::Task<void> task) {
+    // Background coroutines report their own errors; their tasks are kept
+    // here until they have finished.
+    std::erase_if(m_background, [](const QCoro::Task<void>& t) { return t.isReady(); });
+    if (!task.isReady()) m_background.push_back(std::move(task));
+}
+
 // ---- queue and polling ----
 
-QCoro::Task<void> WindowsTunnelPlatform::serially(std::function<QCoro::Task<void>()> operation) {
+QCoro::Task<void> WindowsTunnelPlatform::serially(const std::function<QCoro::Task<void>()>& operationRef) {
+    // Copied before the first suspension: the caller's function may be a temporary.
+    const std::function<QCoro::Task<void>()> operation = operationRef;
     const Completion previous = m_queueTail;
     Completion mine;
     m_queueTail = mine;
@@ -139,14 +150,17 @@ QCoro::Task<void> WindowsTunnelPlatform::serially(std::function<QCoro::Task<void
     if (error) std::rethrow_exception(error);
 }
 
-QCoro::Task<bool> WindowsTunnelPlatform::until(std::function<QCoro::Task<bool>()> check, milliseconds limit) {
+QCoro::Task<bool> WindowsTunnelPlatform::until(const std::function<QCoro::Task<bool>()>& checkRef, milliseconds limit) {
+    const std::function<QCoro::Task<bool>()> check = checkRef;
     const auto deadline = steady_clock::now() + limit;
     const milliseconds poll = m_timings.poll;
     while (steady_clock::now() < deadline) {
-        if (co_await check()) co_return true;
+        const bool passed = co_await check();
+        if (passed) co_return true;
         co_await pause(poll);
     }
-    co_return co_await check();
+    const bool last = co_await check();
+    co_return last;
 }
 
 // ---- connect, start, end, stop ----
@@ -199,14 +213,16 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     stopwatch.start();
 
     const Completion cleanup = m_cleanup;
-    if (!co_await cleanup.wait(m_timings.cleanupWait)) {
+    const bool cleanedUp = co_await cleanup.wait(m_timings.cleanupWait);
+    if (!cleanedUp) {
         if (!self) co_return;
         m_log.write(QStringLiteral("the cleanup at start was still running after %1 s; connecting anyway")
                         .arg(secondsText(m_timings.cleanupWait)));
     }
     if (!self) co_return;
     const Completion previousTeardown = m_teardown;
-    if (!co_await previousTeardown.wait(m_timings.teardownWait)) {
+    const bool tornDown = co_await previousTeardown.wait(m_timings.teardownWait);
+    if (!tornDown) {
         if (!self) co_return;
         m_log.write(QStringLiteral("the previous tunnel was still being ended after %1 s; connecting anyway")
                         .arg(secondsText(m_timings.teardownWait)));
@@ -224,7 +240,8 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     QMap<QString, QString> lookups;
     for (const QString& host : config.hostNamesToLookUp()) {
         try {
-            lookups.insert(host, co_await m_lookup->ipv4Of(host));
+            const QString address = co_await m_lookup->ipv4Of(host);
+            lookups.insert(host, address);
         } catch (const SocketException& error) {
             throw TunnelStartException(QStringLiteral("cannot look up the server ") + host + QStringLiteral(": ") +
                                        error.message());
@@ -255,13 +272,12 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     phase.start();
     std::exception_ptr error;
     try {
-        const bool appeared = co_await until(
-            [this, running, staleIndex]() -> QCoro::Task<bool> {
-                ensureRunning(running);
-                const std::optional<int> index = co_await adapterIndex();
-                co_return index.has_value() && index != staleIndex;
-            },
-            m_timings.adapterWait);
+        const std::function<QCoro::Task<bool>()> adapterAppeared = [this, running, staleIndex]() -> QCoro::Task<bool> {
+            ensureRunning(running);
+            const std::optional<int> index = co_await adapterIndex();
+            co_return index.has_value() && index != staleIndex;
+        };
+        const bool appeared = co_await until(adapterAppeared, m_timings.adapterWait);
         if (!self) co_return;
         ensureRunning(running);
         if (!appeared) {
@@ -275,7 +291,8 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
         ensureRunning(running);
         const qint64 routesTime = phase.restart();
 
-        const bool bindable = co_await until([this]() { return m_lookup->canBind(kTunnelAddress); }, m_timings.bindTest);
+        const std::function<QCoro::Task<bool>()> bindableCheck = [this]() { return m_lookup->canBind(kTunnelAddress); };
+        const bool bindable = co_await until(bindableCheck, m_timings.bindTest);
         if (!self) co_return;
         if (!bindable) {
             m_log.write(QStringLiteral("the address 10.233.233.2 is not usable %1 s after it was set")
@@ -302,12 +319,14 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
         error = std::current_exception();
     }
     if (error) {
-        if (self) co_await end(running);
+        if (self) {
+            co_await end(running);
+        }
         std::rethrow_exception(error);
     }
 }
 
-QCoro::Task<void> WindowsTunnelPlatform::end(RunningPtr running) {
+QCoro::Task<void> WindowsTunnelPlatform::end(const RunningPtr& running) {
     QPointer<WindowsTunnelPlatform> self(this);
     if (!running->stopping && !running->exited) {
         co_await clearAdapter();
@@ -317,8 +336,11 @@ QCoro::Task<void> WindowsTunnelPlatform::end(RunningPtr running) {
     running->run->kill();
     co_await running->run->exitCode(m_timings.exitWait);
     if (!self) co_return;
-    const bool gone = co_await until(
-        [this]() -> QCoro::Task<bool> { co_return !(co_await adapterIndex()).has_value(); }, m_timings.adapterGoneWait);
+    const std::function<QCoro::Task<bool>()> adapterGone = [this]() -> QCoro::Task<bool> {
+        const std::optional<int> index = co_await adapterIndex();
+        co_return !index.has_value();
+    };
+    const bool gone = co_await until(adapterGone, m_timings.adapterGoneWait);
     if (!self) co_return;
     if (!gone) {
         m_log.write(QStringLiteral("the adapter NorvaneTunnel is still there %1 s after xray.exe ended")
@@ -347,11 +369,14 @@ QCoro::Task<void> WindowsTunnelPlatform::stop() {
     if (running) {
         Completion done;
         m_teardown = done;
-        errorzone::launch(teardown(running, stopwatch, done), QStringLiteral("tunnel teardown"));
+        background(teardown(running, stopwatch, done));
     }
 }
 
-QCoro::Task<void> WindowsTunnelPlatform::teardown(RunningPtr running, QElapsedTimer stopwatch, Completion done) {
+QCoro::Task<void> WindowsTunnelPlatform::teardown(const RunningPtr& runningRef, QElapsedTimer stopwatch,
+                                                  const Completion& doneRef) {
+    const RunningPtr running = runningRef;
+    Completion done = doneRef;
     QPointer<WindowsTunnelPlatform> self(this);
     std::exception_ptr error;
     try {
@@ -369,10 +394,11 @@ QCoro::Task<void> WindowsTunnelPlatform::teardown(RunningPtr running, QElapsedTi
 // ---- core exits and restarts ----
 
 void WindowsTunnelPlatform::followExit(RunningPtr running) {
-    errorzone::launch(awaitExit(std::move(running)), QStringLiteral("xray.exe exit"));
+    background(awaitExit(running));
 }
 
-QCoro::Task<void> WindowsTunnelPlatform::awaitExit(RunningPtr running) {
+QCoro::Task<void> WindowsTunnelPlatform::awaitExit(const RunningPtr& runningRef) {
+    const RunningPtr running = runningRef;
     QPointer<WindowsTunnelPlatform> self(this);
     const std::optional<int> code = co_await running->run->exitCode();
     if (!self) co_return;
@@ -383,11 +409,22 @@ void WindowsTunnelPlatform::onExit(const RunningPtr& running, int code) {
     running->exited = true;
     if (running->stopping || m_running != running) return;
     m_log.write(QStringLiteral("xray.exe ended on its own with code ") + QString::number(code));
-    errorzone::launch(serially([this, running]() { return exitReaction(running); }),
-                      QStringLiteral("reaction to the exit of xray.exe"));
+    background(serially([this, running]() { return guardedExitReaction(running); }));
 }
 
-QCoro::Task<void> WindowsTunnelPlatform::exitReaction(RunningPtr running) {
+QCoro::Task<void> WindowsTunnelPlatform::guardedExitReaction(const RunningPtr& runningRef) {
+    const RunningPtr running = runningRef;
+    std::exception_ptr error;
+    try {
+        co_await exitReaction(running);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) errorzone::report(error, QStringLiteral("reaction to the exit of xray.exe"));
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::exitReaction(const RunningPtr& runningRef) {
+    const RunningPtr running = runningRef;
     if (m_running != running) co_return;
     switch (m_machine.coreExited(steady_clock::now())) {
     case CoreExitReaction::restart:
@@ -491,8 +528,7 @@ QCoro::Task<void> WindowsTunnelPlatform::configureAdapter() {
 }
 
 QCoro::Task<std::optional<int>> WindowsTunnelPlatform::adapterIndex() {
-    const CommandResult result = co_await m_runner->run(
-        WindowsTunnelAdapter::showInterfaces());
+    const CommandResult result = co_await m_runner->run(WindowsTunnelAdapter::showInterfaces());
     const QMap<QString, int> indexes = parseInterfaceIndexes(result.output);
     const auto it = indexes.constFind(QString::fromLatin1(WindowsTunnelAdapter::kName));
     if (it == indexes.constEnd()) co_return std::nullopt;
@@ -513,7 +549,7 @@ void WindowsTunnelPlatform::watchNetwork() {
     QObject::connect(m_watchTimer.get(), &QTimer::timeout, this, [this] {
         if (m_checking) return;
         m_checking = true;
-        errorzone::launch(watchTick(), QStringLiteral("default-route check"));
+        background(watchTick());
     });
     m_watchTimer->start(m_timings.watchPeriod);
 }
@@ -534,7 +570,8 @@ QCoro::Task<void> WindowsTunnelPlatform::watchTick() {
         error = std::current_exception();
     }
     if (self) m_checking = false;
-    if (error) std::rethrow_exception(error);
+    // A failed check is abandoned; the next tick tries again.
+    if (error) errorzone::report(error, QStringLiteral("default-route check"));
 }
 
 QCoro::Task<void> WindowsTunnelPlatform::checkNetwork() {
@@ -558,16 +595,17 @@ QCoro::Task<void> WindowsTunnelPlatform::checkNetwork() {
         m_log.write(QStringLiteral("the default route moved from \"") + running->interfaceName + QStringLiteral("\" to \"") +
                     *name + QStringLiteral("\": restarting xray.exe"));
     }
-    co_await serially([this, running]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> restartOnNewRoute = [this, running]() -> QCoro::Task<void> {
         if (m_running != running || !m_machine.networkChanged()) co_return;
         report();
         co_await restart(running->config);
-    });
+    };
+    co_await serially(restartOnNewRoute);
 }
 
 // ---- the DNS probe ----
 
-QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(RunningPtr running) {
+QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(const RunningPtr& running) {
     QPointer<WindowsTunnelPlatform> self(this);
     const auto deadline = steady_clock::now() + m_timings.probeBudget;
     while (steady_clock::now() < deadline) {
@@ -597,7 +635,8 @@ QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(RunningPtr running) 
 
 // ---- leftovers of earlier runs ----
 
-QCoro::Task<void> WindowsTunnelPlatform::guardedCleanUp(Completion done) {
+QCoro::Task<void> WindowsTunnelPlatform::guardedCleanUp(const Completion& doneRef) {
+    Completion done = doneRef;
     QPointer<WindowsTunnelPlatform> self(this);
     std::exception_ptr error;
     try {
@@ -620,8 +659,7 @@ QCoro::Task<void> WindowsTunnelPlatform::releaseAbandonedAdapter() {
     QPointer<WindowsTunnelPlatform> self(this);
     const std::optional<int> index = co_await adapterIndex();
     if (!self || !index) co_return;
-    const CommandResult tasks = co_await m_runner->run(
-        WindowsTunnelAdapter::listXrayProcesses());
+    const CommandResult tasks = co_await m_runner->run(WindowsTunnelAdapter::listXrayProcesses());
     if (!self) co_return;
     if (tasks.exitCode != 0 || listsXrayProcess(tasks.output)) co_return;
     // A start that has begun meanwhile owns the adapter now: its own set-up
@@ -637,8 +675,7 @@ QCoro::Task<void> WindowsTunnelPlatform::removeLeftoverDevices() {
     QPointer<WindowsTunnelPlatform> self(this);
     QElapsedTimer stopwatch;
     stopwatch.start();
-    const CommandResult devices = co_await m_runner->run(
-        WindowsTunnelAdapter::listDisconnectedNetDevices());
+    const CommandResult devices = co_await m_runner->run(WindowsTunnelAdapter::listDisconnectedNetDevices());
     if (!self || devices.exitCode != 0) co_return;
     const QStringList ids = leftoverXrayAdapters(devices.output);
     for (const QString& id : ids) {
@@ -652,17 +689,23 @@ QCoro::Task<void> WindowsTunnelPlatform::removeLeftoverDevices() {
 
 QCoro::Task<std::optional<int>> WindowsTunnelPlatform::stopLeftoverAdapter() {
     QPointer<WindowsTunnelPlatform> self(this);
-    if (!(co_await adapterIndex()).has_value()) co_return std::nullopt;
+    const std::optional<int> present = co_await adapterIndex();
+    if (!present) co_return std::nullopt;
     if (!self) co_return std::nullopt;
-    const auto gone = [this]() -> QCoro::Task<bool> { co_return !(co_await adapterIndex()).has_value(); };
-    if (co_await until(gone, m_timings.leftoverGoneWait)) co_return std::nullopt;
+    const std::function<QCoro::Task<bool>()> gone = [this]() -> QCoro::Task<bool> {
+        const std::optional<int> index = co_await adapterIndex();
+        co_return !index.has_value();
+    };
+    const bool wentAway = co_await until(gone, m_timings.leftoverGoneWait);
+    if (wentAway) co_return std::nullopt;
     if (!self) co_return std::nullopt;
     m_log.write(QStringLiteral("an adapter NorvaneTunnel is left from an earlier run: stopping its xray.exe"));
     co_await m_runner->run(WindowsTunnelAdapter::stopLeftoverXray(m_paths.xrayExecutable()));
     if (!self) co_return std::nullopt;
-    if (co_await until(gone, m_timings.leftoverStopWait)) co_return std::nullopt;
-    if (!self) co_return std::nullopt;
-    co_return co_await adapterIndex();
+    const bool stopped = co_await until(gone, m_timings.leftoverStopWait);
+    if (stopped || !self) co_return std::nullopt;
+    const std::optional<int> remaining = co_await adapterIndex();
+    co_return remaining;
 }
 
 // ---- files ----

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,18 +85,25 @@ private:
 
     explicit WindowsTunnelPlatform(WindowsTunnelOptions options);
 
-    QCoro::Task<void> serially(std::function<QCoro::Task<void>()> operation);
-    QCoro::Task<bool> until(std::function<QCoro::Task<bool>()> check, std::chrono::milliseconds limit);
+    // Coroutines below take non-trivial arguments by reference and copy them
+    // before their first suspension (by-value coroutine parameters of such
+    // types are not reliable with the compiler this builds with).
+
+    QCoro::Task<void> serially(const std::function<QCoro::Task<void>()>& operation);
+    QCoro::Task<bool> until(const std::function<QCoro::Task<bool>()>& check, std::chrono::milliseconds limit);
 
     QCoro::Task<void> connectOperation(ConfigWithOutbound config);
     QCoro::Task<void> start(WindowsXrayConfig config);
-    QCoro::Task<void> end(RunningPtr running);
+    // The caller keeps `running` alive until the task has finished.
+    QCoro::Task<void> end(const RunningPtr& running);
     QCoro::Task<void> stop();
-    QCoro::Task<void> teardown(RunningPtr running, QElapsedTimer stopwatch, Completion done);
+    QCoro::Task<void> teardown(const RunningPtr& running, QElapsedTimer stopwatch, const Completion& done);
     void followExit(RunningPtr running);
-    QCoro::Task<void> awaitExit(RunningPtr running);
+    QCoro::Task<void> awaitExit(const RunningPtr& running);
     void onExit(const RunningPtr& running, int code);
-    QCoro::Task<void> exitReaction(RunningPtr running);
+    QCoro::Task<void> exitReaction(const RunningPtr& running);
+    QCoro::Task<void> guardedExitReaction(const RunningPtr& running);
+    void background(QCoro::Task<void> task);
     QCoro::Task<void> restart(WindowsXrayConfig config);
     void report();
 
@@ -108,9 +116,9 @@ private:
     void stopWatch();
     QCoro::Task<void> watchTick();
     QCoro::Task<void> checkNetwork();
-    QCoro::Task<bool> probeThroughServer(RunningPtr running);
+    QCoro::Task<bool> probeThroughServer(const RunningPtr& running);
     QCoro::Task<std::optional<int>> stopLeftoverAdapter();
-    QCoro::Task<void> guardedCleanUp(Completion done);
+    QCoro::Task<void> guardedCleanUp(const Completion& done);
 
     void writeConfigFile(const QByteArray& text);
     void removeConfigFile();
@@ -135,4 +143,5 @@ private:
     bool m_checking = false;
     int m_activeStarts = 0;
     std::vector<std::weak_ptr<XrayRun>> m_runs;
+    std::list<QCoro::Task<void>> m_background;
 };

@@ -10,7 +10,8 @@
 
 QCoro::Task<std::optional<int>> XrayRun::exitCode(std::chrono::milliseconds limit) const {
     const Completion exited = m_exited;
-    if (!co_await exited.wait(limit)) co_return std::nullopt;
+    const bool ended = co_await exited.wait(limit);
+    if (!ended) co_return std::nullopt;
     co_return m_code;
 }
 
@@ -45,20 +46,21 @@ bool XrayLogPump::open(qint64 pid) {
 void XrayLogPump::append(int channel, const QByteArray& bytes) {
     if (!m_file.isOpen() || bytes.isEmpty()) return;
     QStringDecoder& decoder = m_decoders[channel == 0 ? 0 : 1];
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        // Malformed output ends the copying; what was written stays.
-        m_file.close();
-        return;
+    QString text = decoder.decode(bytes);
+    const bool malformed = decoder.hasError();
+    if (malformed) {
+        // Malformed output ends the copying: the text before the first
+        // malformed sequence is written, nothing after it.
+        text.truncate(text.indexOf(QChar(QChar::ReplacementCharacter)));
     }
-    if (text.isEmpty()) return;
+    if (text.isEmpty() && !malformed) return;
     if (m_file.size() > m_maxBytes) {
         m_file.close();
         rotateIfLarger(m_path, m_maxBytes);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     }
     const QByteArray utf8 = text.toUtf8();
-    if (m_file.write(utf8) != utf8.size() || !m_file.flush()) m_file.close();
+    if (m_file.write(utf8) != utf8.size() || !m_file.flush() || malformed) m_file.close();
 }
 
 void XrayLogPump::close() {
@@ -130,7 +132,9 @@ QCoro::Task<std::shared_ptr<XrayRun>> IoXrayLauncher::start(QString configPath) 
     QObject::connect(process.get(), &QProcess::errorOccurred, [settled]() mutable { settled.complete(); });
     process->start();
     ++m_started;
-    if (process->state() == QProcess::Starting) co_await settled.wait();
+    if (process->state() == QProcess::Starting) {
+        co_await settled.wait();
+    }
     if (process->state() != QProcess::Running) {
         throw ProcessStartException(m_paths.xrayExecutable() + QStringLiteral(" could not be started: ") +
                                     process->errorString());
