@@ -34,8 +34,8 @@ QCoro::Task<QList<RuleModel>> RoutingLocalDatasourceImpl::getRules() {
 }
 
 QCoro::Task<void> RoutingLocalDatasourceImpl::saveRule(RuleModel rule) {
-    QStringList texts =
-        (co_await m_preferences->getStringList(QString::fromLatin1(kRulesKey))).value_or(QStringList{});
+    const std::optional<QStringList> stored = co_await m_preferences->getStringList(QString::fromLatin1(kRulesKey));
+    QStringList texts = stored.value_or(QStringList{});
     texts.append(rule.encode());
     m_routingPage = AppRoutes::rules;
     co_await m_preferences->setStringList(QString::fromLatin1(kRulesKey), texts);
@@ -72,8 +72,8 @@ QCoro::Task<void> RoutingLocalDatasourceImpl::deleteRule(int index) {
 }
 
 QCoro::Task<AppRoutes> RoutingLocalDatasourceImpl::get() {
-    const QString name = (co_await m_preferences->getString(QString::fromLatin1(kRoutingPageKey)))
-                             .value_or(approutes::routeName(AppRoutes::routingEmpty));
+    const std::optional<QString> stored = co_await m_preferences->getString(QString::fromLatin1(kRoutingPageKey));
+    const QString name = stored.value_or(approutes::routeName(AppRoutes::routingEmpty));
     co_return approutes::fromRouteName(name).value_or(AppRoutes::routingEmpty);
 }
 
