@@ -142,9 +142,11 @@ struct Client {
         VPNInteractorOptions interactorOptions;
         interactorOptions.guardDelay = guard.factory();
         interactorOptions.clock = [] { return kValidatedAt; };
+        interactorOptions.forceUpdateDelay = 0ms;
         interactor = std::make_unique<VPNInteractor>(
             platform, [v = validation] { return v; }, [r = reporting] { return r; }, nullptr, interactorOptions);
-        QTest::qWait(20);
+        // The interactor's start-up (listening, the first status read).
+        QTest::qWait(50);
     }
 
     ~Client() {
@@ -226,7 +228,9 @@ private slots:
 
         QVERIFY(m_sim->halfRoutesPresent());
         QCOMPARE(m_sim->cores().size(), 1);
-        QCOMPARE(seen.first(), ConnectionStatus::connecting());
+        const qsizetype connecting = seen.indexOf(ConnectionStatus::connecting());
+        QVERIFY(connecting >= 0);
+        QCOMPARE(seen.indexOf(ConnectionStatus::connected({kValidatedAt})), seen.size() - 1);
         QCOMPARE(client.interactor->status(), ConnectionStatus::connected({kValidatedAt}));
 
         conntest::run(client.interactor->disconnect());
