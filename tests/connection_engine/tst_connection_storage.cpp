@@ -235,6 +235,10 @@ private slots:
         QVERIFY(stored);
         for (const RuleModel& m : *stored) all.append(m.index);
         QCOMPARE(findMissingNumber(all), 4);  // the unlisted rule's 2 counts
+        // Reads come from memory and leave it whole.
+        const Result<QList<RuleModel>> again = s.run(s.routing->getRules());
+        QVERIFY(again);
+        QCOMPARE(again->size(), 3);
     }
 
     // ---- server list cache ----
@@ -246,6 +250,7 @@ private slots:
         s.listServers({kNl});
         s.clock += 299s + 999ms;
         QCOMPARE(s.run(s.servers->servers()), QList<RemoteVpnServerEntity>{kDe});  // from the cache
+        QCOMPARE(s.run(s.servers->servers()), QList<RemoteVpnServerEntity>{kDe});  // and again: reads keep it
         QCOMPARE(s.remote->calls, 1);
         s.clock += 1ms;  // 300 s
         QCOMPARE(s.run(s.servers->servers()), QList<RemoteVpnServerEntity>{kNl});
@@ -341,6 +346,8 @@ private slots:
         GetConfigRequestUseCase get(s.servers, s.appUser);
         QCOMPARE(s.run(get.call(VpnConnectionType::connected)),
                  std::optional(SelectedConfig(ConfigRequestEntity::fromServer(kNl))));
+        // Reading it does not take it out of AppUser.
+        QCOMPARE(s.appUser->configRequestEntity, std::optional(SelectedConfig(ConfigRequestEntity::fromServer(kNl))));
         QCOMPARE(s.remote->calls, 0);
     }
 

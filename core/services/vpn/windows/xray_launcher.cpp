@@ -12,7 +12,7 @@ QCoro::Task<std::optional<int>> XrayRun::exitCode(std::chrono::milliseconds limi
     const Completion exited = m_exited;
     const bool ended = co_await exited.wait(limit);
     if (!ended) co_return std::nullopt;
-    co_return m_code;
+    co_return std::optional<int>(m_code);
 }
 
 void XrayRun::deliverExit(int code) {

@@ -17,7 +17,7 @@ Failure RoutingRepositoryImpl::convert(std::exception_ptr error) const {
 }
 
 QCoro::Task<Result<QList<RuleModel>>> RoutingRepositoryImpl::getRules() {
-    if (m_loaded) co_return m_rules;
+    if (m_loaded) co_return QList<RuleModel>(m_rules);  // a copy: co_return moves from an lvalue
     std::exception_ptr error;
     try {
         QList<RuleModel> rules = co_await m_local->getRules();
