@@ -126,15 +126,18 @@ public:
 };
 
 // An operation that did not finish within its limit (the connect guard's
-// 30 seconds, for one). Text form: "ConnectionTimeoutException: " and the
-// message.
+// 30 seconds, for one). Text form: "ConnectionTimeoutException: ", the
+// message, " (", the limit in whole seconds and "s)".
 class ConnectionTimeoutException : public BaseAppException {
 public:
     ConnectionTimeoutException(QString message, std::chrono::milliseconds duration)
         : BaseAppException(message), m_message(std::move(message)), m_duration(duration) {}
     const QString& message() const { return m_message; }
     std::chrono::milliseconds duration() const { return m_duration; }
-    QString toString() const override { return QStringLiteral("ConnectionTimeoutException: ") + m_message; }
+    QString toString() const override {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_duration).count();
+        return QStringLiteral("ConnectionTimeoutException: %1 (%2s)").arg(m_message).arg(seconds);
+    }
 
 private:
     QString m_message;

@@ -274,8 +274,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_backend->requestCount("GET", "/v1/client/connection/touch"), 1, 20000);
         client.guard.fire.complete(Done{});  // 30 s have passed
         const std::exception_ptr error = conntest::runCatching(std::move(connect));
-        QCOMPARE(errorText<ConnectionTimeoutException>(error).left(48),
-                 QStringLiteral("ConnectionTimeoutException: Operation timed out"));
+        QCOMPARE(errorText<ConnectionTimeoutException>(error),
+                 QStringLiteral("ConnectionTimeoutException: Operation timed out (30s)"));
         QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
         QVERIFY(!m_sim->halfRoutesPresent());
 

@@ -237,7 +237,7 @@ private slots:
         } catch (const ConnectionTimeoutException& e) {
             QCOMPARE(e.message(), QString("Operation timed out"));
             QCOMPARE(e.duration(), std::chrono::milliseconds(30s));
-            QCOMPARE(e.toString(), QString("ConnectionTimeoutException: Operation timed out"));
+            QCOMPARE(e.toString(), QString("ConnectionTimeoutException: Operation timed out (30s)"));
         } catch (...) {
             QFAIL("expected the time-out");
         }
