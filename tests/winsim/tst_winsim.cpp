@@ -217,6 +217,13 @@ private:
         return core;
     }
 
+    // The core binds the probe responder on its next poll after the adapter
+    // appeared; a probe sent before that is lost.
+    bool responderBound() const {
+        QUdpSocket trial;
+        return !trial.bind(QHostAddress(m_sim->probeAddress()), m_sim->probePort());
+    }
+
     // One probe attempt; the identifier of the answer, none when silent.
     std::optional<quint16> probe(quint16 id, int waitMs = 1500) {
         QUdpSocket socket;
@@ -507,6 +514,7 @@ private slots:
         QFETCH(bool, answered);
         QFETCH(bool, sameId);
         connectTunnel();
+        QTRY_VERIFY_WITH_TIMEOUT(responderBound(), 10000);
         m_sim->setProbeMode(winsim::ProbeMode(mode), 300);
         const auto id = probe(0x4242, 3000);
         QCOMPARE(id.has_value(), answered);
