@@ -1,6 +1,7 @@
 // A connect through the backend and the stand-in Windows network: the
 // configuration request, the tunnel, the check-in, the report, the guard.
 // Everything stays on loopback.
+#include "tunnel_winsim/winsim_fixture.h"
 #include "../connection_engine/fakes.h"
 #include "core/buses/inner_datasources.h"
 #include "core/errors/exception_to_failure_converter.h"
@@ -34,29 +35,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QDateTime kValidatedAt(QDate(2026, 5, 4), QTime(12, 0, 30));
-
-// Interfaces, names and the bind test answered from the simulated state.
-class WinsimLookup : public NetworkLookup {
-public:
-    explicit WinsimLookup(QString statePath) : m_statePath(std::move(statePath)) {}
-    QCoro::Task<QList<NamedInterface>> interfaces() override {
-        QList<NamedInterface> result;
-        for (const auto& [name, addresses] : winsim::Winsim::attach(m_statePath).namedInterfaces())
-            result.append(NamedInterface{name, addresses});
-        co_return result;
-    }
-    QCoro::Task<QString> ipv4Of(QString host) override {
-        const auto address = winsim::Winsim::attach(m_statePath).ipv4Of(host);
-        if (!address) throw SocketException(QStringLiteral("No such host is known"));
-        co_return *address;
-    }
-    QCoro::Task<bool> canBind(QString address) override {
-        co_return winsim::Winsim::attach(m_statePath).canBind(address);
-    }
-
-private:
-    QString m_statePath;
-};
 
 WindowsTunnelTimings shrunk() {
     WindowsTunnelTimings t;
@@ -135,7 +113,7 @@ struct Client {
         options.probeResolver = sim.probeAddress();
         options.probePort = sim.probePort();
         options.standInMode = true;
-        options.networkLookup = std::make_shared<WinsimLookup>(sim.statePath());
+        options.networkLookup = std::make_shared<WinsimNetworkLookup>(sim.statePath());
         platform = WindowsTunnelPlatform::withOptions(options);
         conntest::run(platform->settle());
 

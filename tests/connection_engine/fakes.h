@@ -1,6 +1,7 @@
 // Test doubles of the connection engine's collaborators.
 #pragma once
 
+#include "support/coro.h"
 #include "core/services/vpn/connection_exceptions.h"
 #include "core/services/vpn/connection_status.h"
 #include "core/services/vpn/connection_validation_service.h"
@@ -29,42 +30,8 @@ inline char* toString(const ConnectionStatus& status) {
 
 namespace conntest {
 
-// Runs a task on a local event loop and returns what it raised, or null.
-// (QCoro::waitFor never returns when the task raises after a suspension, so
-// the error is caught inside a coroutine first.)
-inline std::exception_ptr runCatching(QCoro::Task<void> task) {
-    std::exception_ptr error;
-    auto guarded = [](QCoro::Task<void> inner, std::exception_ptr* out) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            *out = std::current_exception();
-        }
-    };
-    QCoro::waitFor(guarded(std::move(task), &error));
-    return error;
-}
-
-// Runs a task giving a value; a raised error is raised again here.
-template <typename T>
-T run(QCoro::Task<T> task) {
-    std::optional<T> value;
-    std::exception_ptr error;
-    auto guarded = [](QCoro::Task<T> inner, std::optional<T>* out, std::exception_ptr* err) -> QCoro::Task<void> {
-        try {
-            out->emplace(co_await std::move(inner));
-        } catch (...) {
-            *err = std::current_exception();
-        }
-    };
-    QCoro::waitFor(guarded(std::move(task), &value, &error));
-    if (error) std::rethrow_exception(error);
-    return std::move(*value);
-}
-
-inline void run(QCoro::Task<void> task) {
-    if (std::exception_ptr error = runCatching(std::move(task))) std::rethrow_exception(error);
-}
+using testsupport::run;
+using testsupport::runCatching;
 
 }  // namespace conntest
 
