@@ -32,6 +32,7 @@
 #include "core/services/vpn/tunnel/tunnel_platform.h"
 #include "core/services/vpn/vpn_error_reporting_service.h"
 #include "core/services/vpn/vpn_interactor.h"
+#include "core/services/vpn/vpn_service.h"
 #include "core/services/vpn/windows/windows_tunnel_platform.h"
 #include "core/startup/host_plugins.h"
 #include "core/utils/error_zone.h"
@@ -48,6 +49,9 @@
 #include "features/dashboard/data/dashboard_local_datasource.h"
 #include "features/dashboard/data/dashboard_repository_impl.h"
 #include "core/models/app_user.h"
+#include "features/profile/data/profile_remote_datasource.h"
+#include "features/profile/data/profile_repository_impl.h"
+#include "features/profile/domain/get_limits_use_case.h"
 #include "features/referral/data/referral_remote_datasource.h"
 #include "features/routing/data/datasources/routing_local_datasource.h"
 #include "features/routing/data/datasources/routing_remote_datasource.h"
@@ -167,7 +171,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
         r.get<FirebaseService>();
         return std::make_shared<NoCrashReporter>();
     });
-    // 36 VpnService L: with the connection engine's ports.
+    // 36 L: looks up the interactor; holds nothing.
+    r.registerLazySingleton<VpnService>(
+        [](R& r) -> std::shared_ptr<VpnService> { return std::make_shared<VpnServiceImpl>(r.get<VPNInteractor>()); });
     // 37 E
     r.registerSingleton<HttpService>(
         [](R& r) -> std::shared_ptr<HttpService> { return std::make_shared<HttpServiceImpl>(r.get<NonAuthClientProvider>()); });
@@ -182,7 +188,10 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     // 40 E
     r.registerSingleton<LoggerService>(
         [](R& r) { return std::make_shared<LoggerService>(r.get<CrashReporter>(), r.get<AppLogSink>()); });
-    // 41 SystemVpnSettingsService L: with the connection engine's ports.
+    // 41 L: looks up the logger; holds nothing.
+    r.registerLazySingleton<SystemVpnSettingsService>([](R& r) -> std::shared_ptr<SystemVpnSettingsService> {
+        return std::make_shared<SystemVpnSettingsServiceImpl>(r.get<LoggerService>());
+    });
     // 42 L
     r.registerLazySingleton<DashboardRepository>([](R& r) -> std::shared_ptr<DashboardRepository> {
         return std::make_shared<DashboardRepositoryImpl>(r.get<DashboardLocalDatasource>(),
@@ -263,7 +272,10 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerLazySingleton<RoutingRemoteDatasource>([](R& r) -> std::shared_ptr<RoutingRemoteDatasource> {
         return std::make_shared<RoutingRemoteDatasourceImpl>(r.get<AuthHttpService>());
     });
-    // 64 ProfileRemoteDatasource L: with accounts.
+    // 64 L
+    r.registerLazySingleton<ProfileRemoteDatasource>([](R& r) -> std::shared_ptr<ProfileRemoteDatasource> {
+        return std::make_shared<ProfileRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
     // 65 L
     r.registerLazySingleton<VpnRemoteDatasource>([](R& r) -> std::shared_ptr<VpnRemoteDatasource> {
         return std::make_shared<VpnRemoteDatasourceImpl>(r.get<AuthHttpService>());
@@ -279,7 +291,12 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
                                                        r.get<ExceptionToFailureConverter>(),
                                                        r.get<RoutingRemoteDatasource>(), r.get<ServersInnerDatasource>());
     });
-    // 69 ProfileRepository L: with accounts.
+    // 69 L: so far only the quota read, which needs the data source and the
+    // converter.
+    r.registerLazySingleton<ProfileRepository>([](R& r) -> std::shared_ptr<ProfileRepository> {
+        return std::make_shared<ProfileRepositoryImpl>(r.get<ProfileRemoteDatasource>(),
+                                                       r.get<ExceptionToFailureConverter>());
+    });
     // 70 L
     r.registerLazySingleton<TouchService>([](R& r) -> std::shared_ptr<TouchService> {
         return std::make_shared<TouchServiceImpl>(r.get<TouchRemoteDatasource>(), r.get<LoggerService>());
@@ -317,8 +334,10 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     });
     r.registerFactory<GetRulesUseCase>(
         [](R& r) { return std::make_shared<GetRulesUseCase>(r.get<RoutingRepository>(), r.get<ServersRepository>()); });
-    // 80-85 (ChangeEmail, ChangePassword, DeleteProfile, LoadProfile, Logout,
-    // GetLimits use cases) F: with the account data.
+    // 80-84 (ChangeEmail, ChangePassword, DeleteProfile, LoadProfile, Logout
+    // use cases) F: with the account data.
+    // 85 F
+    r.registerFactory<GetLimitsUseCase>([](R& r) { return std::make_shared<GetLimitsUseCase>(r.get<ProfileRepository>()); });
     // 86 E
     r.registerSingleton<ReferralService>([](R& r) {
         return std::make_shared<ReferralService>(r.get<AppsFlyerService>(), r.get<LoggerService>(),

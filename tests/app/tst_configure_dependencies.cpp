@@ -22,12 +22,16 @@
 #include "core/services/storage/preferences_store.h"
 #include "core/services/vpn/tunnel/tunnel_platform.h"
 #include "core/services/vpn/vpn_interactor.h"
+#include "core/services/vpn/vpn_service.h"
 #include "core/startup/app_startup.h"
 #include "features/application/domain/locale_repository.h"
 #include "features/application/presentation/bloc/app_bloc.h"
 #include "features/auth/domain/firebase_login_use_case.h"
 #include "features/auth/domain/google_repository.h"
 #include "features/dashboard/domain/dashboard_repository.h"
+#include "features/profile/data/profile_remote_datasource.h"
+#include "features/profile/domain/get_limits_use_case.h"
+#include "features/profile/domain/profile_repository.h"
 #include "features/referral/data/referral_remote_datasource.h"
 #include "core/models/app_user.h"
 #include "core/services/vpn/connection_validation_service.h"
@@ -93,6 +97,11 @@ private slots:
         QCOMPARE(r.kindOf<AppsFlyerService>(), Kind::singleton);
         QCOMPARE(r.kindOf<AppReviewService>(), Kind::lazySingleton);
         QCOMPARE(r.kindOf<ReferralService>(), Kind::singleton);
+        QCOMPARE(r.kindOf<VpnService>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<SystemVpnSettingsService>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<ProfileRemoteDatasource>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<ProfileRepository>(), Kind::lazySingleton);
+        QCOMPARE(r.kindOf<GetLimitsUseCase>(), Kind::factory);
         // This platform's choices.
         QVERIFY(dynamic_cast<NoNotificationService*>(r.get<NotificationService>().get()));
         QVERIFY(dynamic_cast<UnsupportedGoogleRepository*>(r.get<GoogleRepository>().get()));
@@ -105,6 +114,10 @@ private slots:
         QVERIFY(r.get<VpnErrorReportingService>());
         QVERIFY(r.get<ConnectVpnUseCase>());
         QVERIFY(r.get<GetConfigRequestUseCase>() != r.get<GetConfigRequestUseCase>());
+        QVERIFY(r.get<VpnService>());
+        QVERIFY(r.get<SystemVpnSettingsService>());
+        QCOMPARE(r.get<ProfileRepository>(), r.get<ProfileRepository>());
+        QVERIFY(r.get<GetLimitsUseCase>() != r.get<GetLimitsUseCase>());
 
         // Factories give a new object at each lookup, single instances the same.
         QVERIFY(r.get<LocaleRepository>() != r.get<LocaleRepository>());
