@@ -1,6 +1,7 @@
 // A connect through the backend and the stand-in Windows network: the
 // configuration request, the tunnel, the check-in, the report, the guard.
 // Everything stays on loopback.
+#include "support/backend_stack.h"
 #include "tunnel_winsim/winsim_fixture.h"
 #include "../connection_engine/fakes.h"
 #include "core/buses/inner_datasources.h"
@@ -58,13 +59,7 @@ WindowsTunnelTimings shrunk() {
 const RemoteVpnServerEntity kServer{QStringLiteral("de-1"), QStringLiteral("DE"), false};
 
 // The client wired as the registry wires it, the tunnel on the stand-ins.
-struct Client {
-    QTemporaryDir dir;
-    std::shared_ptr<SharedPreferences> prefs;
-    std::shared_ptr<AppConfigServiceImpl> appConfig;
-    std::shared_ptr<AuthLocalDatasourceImpl> local;
-    std::shared_ptr<AuthHttpService> authHttp;
-    std::shared_ptr<ExceptionToFailureConverter> converter;
+struct Client : testsupport::BackendStack {
     std::shared_ptr<LoggerService> logger;
     std::shared_ptr<WindowsTunnelPlatform> platform;
     std::shared_ptr<ConnectionValidationService> validation;
@@ -72,31 +67,9 @@ struct Client {
     std::shared_ptr<VpnRepository> vpnRepository;
     ManualTimer guard;
     std::unique_ptr<VPNInteractor> interactor;
-    std::vector<std::shared_ptr<void>> keep;
 
-    Client(devbackend::DevBackend& backend, winsim::Winsim& sim) {
-        prefs = conntest::run(SharedPreferences::getInstance(dir.filePath("preferences.json")));
-        auto prefsAsync = std::make_shared<SharedPreferencesAsync>(prefs->store());
-        const QString endpoint = backend.baseUrlString();
-        AppConfig config{endpoint, {endpoint}, QStringLiteral("http://127.0.0.1:1/bootstrap.txt"),
-                         QStringLiteral("remote_endpoint_url_prod_v2")};
-        appConfig = std::make_shared<AppConfigServiceImpl>(prefs, config, true);
-        conntest::run(appConfig->initialize());
-        local = std::make_shared<AuthLocalDatasourceImpl>(std::make_shared<InMemorySecureStore>());
-        auto checkUser = std::make_shared<CheckUserAuthLocalDatasourceImpl>(prefsAsync);
-        auto fallback = std::make_shared<EndpointFallbackInterceptor>(appConfig);
-        auto http = std::make_shared<HttpServiceImpl>(std::make_shared<NonAuthClientProvider>(fallback));
-        converter = std::make_shared<ExceptionToFailureConverter>(std::make_shared<ConsoleLogger>(), nullptr);
-        auto appInner = std::make_shared<AppInnerDatasource>();
-        auto repository = std::make_shared<AuthRepositoryImpl>(std::make_shared<AuthRemoteDatasourceImpl>(http),
-                                                               converter, local, checkUser, appInner);
-        auto clientInfo = std::make_shared<ClientInfoImpl>(QStringLiteral("1.1.32+41"), QStringLiteral("unknown"));
-        auto auth = std::make_shared<AuthInterceptor>(local, repository, appInner, clientInfo);
-        authHttp = std::make_shared<AuthHttpService>(std::make_shared<AuthClientProvider>(fallback, auth));
-        keep = {prefsAsync, checkUser, fallback, http, appInner, repository, clientInfo, auth};
-
-        const devbackend::Tokens tokens = backend.signIn(QStringLiteral("user@example.com"));
-        conntest::run(local->saveTokenModel(TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
+    Client(devbackend::DevBackend& backend, winsim::Winsim& sim) : BackendStack({backend.baseUrlString()}) {
+        storeTokens(backend.signIn(QStringLiteral("user@example.com")));
 
         logger = std::make_shared<LoggerService>(std::make_shared<NoCrashReporter>(), std::make_shared<NoAppLogSink>());
         validation = std::make_shared<ConnectionValidationServiceImpl>(

@@ -12,6 +12,7 @@
 #include "core/services/storage/preferences_store.h"
 #include "core/services/storage/secure_store.h"
 #include "dev_backend.h"
+#include "support/backend_stack.h"
 #include "features/auth/data/auth_local_datasource.h"
 #include "features/auth/data/auth_remote_datasource.h"
 #include "features/auth/data/auth_repository_impl.h"
@@ -31,43 +32,14 @@ using testsupport::runCatching;
 namespace {
 
 // The services as the registry wires them, over one backend.
-struct Stack {
-    explicit Stack(const QString& endpoint) {
-        prefs = run(SharedPreferences::getInstance(dir.filePath("preferences.json")));
-        auto prefsAsync = std::make_shared<SharedPreferencesAsync>(prefs->store());
-        AppConfig config{endpoint, {endpoint}, QStringLiteral("http://127.0.0.1:1/bootstrap.txt"),
-                         QStringLiteral("remote_endpoint_url_prod_v2")};
-        appConfig = std::make_shared<AppConfigServiceImpl>(prefs, config, true);
-        run(appConfig->initialize());
-        secure = std::make_shared<InMemorySecureStore>();
-        local = std::make_shared<AuthLocalDatasourceImpl>(secure);
-        auto checkUser = std::make_shared<CheckUserAuthLocalDatasourceImpl>(prefsAsync);
-        auto fallback = std::make_shared<EndpointFallbackInterceptor>(appConfig);
-        auto http = std::make_shared<HttpServiceImpl>(std::make_shared<NonAuthClientProvider>(fallback));
-        converter = std::make_shared<ExceptionToFailureConverter>(std::make_shared<ConsoleLogger>(), nullptr);
-        auto appInner = std::make_shared<AppInnerDatasource>();
-        auto authRepository = std::make_shared<AuthRepositoryImpl>(std::make_shared<AuthRemoteDatasourceImpl>(http),
-                                                                   converter, local, checkUser, appInner);
-        auto clientInfo = std::make_shared<ClientInfoImpl>(QStringLiteral("1.1.32+41"), QStringLiteral("unknown"));
-        auto auth = std::make_shared<AuthInterceptor>(local, authRepository, appInner, clientInfo);
-        authHttp = std::make_shared<AuthHttpService>(std::make_shared<AuthClientProvider>(fallback, auth));
-        remote = std::make_shared<ProfileRemoteDatasourceImpl>(authHttp);
-        repository = std::make_shared<ProfileRepositoryImpl>(remote, converter);
+struct Stack : testsupport::BackendStack {
+    explicit Stack(const QString& endpoint) : BackendStack({endpoint}) {
+        profileRemote = std::make_shared<ProfileRemoteDatasourceImpl>(authHttp);
+        profileRepository = std::make_shared<ProfileRepositoryImpl>(profileRemote, converter);
     }
 
-    void storeTokens(const devbackend::Tokens& tokens) {
-        run(local->saveTokenModel(TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
-    }
-
-    QTemporaryDir dir;
-    std::shared_ptr<SharedPreferences> prefs;
-    std::shared_ptr<AppConfigServiceImpl> appConfig;
-    std::shared_ptr<InMemorySecureStore> secure;
-    std::shared_ptr<AuthLocalDatasourceImpl> local;
-    std::shared_ptr<ExceptionToFailureConverter> converter;
-    std::shared_ptr<AuthHttpService> authHttp;
-    std::shared_ptr<ProfileRemoteDatasourceImpl> remote;
-    std::shared_ptr<ProfileRepositoryImpl> repository;
+    std::shared_ptr<ProfileRemoteDatasourceImpl> profileRemote;
+    std::shared_ptr<ProfileRepositoryImpl> profileRepository;
 };
 
 const QString kLimitsPath = QStringLiteral("/v1/profile/limits");
@@ -137,7 +109,7 @@ private slots:
         m_user.nextReset = nextReset;
         QVERIFY(m_backend->updateAccount(m_user));
 
-        Result<LimitsEntity> result = run(m_stack->repository->limits());
+        Result<LimitsEntity> result = run(m_stack->profileRepository->limits());
         QVERIFY2(result, qPrintable(result ? QString() : result.error().toString()));
         QCOMPARE(result->isOnline, online);
         QCOMPARE(result->isSuspended, suspended);
@@ -150,7 +122,7 @@ private slots:
         const auto requests = m_backend->requests("GET", kLimitsPath);
         QCOMPARE(requests.size(), 1);
         QVERIFY(!requests.first().bearerToken().isEmpty());
-        QVERIFY(run(m_stack->repository->limits()));
+        QVERIFY(run(m_stack->profileRepository->limits()));
         QCOMPARE(m_backend->requestCount("GET", kLimitsPath), 2);
     }
 
@@ -243,7 +215,7 @@ private slots:
             m_backend->setRefusingConnections(true);
         }
 
-        Result<LimitsEntity> result = run(m_stack->repository->limits());
+        Result<LimitsEntity> result = run(m_stack->profileRepository->limits());
         QVERIFY(!result);
         const Failure& failure = result.error();
         QCOMPARE(int(failure.kind()), kind);
@@ -255,7 +227,7 @@ private slots:
         m_user.currentUsage = 42;
         m_user.maxUsage = 1000;
         QVERIFY(m_backend->updateAccount(m_user));
-        GetLimitsUseCase useCase(m_stack->repository);
+        GetLimitsUseCase useCase(m_stack->profileRepository);
         LimitsEntity limits = run(useCase.call());
         QCOMPARE(limits.limits.currentUsage, qint64(42));
         QCOMPARE(limits.limits.maxUsage, std::optional<qint64>(1000));
@@ -264,7 +236,7 @@ private slots:
     void useCaseThrowsTheFailure() {
         m_backend->answerError({10005, QStringLiteral("Not found"), QStringLiteral("Quota unavailable"), {}}, 404,
                                devbackend::Match{kLimitsPath, "GET"});
-        GetLimitsUseCase useCase(m_stack->repository);
+        GetLimitsUseCase useCase(m_stack->profileRepository);
         std::exception_ptr error = runCatching(useCase.call());
         QVERIFY(error);
         try {

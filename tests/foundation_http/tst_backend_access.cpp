@@ -11,6 +11,7 @@
 #include "core/services/logger/console_logger.h"
 #include "core/services/platform/client_info_service.h"
 #include "dev_backend.h"
+#include "support/backend_stack.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "foundation/foundation_support.h"
 #include "l10n/s.h"
@@ -26,49 +27,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Everything a client needs, wired as the registry wires it.
-struct Stack {
-    explicit Stack(QStringList endpoints) {
-        prefs = await(SharedPreferences::getInstance(dir.filePath("preferences.json")));
-        prefsAsync = std::make_shared<SharedPreferencesAsync>(prefs->store());
-        AppConfig config{endpoints.value(0), endpoints, QStringLiteral("http://127.0.0.1:1/bootstrap.txt"),
-                         QStringLiteral("remote_endpoint_url_prod_v2")};
-        appConfig = std::make_shared<AppConfigServiceImpl>(prefs, config, true);
-        await(appConfig->initialize());
-        secure = std::make_shared<InMemorySecureStore>();
-        local = std::make_shared<AuthLocalDatasourceImpl>(secure);
-        checkUser = std::make_shared<CheckUserAuthLocalDatasourceImpl>(prefsAsync);
-        fallback = std::make_shared<EndpointFallbackInterceptor>(appConfig);
-        http = std::make_shared<HttpServiceImpl>(std::make_shared<NonAuthClientProvider>(fallback));
-        converter = std::make_shared<ExceptionToFailureConverter>(std::make_shared<ConsoleLogger>(), nullptr);
-        appInner = std::make_shared<AppInnerDatasource>();
-        remote = std::make_shared<AuthRemoteDatasourceImpl>(http);
-        repository = std::make_shared<AuthRepositoryImpl>(remote, converter, local, checkUser, appInner);
-        clientInfo = std::make_shared<ClientInfoImpl>(QStringLiteral("1.1.32+41"), QStringLiteral("unknown"));
-        auth = std::make_shared<AuthInterceptor>(local, repository, appInner, clientInfo);
-        authHttp = std::make_shared<AuthHttpService>(std::make_shared<AuthClientProvider>(fallback, auth));
-    }
-
-    void storeTokens(const devbackend::Tokens& tokens) {
-        await(local->saveTokenModel(TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
-    }
-
-    QTemporaryDir dir;
-    std::shared_ptr<SharedPreferences> prefs;
-    std::shared_ptr<SharedPreferencesAsync> prefsAsync;
-    std::shared_ptr<AppConfigServiceImpl> appConfig;
-    std::shared_ptr<InMemorySecureStore> secure;
-    std::shared_ptr<AuthLocalDatasourceImpl> local;
-    std::shared_ptr<CheckUserAuthLocalDatasourceImpl> checkUser;
-    std::shared_ptr<EndpointFallbackInterceptor> fallback;
-    std::shared_ptr<HttpServiceImpl> http;
-    std::shared_ptr<ExceptionToFailureConverter> converter;
-    std::shared_ptr<AppInnerDatasource> appInner;
-    std::shared_ptr<AuthRemoteDatasourceImpl> remote;
-    std::shared_ptr<AuthRepositoryImpl> repository;
-    std::shared_ptr<ClientInfoImpl> clientInfo;
-    std::shared_ptr<AuthInterceptor> auth;
-    std::shared_ptr<AuthHttpService> authHttp;
-};
+using Stack = testsupport::BackendStack;
 
 // The failure a repository would return for what a call raised.
 template <typename T>

@@ -21,6 +21,7 @@
 #include "core/services/storage/preferences_store.h"
 #include "core/services/storage/secure_store.h"
 #include "dev_backend.h"
+#include "support/backend_stack.h"
 #include "features/application/data/locale_repository_impl.h"
 #include "features/application/domain/init_app_use_case.h"
 #include "features/application/presentation/bloc/app_bloc.h"
@@ -48,51 +49,20 @@ const QString kPromo = QString::fromLatin1(AppsFlyerService::kPendingPromoCodeKe
 const QString kReferrer = QString::fromLatin1(AppsFlyerService::kPendingReferrerIdKey);
 
 // The services as the registry wires them, over one backend.
-struct Stack {
-    explicit Stack(const QString& endpoint) {
-        prefs = run(SharedPreferences::getInstance(dir.filePath("preferences.json")));
-        prefsAsync = std::make_shared<SharedPreferencesAsync>(prefs->store());
-        AppConfig config{endpoint, {endpoint}, QStringLiteral("http://127.0.0.1:1/bootstrap.txt"),
-                         QStringLiteral("remote_endpoint_url_prod_v2")};
-        appConfig = std::make_shared<AppConfigServiceImpl>(prefs, config, true);
-        run(appConfig->initialize());
-        secure = std::make_shared<InMemorySecureStore>();
-        local = std::make_shared<AuthLocalDatasourceImpl>(secure);
-        auto checkUser = std::make_shared<CheckUserAuthLocalDatasourceImpl>(prefsAsync);
-        auto fallback = std::make_shared<EndpointFallbackInterceptor>(appConfig);
-        auto http = std::make_shared<HttpServiceImpl>(std::make_shared<NonAuthClientProvider>(fallback));
-        converter = std::make_shared<ExceptionToFailureConverter>(std::make_shared<ConsoleLogger>(), nullptr);
-        appInner = std::make_shared<AppInnerDatasource>();
-        repository = std::make_shared<AuthRepositoryImpl>(std::make_shared<AuthRemoteDatasourceImpl>(http), converter,
-                                                          local, checkUser, appInner);
-        auto clientInfo = std::make_shared<ClientInfoImpl>(QStringLiteral("1.1.32+41"), QStringLiteral("unknown"));
-        auto auth = std::make_shared<AuthInterceptor>(local, repository, appInner, clientInfo);
-        authHttp = std::make_shared<AuthHttpService>(std::make_shared<AuthClientProvider>(fallback, auth));
+struct Stack : testsupport::BackendStack {
+    explicit Stack(const QString& endpoint) : BackendStack({endpoint}) {
         referralRemote = std::make_shared<ReferralRemoteDatasourceImpl>(authHttp);
         appsFlyer = std::make_shared<AppsFlyerService>(AppsFlyerConfig{}, logger.service, secure);
         referral = std::make_shared<ReferralService>(appsFlyer, logger.service, referralRemote);
     }
 
-    void storeTokens(const devbackend::Tokens& tokens) {
-        run(local->saveTokenModel(TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
-    }
     void storePending(const QString& code, const QString& referrer) {
         if (!code.isEmpty()) run(secure->write(kPromo, code));
         if (!referrer.isEmpty()) run(secure->write(kReferrer, referrer));
     }
     bool pendingGone() const { return !secure->values().contains(kPromo) && !secure->values().contains(kReferrer); }
 
-    QTemporaryDir dir;
     ptest::Logger logger;
-    std::shared_ptr<SharedPreferences> prefs;
-    std::shared_ptr<SharedPreferencesAsync> prefsAsync;
-    std::shared_ptr<AppConfigServiceImpl> appConfig;
-    std::shared_ptr<InMemorySecureStore> secure;
-    std::shared_ptr<AuthLocalDatasourceImpl> local;
-    std::shared_ptr<ExceptionToFailureConverter> converter;
-    std::shared_ptr<AppInnerDatasource> appInner;
-    std::shared_ptr<AuthRepositoryImpl> repository;
-    std::shared_ptr<AuthHttpService> authHttp;
     std::shared_ptr<ReferralRemoteDatasourceImpl> referralRemote;
     std::shared_ptr<AppsFlyerService> appsFlyer;
     std::shared_ptr<ReferralService> referral;
