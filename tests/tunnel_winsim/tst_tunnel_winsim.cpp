@@ -58,6 +58,20 @@ QString readFile(const QString& path) {
 
 void waitSettled(WindowsTunnelPlatform& platform) { testsupport::run(platform.settle()); }
 
+// The driver over the rig, its statuses followed by `log`, its start-up
+// clean-up finished.
+std::shared_ptr<WindowsTunnelPlatform> startFollowed(DriverRig& rig, StatusLog& log) {
+    auto platform = WindowsTunnelPlatform::withOptions(rig.options);
+    follow(*platform, log);
+    waitSettled(*platform);
+    return platform;
+}
+
+// The host name of the sample configuration's server, in the simulated DNS.
+void addServerHost(winsim::Winsim& sim) {
+    sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+}
+
 const QString kShowInterfaces = QStringLiteral("netsh interface ipv4 show interfaces");
 
 }  // namespace
@@ -67,12 +81,10 @@ class TstTunnelWinsim : public QObject {
 private slots:
     void connectAndDisconnect() {
         winsim::Winsim sim;
-        sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+        addServerHost(sim);
         DriverRig rig(sim);
-        auto platform = WindowsTunnelPlatform::withOptions(rig.options);
         StatusLog log;
-        follow(*platform, log);
-        waitSettled(*platform);
+        auto platform = startFollowed(rig, log);
         sim.clearCommands();
 
         QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
@@ -178,12 +190,10 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, logLine);
         winsim::Winsim sim;
-        if (fault != QLatin1String("noHost")) sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+        if (fault != QLatin1String("noHost")) addServerHost(sim);
         DriverRig rig(sim);
-        auto platform = WindowsTunnelPlatform::withOptions(rig.options);
         StatusLog log;
-        follow(*platform, log);
-        waitSettled(*platform);
+        auto platform = startFollowed(rig, log);
 
         if (fault == QLatin1String("adapterNever")) sim.setAdapterNeverAppears(true);
         if (fault == QLatin1String("exitEarly")) sim.setCoreExitBeforeAdapter(7);
@@ -236,12 +246,10 @@ private slots:
 
     void coreExitsAreRestartedThenGiveUp() {
         winsim::Winsim sim;
-        sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+        addServerHost(sim);
         DriverRig rig(sim);
-        auto platform = WindowsTunnelPlatform::withOptions(rig.options);
         StatusLog log;
-        follow(*platform, log);
-        waitSettled(*platform);
+        auto platform = startFollowed(rig, log);
         QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
         const auto since = platform->currentStatus().connectedSince;
         // Every core from now on ends with code 3 shortly after carrying traffic.
@@ -270,12 +278,10 @@ private slots:
 
     void defaultRouteMoveRestartsOnTheNewInterface() {
         winsim::Winsim sim;
-        sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+        addServerHost(sim);
         DriverRig rig(sim);
-        auto platform = WindowsTunnelPlatform::withOptions(rig.options);
         StatusLog log;
-        follow(*platform, log);
-        waitSettled(*platform);
+        auto platform = startFollowed(rig, log);
         QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
         const QString before = sim.defaultRouteInterface().value_or(QString());
         const auto since = platform->currentStatus().connectedSince;
@@ -307,12 +313,10 @@ private slots:
 
     void queueOrder() {
         winsim::Winsim sim;
-        sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+        addServerHost(sim);
         DriverRig rig(sim);
-        auto platform = WindowsTunnelPlatform::withOptions(rig.options);
         StatusLog log;
-        follow(*platform, log);
-        waitSettled(*platform);
+        auto platform = startFollowed(rig, log);
 
         // Two connects in a row, then an unreadable configuration and a
         // disconnect, all queued at once.
@@ -337,7 +341,7 @@ private slots:
 
     void leftoversAtStart() {
         winsim::Winsim sim;
-        sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+        addServerHost(sim);
         sim.addAbandonedAdapter(true);
         const QStringList leftoverIds = sim.addLeftoverDevices();
         DriverRig rig(sim);
@@ -356,7 +360,7 @@ private slots:
 
     void leftoverCoreIsStoppedBeforeAStart() {
         winsim::Winsim sim;
-        sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+        addServerHost(sim);
         const qint64 leftover = sim.startLeftoverCore();
         QVERIFY(leftover > 0);
         DriverRig rig(sim);
@@ -379,7 +383,7 @@ private slots:
 
     void cleanupNeverClearsAStartedTunnel() {
         winsim::Winsim sim;
-        sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
+        addServerHost(sim);
         sim.addAbandonedAdapter(true);
         // The clean-up's tasklist is slow: the start goes ahead after its wait.
         sim.setLatency(winsim::Tool::Tasklist, 1200);
