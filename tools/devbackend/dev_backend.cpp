@@ -509,30 +509,34 @@ public:
 
     Response route(const RecordedRequest& r) {
         using Handler = Response (Impl::*)(const RecordedRequest&);
+        using SignedInHandler = Response (Impl::*)(const RecordedRequest&, Account&);
+        // A route answers either anybody (handler) or only a signed-in
+        // account (signedIn: the request's access token is checked first).
         struct Route {
             const char* method;
             const char* path;
-            Handler handler;
+            Handler handler = nullptr;
+            SignedInHandler signedIn = nullptr;
         };
         static const Route routes[] = {
             {"POST", "/v1/auth/login", &Impl::login},
             {"POST", "/v1/auth/signUp", &Impl::signUp},
             {"POST", "/v1/auth/restore", &Impl::restore},
             {"POST", "/v1/auth/refresh", &Impl::refreshTokens},
-            {"POST", "/v1/auth/logout", &Impl::logout},
-            {"GET", "/v1/profile", &Impl::getProfile},
-            {"DELETE", "/v1/profile", &Impl::deleteProfile},
-            {"GET", "/v1/profile/limits", &Impl::getLimits},
-            {"PATCH", "/v1/profile/settings/email", &Impl::changeEmail},
-            {"PATCH", "/v1/profile/settings/password", &Impl::changePassword},
-            {"POST", "/v1/profile/acceptPolicy", &Impl::acceptPolicy},
-            {"POST", "/v1/referral/apply", &Impl::applyReferral},
-            {"GET", "/v1/referral/deferred_rewards", &Impl::deferredRewards},
-            {"POST", "/v3/vpn/config", &Impl::vpnConfig},
-            {"GET", "/v2/vpn/availability", &Impl::availability},
-            {"GET", "/v2/vpn/availableRoutes", &Impl::availableRoutes},
-            {"GET", "/v1/client/connection/touch", &Impl::touch},
-            {"POST", "/v1/client/connection/report", &Impl::report},
+            {"POST", "/v1/auth/logout", nullptr, &Impl::logout},
+            {"GET", "/v1/profile", nullptr, &Impl::getProfile},
+            {"DELETE", "/v1/profile", nullptr, &Impl::deleteProfile},
+            {"GET", "/v1/profile/limits", nullptr, &Impl::getLimits},
+            {"PATCH", "/v1/profile/settings/email", nullptr, &Impl::changeEmail},
+            {"PATCH", "/v1/profile/settings/password", nullptr, &Impl::changePassword},
+            {"POST", "/v1/profile/acceptPolicy", nullptr, &Impl::acceptPolicy},
+            {"POST", "/v1/referral/apply", nullptr, &Impl::applyReferral},
+            {"GET", "/v1/referral/deferred_rewards", nullptr, &Impl::deferredRewards},
+            {"POST", "/v3/vpn/config", nullptr, &Impl::vpnConfig},
+            {"GET", "/v2/vpn/availability", nullptr, &Impl::availability},
+            {"GET", "/v2/vpn/availableRoutes", nullptr, &Impl::availableRoutes},
+            {"GET", "/v1/client/connection/touch", nullptr, &Impl::touch},
+            {"POST", "/v1/client/connection/report", nullptr, &Impl::report},
             {"GET", kBootstrapPath, &Impl::bootstrap},
         };
         bool pathKnown = false;
@@ -540,8 +544,14 @@ public:
             if (r.path != QLatin1String(route.path))
                 continue;
             pathKnown = true;
-            if (r.method == route.method)
+            if (r.method != route.method)
+                continue;
+            if (!route.signedIn)
                 return (this->*route.handler)(r);
+            auto auth = authenticate(r);
+            if (auto* failed = std::get_if<Response>(&auth))
+                return *failed;
+            return (this->*route.signedIn)(r, *std::get<Account*>(auth));
         }
         if (pathKnown) {
             return errorEnvelope({errorcodes::kInvalidRequest, QStringLiteral("Method not allowed"),
@@ -637,62 +647,42 @@ public:
         return envelope(tokenJson(issueTokens(*state, entry.userId, entry.session)));
     }
 
-    Response logout(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
+    Response logout(const RecordedRequest& r, Account&) {
         state->removeSession(state->access.value(r.bearerToken()).session);
         return envelope({{"success", true}});
     }
 
-    Response getProfile(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
-        return envelope(profileJson(*std::get<Account*>(auth)));
+    Response getProfile(const RecordedRequest&, Account& account) {
+        return envelope(profileJson(account));
     }
 
-    Response deleteProfile(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
-        const QString userId = std::get<Account*>(auth)->userId;
+    Response deleteProfile(const RecordedRequest&, Account& account) {
+        const QString userId = account.userId;
         state->removeUser(userId);
         state->accounts.removeIf([&](const Account& a) { return a.userId == userId; });
         return envelope({{"success", true}});
     }
 
-    Response getLimits(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
-        return envelope(limitsJson(*std::get<Account*>(auth)));
+    Response getLimits(const RecordedRequest&, Account& account) {
+        return envelope(limitsJson(account));
     }
 
-    Response changeEmail(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
-        Account* account = std::get<Account*>(auth);
+    Response changeEmail(const RecordedRequest& r, Account& account) {
         const auto body = parseJsonObject(r.body);
         const auto email = body ? textMember(*body, "email") : std::nullopt;
         if (!email || !plausibleEmail(*email))
             return badRequest(QStringLiteral("A valid e-mail address is required"));
         const Account* other = state->findByEmail(*email);
-        if (other && other->userId != account->userId) {
+        if (other && other->userId != account.userId) {
             return errorEnvelope({errorcodes::kEmailTaken, QStringLiteral("E-mail in use"),
                                   QStringLiteral("This e-mail address is already registered"), {}},
                                  400);
         }
-        account->email = *email;
-        return envelope(profileJson(*account));
+        account.email = *email;
+        return envelope(profileJson(account));
     }
 
-    Response changePassword(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
-        Account* account = std::get<Account*>(auth);
+    Response changePassword(const RecordedRequest& r, Account& account) {
         const auto body = parseJsonObject(r.body);
         if (!body)
             return badRequest(QStringLiteral("The body must be a JSON object"));
@@ -702,22 +692,18 @@ public:
         if (!current || !next || !confirm || next->isEmpty())
             return badRequest(
                 QStringLiteral("current_password, new_password and confirm_password are required"));
-        if (*current != account->password) {
+        if (*current != account.password) {
             return errorEnvelope({errorcodes::kWrongPassword, QStringLiteral("Wrong password"),
                                   QStringLiteral("The current password is not correct"), {}},
                                  400);
         }
         if (*next != *confirm)
             return badRequest(QStringLiteral("The new passwords do not match"));
-        account->password = *next;
+        account.password = *next;
         return envelope({{"success", true}});
     }
 
-    Response acceptPolicy(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
-        Account* account = std::get<Account*>(auth);
+    Response acceptPolicy(const RecordedRequest& r, Account& account) {
         const auto body = parseJsonObject(r.body);
         if (!body)
             return badRequest(QStringLiteral("The body must be a JSON object"));
@@ -727,9 +713,9 @@ public:
         };
         if (isTrue("is_accepted_tos") && isTrue("is_accepted_privacy_policy") &&
             isTrue("is_accepted_bandwidth_policy"))
-            account->policyAccepted = true;
-        return envelope({{"is_accepted_tos", account->policyAccepted},
-                         {"is_accepted_privacy_policy", account->policyAccepted}});
+            account.policyAccepted = true;
+        return envelope({{"is_accepted_tos", account.policyAccepted},
+                         {"is_accepted_privacy_policy", account.policyAccepted}});
     }
 
     // Applies a referral for a new or signed-in user; the referrer gets a
@@ -752,14 +738,11 @@ public:
         return referrer;
     }
 
-    Response applyReferral(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
+    Response applyReferral(const RecordedRequest& r, Account& account) {
         const auto body = parseJsonObject(r.body);
         if (!body)
             return badRequest(QStringLiteral("The body must be a JSON object"));
-        const QString userId = std::get<Account*>(auth)->userId;
+        const QString userId = account.userId;
         const Account* referrer = applyReferralFor(userId, textMember(*body, "referral_code"),
                                                    textMember(*body, "referrer_user_id"));
         return envelope({{"success", referrer != nullptr},
@@ -768,12 +751,9 @@ public:
                          {"referrer_id", referrer ? Json(s(referrer->userId)) : Json(nullptr)}});
     }
 
-    Response deferredRewards(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
+    Response deferredRewards(const RecordedRequest&, Account& account) {
         Json list = Json::array();
-        for (const DeferredReward& reward : std::get<Account*>(auth)->deferredRewards)
+        for (const DeferredReward& reward : account.deferredRewards)
             list.push_back(rewardJson(reward));
         return envelope({{"deferred_rewards", list}});
     }
@@ -797,11 +777,7 @@ public:
                   {"wsSettings", {{"path", "/norvane"}}}}}};
     }
 
-    Response vpnConfig(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
-        const Account* account = std::get<Account*>(auth);
+    Response vpnConfig(const RecordedRequest& r, Account& account) {
         const auto body = parseJsonObject(r.body);
         if (!body)
             return badRequest(QStringLiteral("The body must be a JSON object"));
@@ -839,7 +815,7 @@ public:
                                   QStringLiteral("No server group ") + *groupId, {}},
                                  400);
         }
-        if (!account->policyAccepted) {
+        if (!account.policyAccepted) {
             return errorEnvelope({errorcodes::kPolicyNotAccepted,
                                   QStringLiteral("VPN privacy policy not accepted"),
                                   QStringLiteral("Accept the VPN privacy policy to connect"), {}},
@@ -890,10 +866,7 @@ public:
                          {"routing", {{"domainStrategy", "IPIfNonMatch"}, {"rules", rules}}}});
     }
 
-    Response availability(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
+    Response availability(const RecordedRequest&, Account&) {
         Json list = Json::array();
         for (const Server& server : state->servers)
             list.push_back({{"id", s(server.id)},
@@ -902,10 +875,7 @@ public:
         return envelope(list);
     }
 
-    Response availableRoutes(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
+    Response availableRoutes(const RecordedRequest&, Account&) {
         Json routes = Json::parse(state->routesJson.constData(),
                                   state->routesJson.constData() + state->routesJson.size(), nullptr,
                                   false);
@@ -914,10 +884,7 @@ public:
         return envelope({{"routes", routes}});
     }
 
-    Response touch(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
+    Response touch(const RecordedRequest& r, Account&) {
         if (!r.query.hasQueryItem(QStringLiteral("platform")))
             return badRequest(QStringLiteral("platform is required"));
         QString country = state->homeCountry;
@@ -931,10 +898,7 @@ public:
         return envelope({{"location_info", {{"country_code", s(country)}}}});
     }
 
-    Response report(const RecordedRequest& r) {
-        auto auth = authenticate(r);
-        if (auto* failed = std::get_if<Response>(&auth))
-            return *failed;
+    Response report(const RecordedRequest& r, Account&) {
         const auto body = parseJsonObject(r.body);
         if (!body || !textMember(*body, "platform") || !textMember(*body, "description") ||
             !textMember(*body, "configId"))
