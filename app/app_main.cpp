@@ -2,7 +2,7 @@
 #include "app/app_entry.h"
 
 #include "core/di/service_registry.h"
-#include "core/startup/app_startup.h"
+#include "app/app_startup.h"
 #include "core/startup/host_plugins.h"
 
 #include <QQuickWindow>

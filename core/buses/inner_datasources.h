@@ -10,8 +10,8 @@
 #include "core/buses/broadcast.h"
 #include "core/buses/routing_event.h"
 #include "core/buses/service_plan_event.h"
-#include "features/application/presentation/app_lifecycle_event.h"
-#include "features/application/presentation/bloc/app_event.h"
+#include "core/buses/app_lifecycle_event.h"
+#include "core/buses/app_event.h"
 
 class AppInnerDatasource : public Broadcast<AppEvent> {};
 class LifecycleInnerDatasource : public Broadcast<AppLifecycleEvent> {};

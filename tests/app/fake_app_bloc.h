@@ -2,7 +2,7 @@
 // and a navigation to `firstRoute`; tests publish further states directly.
 #pragma once
 
-#include "features/application/presentation/bloc/app_event.h"
+#include "core/buses/app_event.h"
 #include "features/application/presentation/bloc/app_state.h"
 #include "features/shared/presentation/bloc/bloc.h"
 

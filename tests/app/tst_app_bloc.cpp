@@ -5,11 +5,11 @@
 #include "core/services/platform/crash_reporter.h"
 #include "core/services/storage/preferences_store.h"
 #include "core/utils/error_zone.h"
-#include "features/application/data/locale_repository_impl.h"
-#include "features/application/domain/init_app_use_case.h"
+#include "features/application/data/repositories/locale_repository_impl.h"
+#include "features/application/domain/usecases/init_app_use_case.h"
 #include "features/application/presentation/bloc/app_bloc.h"
-#include "features/auth/domain/auth_repository.h"
-#include "features/dashboard/domain/dashboard_repository.h"
+#include "features/auth/domain/repositories/auth_repository.h"
+#include "features/dashboard/domain/repositories/dashboard_repository.h"
 #include "support/coro.h"
 
 #include <QSignalSpy>

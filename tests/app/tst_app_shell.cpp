@@ -6,7 +6,7 @@
 #include "core/services/logger/app_log_sink.h"
 #include "core/services/logger/logger_service.h"
 #include "core/services/platform/crash_reporter.h"
-#include "core/startup/app_startup.h"
+#include "app/app_startup.h"
 #include "core/utils/error_zone.h"
 #include "fake_app_bloc.h"
 #include "features/application/presentation/app.h"

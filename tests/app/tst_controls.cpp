@@ -1,7 +1,7 @@
 // The shared controls under the offscreen platform.
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
-#include "features/application/presentation/qml_registration.h"
+#include "app/qml_registration.h"
 
 #include <QPointer>
 #include <QQmlComponent>

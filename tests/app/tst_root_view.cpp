@@ -3,7 +3,7 @@
 #include "core/buses/inner_datasources.h"
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
-#include "core/startup/app_startup.h"
+#include "app/app_startup.h"
 #include "fake_app_bloc.h"
 #include "features/application/presentation/app.h"
 #include "l10n/s.h"

@@ -1,7 +1,7 @@
 // Readable QCOMPARE output for the configuration values.
 #pragma once
 
-#include "features/servers/domain/entities/selected_config.h"
+#include "features/shared/domain/entities/selected_config.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // The configuration and rule models: JSON forms (byte for byte), strict
 // reading, geo-map order through every conversion, copies and queries.
 #include "core/errors/exceptions.h"
-#include "features/routing/data/models/available_routes_response.h"
-#include "features/routing/data/models/rule_model.h"
-#include "features/routing/domain/entities/rule_entity.h"
-#include "features/servers/domain/entities/selected_config.h"
-#include "features/service_plan/data/vpn_remote_datasource.h"
+#include "features/routing/domain/entities/available_routes_response.h"
+#include "features/shared/domain/entities/rule_model.h"
+#include "features/shared/domain/entities/rule_entity.h"
+#include "features/shared/domain/entities/selected_config.h"
+#include "features/service_plan/data/datasources/vpn_remote_datasource.h"
 #include "core/services/vpn/vpn_error_reporting_service.h"
 
 #include "model_printing.h"

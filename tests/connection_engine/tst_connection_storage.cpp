@@ -2,7 +2,7 @@
 // selection over a real preferences file, with a server list the test sets.
 #include "core/buses/inner_datasources.h"
 #include "core/errors/exception_to_failure_converter.h"
-#include "core/models/app_user.h"
+#include "features/profile/domain/entities/app_user.h"
 #include "core/services/logger/console_logger.h"
 #include "core/services/storage/preferences_store.h"
 #include "core/utils/find_missing_number.h"
@@ -10,6 +10,7 @@
 #include "features/routing/data/datasources/routing_local_datasource.h"
 #include "features/routing/data/repositories/routing_repository_impl.h"
 #include "features/routing/domain/usecases/routing_use_cases.h"
+#include "features/servers/domain/usecases/rule_list_use_cases.h"
 #include "features/servers/data/datasources/servers_local_datasource.h"
 #include "features/servers/data/repositories/servers_repository_impl.h"
 #include "features/servers/domain/usecases/servers_use_cases.h"

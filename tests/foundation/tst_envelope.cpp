@@ -1,7 +1,7 @@
 #include "core/errors/exception_to_failure_converter.h"
 #include "core/errors/exceptions.h"
 #include "core/services/http/api_response.h"
-#include "features/auth/data/token_model.h"
+#include "features/auth/domain/entities/token_model.h"
 #include "l10n/s.h"
 
 #include <QTest>

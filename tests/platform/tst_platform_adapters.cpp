@@ -20,9 +20,9 @@
 #include "core/services/storage/secure_store.h"
 #include "core/startup/host_plugins.h"
 #include "features/application/presentation/app.h"
-#include "features/auth/domain/auth_repository.h"
-#include "features/auth/domain/firebase_login_use_case.h"
-#include "features/auth/domain/google_repository.h"
+#include "features/auth/domain/repositories/auth_repository.h"
+#include "features/auth/domain/usecases/firebase_login_use_case.h"
+#include "features/auth/domain/repositories/google_repository.h"
 #include "platform/platform_test_support.h"
 #include "support/coro.h"
 

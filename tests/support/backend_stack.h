@@ -6,15 +6,15 @@
 #include "core/buses/inner_datasources.h"
 #include "core/errors/exception_to_failure_converter.h"
 #include "core/services/connectivity/app_config_service.h"
-#include "core/services/http/auth_interceptor.h"
+#include "features/auth/data/interceptors/auth_interceptor.h"
 #include "core/services/http/endpoint_fallback_interceptor.h"
 #include "core/services/http/http_service.h"
 #include "core/services/platform/client_info_service.h"
 #include "core/services/storage/preferences_store.h"
 #include "core/services/storage/secure_store.h"
-#include "features/auth/data/auth_local_datasource.h"
-#include "features/auth/data/auth_remote_datasource.h"
-#include "features/auth/data/auth_repository_impl.h"
+#include "features/auth/data/datasources/auth_local_datasource.h"
+#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/repositories/auth_repository_impl.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -2,7 +2,6 @@
 
 #include "core/errors/exceptions.h"
 #include "core/services/http/api_response.h"
-#include "core/services/http/auth_interceptor.h"
 #include "core/services/http/endpoint_fallback_interceptor.h"
 #include "l10n/s.h"
 
@@ -84,7 +83,7 @@ NonAuthClientProvider::NonAuthClientProvider(std::shared_ptr<EndpointFallbackInt
                                             std::vector<std::shared_ptr<HttpInterceptor>>{std::move(fallback)})) {}
 
 AuthClientProvider::AuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback,
-                                       std::shared_ptr<AuthInterceptor> auth)
+                                       std::shared_ptr<HttpInterceptor> auth)
     : m_client(std::make_unique<HttpClient>(
           HttpClientConfig::api(), std::vector<std::shared_ptr<HttpInterceptor>>{std::move(fallback), std::move(auth)})) {}
 

@@ -10,7 +10,6 @@
 #include <memory>
 
 class EndpointFallbackInterceptor;
-class AuthInterceptor;
 
 // Runs a request and maps its failure: no response -> TransportException
 // (unchanged kind and message); 429 -> TooManyRequestsHttpException; an error
@@ -29,10 +28,11 @@ private:
     std::unique_ptr<HttpClient> m_client;
 };
 
-// Holder of the authenticated API client: fail-over, then authentication.
+// Holder of the authenticated API client: fail-over, then authentication
+// (the auth feature's AuthInterceptor).
 class AuthClientProvider {
 public:
-    AuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback, std::shared_ptr<AuthInterceptor> auth);
+    AuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback, std::shared_ptr<HttpInterceptor> auth);
     HttpClient& client() { return *m_client; }
 
 private:

@@ -11,7 +11,7 @@
 #include "core/services/vpn/connection_status.h"
 #include "core/services/vpn/vpn_status_manager.h"
 #include "core/utils/async_utils.h"
-#include "features/application/presentation/app_lifecycle_event.h"
+#include "core/buses/app_lifecycle_event.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "core/utils/error_zone.h"
-#include "features/dashboard/domain/dashboard_repository.h"
+#include "features/dashboard/domain/repositories/dashboard_repository.h"
 
 namespace {
 

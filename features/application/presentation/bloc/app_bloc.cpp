@@ -2,9 +2,9 @@
 
 #include "core/services/logger/logger_service.h"
 #include "core/utils/error_zone.h"
-#include "features/application/domain/init_app_use_case.h"
-#include "features/application/domain/locale_repository.h"
-#include "features/dashboard/domain/dashboard_repository.h"
+#include "features/application/domain/usecases/init_app_use_case.h"
+#include "features/application/domain/repositories/locale_repository.h"
+#include "features/dashboard/domain/repositories/dashboard_repository.h"
 
 #include <QPointer>
 

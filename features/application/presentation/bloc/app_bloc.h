@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/buses/inner_datasources.h"
-#include "features/application/presentation/bloc/app_event.h"
+#include "core/buses/app_event.h"
 #include "features/application/presentation/bloc/app_state.h"
 #include "features/shared/presentation/bloc/bloc.h"
 

@@ -4,7 +4,7 @@
 #include "core/services/platform/apps_flyer_service.h"
 #include "core/services/platform/firebase_service.h"
 #include "core/services/platform/install_source_service.h"
-#include "core/services/platform/referral_service.h"
+#include "features/referral/data/repositories/referral_service.h"
 
 namespace {
 

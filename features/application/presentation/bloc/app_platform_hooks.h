@@ -2,7 +2,7 @@
 // platform adapters.
 #pragma once
 
-#include "features/application/domain/init_app_use_case.h"
+#include "features/application/domain/usecases/init_app_use_case.h"
 #include "features/application/presentation/bloc/app_bloc.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/navigation/app_routes.h"
-#include "features/routing/data/models/rule_model.h"
+#include "features/shared/domain/entities/rule_model.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 // GET "/v2/vpn/availableRoutes".
 #pragma once
 
-#include "features/routing/data/models/available_routes_response.h"
+#include "features/routing/domain/entities/available_routes_response.h"
 
 #include <QCoroTask>
 

@@ -4,9 +4,9 @@
 
 #include "core/errors/result.h"
 #include "core/navigation/app_routes.h"
-#include "features/routing/data/models/available_routes_response.h"
-#include "features/routing/data/models/rule_model.h"
-#include "features/routing/domain/entities/rule_entity.h"
+#include "features/routing/domain/entities/available_routes_response.h"
+#include "features/shared/domain/entities/rule_model.h"
+#include "features/shared/domain/entities/rule_entity.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -3,7 +3,7 @@
 // code and premium flag complete the selection when it is read back).
 #pragma once
 
-#include "features/servers/data/models/config_request.h"
+#include "features/shared/domain/entities/config_request.h"
 
 #include <QCoroTask>
 

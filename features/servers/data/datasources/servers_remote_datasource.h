@@ -1,7 +1,7 @@
 // GET "/v2/vpn/availability": the servers the user can connect to.
 #pragma once
 
-#include "features/servers/data/models/config_request.h"
+#include "features/shared/domain/entities/config_request.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "features/servers/data/repositories/servers_repository_impl.h"
 
 #include "core/errors/exception_to_failure_converter.h"
-#include "core/models/app_user.h"
+#include "features/profile/domain/entities/app_user.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 
 ServersRepositoryImpl::ServersRepositoryImpl(std::shared_ptr<ServersRemoteDatasource> remote,

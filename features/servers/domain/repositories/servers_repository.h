@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/errors/result.h"
-#include "features/servers/domain/entities/selected_config.h"
+#include "features/shared/domain/entities/selected_config.h"
 
 #include <QCoroTask>
 #include <QList>

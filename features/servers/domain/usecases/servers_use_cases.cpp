@@ -1,6 +1,6 @@
 #include "features/servers/domain/usecases/servers_use_cases.h"
 
-#include "core/models/app_user.h"
+#include "features/profile/domain/entities/app_user.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 #include "features/servers/domain/repositories/servers_repository.h"
 

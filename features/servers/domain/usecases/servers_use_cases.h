@@ -4,7 +4,7 @@
 
 #include "core/enums/enums.h"
 #include "core/errors/result.h"
-#include "features/servers/domain/entities/selected_config.h"
+#include "features/shared/domain/entities/selected_config.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,0 +1,394 @@
+#include "app/configure_dependencies.h"
+
+#include "core/buses/inner_datasources.h"
+#include "core/di/service_registry.h"
+#include "core/errors/exception_to_failure_converter.h"
+#include "core/navigation/app_router.h"
+#include "core/services/connectivity/app_config.h"
+#include "core/services/connectivity/app_config_service.h"
+#include "core/services/connectivity/connectivity_hosts_service.h"
+#include "features/auth/data/interceptors/auth_interceptor.h"
+#include "core/services/http/endpoint_fallback_interceptor.h"
+#include "core/services/http/http_service.h"
+#include "core/services/logger/app_log_sink.h"
+#include "core/services/logger/console_logger.h"
+#include "core/services/logger/logger_service.h"
+#include "core/services/platform/app_fcm.h"
+#include "core/services/platform/app_link_service.h"
+#include "core/services/platform/app_review_service.h"
+#include "core/services/platform/apps_flyer_service.h"
+#include "core/services/platform/client_info_service.h"
+#include "core/services/platform/crash_reporter.h"
+#include "core/services/platform/device_info.h"
+#include "core/services/platform/fcm_remote_datasource.h"
+#include "core/services/platform/firebase_service.h"
+#include "core/services/platform/install_source_service.h"
+#include "core/services/platform/notification_service.h"
+#include "features/referral/data/repositories/referral_service.h"
+#include "core/services/connectivity/touch_service.h"
+#include "core/services/storage/preferences_store.h"
+#include "core/services/storage/secure_store.h"
+#include "core/services/vpn/connection_validation_service.h"
+#include "core/services/vpn/tunnel/tunnel_platform.h"
+#include "core/services/vpn/vpn_error_reporting_service.h"
+#include "core/services/vpn/vpn_interactor.h"
+#include "core/services/vpn/vpn_service.h"
+#include "core/services/vpn/windows/windows_tunnel_platform.h"
+#include "core/startup/host_plugins.h"
+#include "core/utils/error_zone.h"
+#include "features/application/data/repositories/locale_repository_impl.h"
+#include "features/application/domain/usecases/init_app_use_case.h"
+#include "features/application/presentation/bloc/app_bloc.h"
+#include "features/application/presentation/bloc/app_platform_hooks.h"
+#include "features/auth/data/datasources/auth_local_datasource.h"
+#include "features/auth/data/datasources/auth_remote_datasource.h"
+#include "features/auth/data/repositories/auth_repository_impl.h"
+#include "features/auth/domain/repositories/auth_repository.h"
+#include "features/auth/domain/usecases/firebase_login_use_case.h"
+#include "features/auth/domain/repositories/google_repository.h"
+#include "features/dashboard/data/datasources/dashboard_local_datasource.h"
+#include "features/dashboard/data/repositories/dashboard_repository_impl.h"
+#include "features/profile/domain/entities/app_user.h"
+#include "features/profile/data/datasources/profile_remote_datasource.h"
+#include "features/profile/data/repositories/profile_repository_impl.h"
+#include "features/profile/domain/usecases/get_limits_use_case.h"
+#include "features/referral/data/datasources/referral_remote_datasource.h"
+#include "features/routing/data/datasources/routing_local_datasource.h"
+#include "features/routing/data/datasources/routing_remote_datasource.h"
+#include "features/routing/data/repositories/routing_repository_impl.h"
+#include "features/routing/domain/usecases/routing_use_cases.h"
+#include "features/servers/domain/usecases/rule_list_use_cases.h"
+#include "features/servers/data/datasources/servers_local_datasource.h"
+#include "features/servers/data/datasources/servers_remote_datasource.h"
+#include "features/servers/data/repositories/servers_repository_impl.h"
+#include "features/servers/domain/usecases/servers_use_cases.h"
+#include "features/service_plan/data/datasources/vpn_remote_datasource.h"
+#include "features/service_plan/data/repositories/vpn_repository_impl.h"
+#include "features/service_plan/domain/usecases/connect_vpn_use_case.h"
+
+// The registrations in their fixed order. F factory, L lazy single instance,
+// E eager single instance (built now), A awaited single instance. Places whose
+// service is not part of the module yet are listed in docs/app.md.
+QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
+    using R = ServiceRegistry;
+    // 1 LanguageBloc F, 2 NotificationsBloc F: with their screens.
+
+    // 3 A: every stored preference is loaded into memory.
+    co_await r.registerSingletonAsync<SharedPreferences>([](R&) { return SharedPreferences::getInstance(); });
+    // 4 E
+    r.registerSingleton<SharedPreferencesAsync>(
+        [](R& r) { return std::make_shared<SharedPreferencesAsync>(r.get<SharedPreferences>()->store()); });
+    // 5 E
+    r.registerSingleton<SecureStore>([](R&) -> std::shared_ptr<SecureStore> { return std::make_shared<KeychainSecureStore>(); });
+    // 6 E
+    r.registerSingleton<ConsoleLogger>([](R&) { return std::make_shared<ConsoleLogger>(); });
+    // 7 E
+    r.registerSingleton<DeepLinkSource>([](R&) {
+        return std::make_shared<DeepLinkSource>(DeepLinkSource{hostplugins::find(QString::fromLatin1(hostplugins::appLinks))});
+    });
+    // 8 E: the attribution kit stays off.
+    r.registerSingleton<AppsFlyerConfig>([](R&) { return std::make_shared<AppsFlyerConfig>(); });
+    // 9 E
+    r.registerSingleton<AppUser>([](R&) { return std::make_shared<AppUser>(); });
+    // 10 E
+    r.registerSingleton<AppLogSink>([](R&) { return AppLogSinkModule::create(); });
+    // 11 E: starts the clean-up of an earlier run's leftovers.
+    r.registerSingleton<TunnelPlatform>(
+        [](R&) -> std::shared_ptr<TunnelPlatform> { return WindowsTunnelPlatform::forApp(); });
+    // 12-15 E
+    r.registerSingleton<AppInnerDatasource>([](R&) { return std::make_shared<AppInnerDatasource>(); });
+    r.registerSingleton<LifecycleInnerDatasource>([](R&) { return std::make_shared<LifecycleInnerDatasource>(); });
+    r.registerSingleton<RoutingInnerDatasource>([](R&) { return std::make_shared<RoutingInnerDatasource>(); });
+    r.registerSingleton<ServersInnerDatasource>([](R&) { return std::make_shared<ServersInnerDatasource>(); });
+    // 16 reachability monitor L: with the main screen.
+    // 17 L
+    r.registerLazySingleton<StoreReview>([](R&) -> std::shared_ptr<StoreReview> { return std::make_shared<UrlStoreReview>(); });
+    // 18 L
+    r.registerLazySingleton<AppRouter>([](R&) { return std::make_shared<AppRouter>(); });
+    // 19 L
+    r.registerLazySingleton<InstallSourceService>(
+        [](R&) -> std::shared_ptr<InstallSourceService> { return std::make_shared<InstallSourceServiceImpl>(); });
+    // 20 L
+    r.registerLazySingleton<PackageInfoService>(
+        [](R&) -> std::shared_ptr<PackageInfoService> { return std::make_shared<PackageInfoImpl>(); });
+    // 21 F
+    r.registerFactory<LocaleRepository>([](R& r) -> std::shared_ptr<LocaleRepository> {
+        return std::make_shared<LocaleRepositoryImpl>(r.get<SharedPreferences>());
+    });
+    // 22 L
+    r.registerLazySingleton<AuthLocalDatasource>([](R& r) -> std::shared_ptr<AuthLocalDatasource> {
+        return std::make_shared<AuthLocalDatasourceImpl>(r.get<SecureStore>());
+    });
+    // 23 L
+    r.registerLazySingleton<CheckUserAuthLocalDatasource>([](R& r) -> std::shared_ptr<CheckUserAuthLocalDatasource> {
+        return std::make_shared<CheckUserAuthLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
+    });
+    // 24 A: loads the cached configuration and the default endpoint.
+    co_await r.registerSingletonAsync<AppConfigService>([](R& r) -> QCoro::Task<std::shared_ptr<AppConfigService>> {
+        auto service = std::make_shared<AppConfigServiceImpl>(r.get<SharedPreferences>(), AppConfig::fromBuildValues());
+        co_await service->initialize();
+        co_return service;
+    });
+    // 25 L: no cloud application, not resolved yet.
+    r.registerLazySingleton<FirebaseService>(
+        [](R&) -> std::shared_ptr<FirebaseService> { return std::make_shared<FirebaseServiceImpl>(); });
+    // 26 L
+    r.registerLazySingleton<RoutingLocalDatasource>([](R& r) -> std::shared_ptr<RoutingLocalDatasource> {
+        return std::make_shared<RoutingLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
+    });
+    // 27 E
+    r.registerSingleton<EndpointFallbackInterceptor>(
+        [](R& r) { return std::make_shared<EndpointFallbackInterceptor>(r.get<AppConfigService>()); });
+    // 28 L
+    r.registerLazySingleton<DashboardLocalDatasource>([](R& r) -> std::shared_ptr<DashboardLocalDatasource> {
+        return std::make_shared<DashboardLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
+    });
+    // 29 L
+    r.registerLazySingleton<ServersLocalDatasource>([](R& r) -> std::shared_ptr<ServersLocalDatasource> {
+        return std::make_shared<ServersLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
+    });
+    // 30 E: its fetch is started by the start-up, not here.
+    r.registerSingleton<ConnectivityHostsService>(
+        [](R& r) { return std::make_shared<ConnectivityHostsService>(r.get<AppConfigService>()); });
+    // 31 E
+    r.registerSingleton<DeviceInfo>([](R&) -> std::shared_ptr<DeviceInfo> { return std::make_shared<DeviceInfoImpl>(); });
+    // 32 E: builds its status manager over the tunnel platform and starts its
+    // own initialisation; the validation and report services are looked up
+    // when a connect needs them.
+    r.registerSingleton<VPNInteractor>([](R& r) {
+        return std::make_shared<VPNInteractor>(
+            r.get<TunnelPlatform>(), [&r] { return r.get<ConnectionValidationService>(); },
+            [&r] { return r.get<VpnErrorReportingService>(); }, r.get<LifecycleInnerDatasource>());
+    });
+    // 33 L
+    r.registerLazySingleton<NonAuthClientProvider>(
+        [](R& r) { return std::make_shared<NonAuthClientProvider>(r.get<EndpointFallbackInterceptor>()); });
+    // 34 A: the client version text and fingerprint.
+    co_await r.registerSingletonAsync<ClientInfoService>([](R& r) -> QCoro::Task<std::shared_ptr<ClientInfoService>> {
+        co_return co_await ClientInfoImpl::create(r.get<PackageInfoService>());
+    });
+    // 35 L: looks up the cloud service; this platform's reporter records nothing.
+    r.registerLazySingleton<CrashReporter>([](R& r) -> std::shared_ptr<CrashReporter> {
+        r.get<FirebaseService>();
+        return std::make_shared<NoCrashReporter>();
+    });
+    // 36 L: looks up the interactor; holds nothing.
+    r.registerLazySingleton<VpnService>(
+        [](R& r) -> std::shared_ptr<VpnService> { return std::make_shared<VpnServiceImpl>(r.get<VPNInteractor>()); });
+    // 37 E
+    r.registerSingleton<HttpService>(
+        [](R& r) -> std::shared_ptr<HttpService> { return std::make_shared<HttpServiceImpl>(r.get<NonAuthClientProvider>()); });
+    // 38 L
+    r.registerLazySingleton<AuthRemoteDatasource>([](R& r) -> std::shared_ptr<AuthRemoteDatasource> {
+        return std::make_shared<AuthRemoteDatasourceImpl>(r.get<HttpService>());
+    });
+    // 39 E
+    r.registerSingleton<ExceptionToFailureConverter>([](R& r) {
+        return std::make_shared<ExceptionToFailureConverter>(r.get<ConsoleLogger>(), r.get<CrashReporter>());
+    });
+    // 40 E
+    r.registerSingleton<LoggerService>(
+        [](R& r) { return std::make_shared<LoggerService>(r.get<CrashReporter>(), r.get<AppLogSink>()); });
+    // 41 L: looks up the logger; holds nothing.
+    r.registerLazySingleton<SystemVpnSettingsService>([](R& r) -> std::shared_ptr<SystemVpnSettingsService> {
+        return std::make_shared<SystemVpnSettingsServiceImpl>(r.get<LoggerService>());
+    });
+    // 42 L
+    r.registerLazySingleton<DashboardRepository>([](R& r) -> std::shared_ptr<DashboardRepository> {
+        return std::make_shared<DashboardRepositoryImpl>(r.get<DashboardLocalDatasource>(),
+                                                         r.get<ExceptionToFailureConverter>());
+    });
+    // 43 E
+    r.registerSingleton<AuthRepository>([](R& r) -> std::shared_ptr<AuthRepository> {
+        return std::make_shared<AuthRepositoryImpl>(r.get<AuthRemoteDatasource>(), r.get<ExceptionToFailureConverter>(),
+                                                    r.get<AuthLocalDatasource>(), r.get<CheckUserAuthLocalDatasource>(),
+                                                    r.get<AppInnerDatasource>());
+    });
+    // 44 L: Google sign-in is unavailable on this platform.
+    r.registerLazySingleton<GoogleRepository>([](R& r) {
+        return GoogleRepositoryModule::create(r.get<LoggerService>(), r.get<ExceptionToFailureConverter>());
+    });
+    // 45 L
+    r.registerLazySingleton<AppLinkService>(
+        [](R& r) { return std::make_shared<AppLinkService>(r.get<DeepLinkSource>(), r.get<LoggerService>()); });
+    // 46 E: no permission, no token, no push.
+    r.registerSingleton<NotificationService>(
+        [](R& r) { return NotificationServiceModule::create(r.get<LoggerService>()); });
+    // 47 F
+    r.registerFactory<FirebaseLoginUseCase>([](R& r) {
+        return std::make_shared<FirebaseLoginUseCase>(r.get<GoogleRepository>(), r.get<AuthRepository>(),
+                                                      r.get<LoggerService>(), r.get<ExceptionToFailureConverter>());
+    });
+    // 48-50 F
+    r.registerFactory<LoginByEmailUseCase>(
+        [](R& r) { return std::make_shared<LoginByEmailUseCase>(r.get<AuthRepository>()); });
+    r.registerFactory<ResetPasswordUseCase>(
+        [](R& r) { return std::make_shared<ResetPasswordUseCase>(r.get<AuthRepository>()); });
+    r.registerFactory<SignUpUseCase>([](R& r) { return std::make_shared<SignUpUseCase>(r.get<AuthRepository>()); });
+    // 51 F
+    r.registerFactory<InitAppUseCase>([](R& r) {
+        return std::make_shared<InitAppUseCase>(r.get<AuthRepository>(), makeFirebaseAppHook(r.get<FirebaseService>()),
+                                                r.get<LocaleRepository>());
+    });
+    // 52 E
+    r.registerSingleton<AuthInterceptor>([](R& r) {
+        return std::make_shared<AuthInterceptor>(r.get<AuthLocalDatasource>(), r.get<AuthRepository>(),
+                                                 r.get<AppInnerDatasource>(), r.get<ClientInfoService>());
+    });
+    // 53 ResetPasswordBloc F: with its screen.
+    // 54 L
+    r.registerLazySingleton<AuthClientProvider>([](R& r) {
+        return std::make_shared<AuthClientProvider>(r.get<EndpointFallbackInterceptor>(), r.get<AuthInterceptor>());
+    });
+    // 55 L
+    r.registerLazySingleton<AuthHttpService>(
+        [](R& r) { return std::make_shared<AuthHttpService>(r.get<AuthClientProvider>()); });
+    // 56 L
+    r.registerLazySingleton<TouchRemoteDatasource>([](R& r) -> std::shared_ptr<TouchRemoteDatasource> {
+        return std::make_shared<TouchRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 57 L
+    r.registerLazySingleton<ReferralRemoteDatasource>([](R& r) -> std::shared_ptr<ReferralRemoteDatasource> {
+        return std::make_shared<ReferralRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 58 L
+    r.registerLazySingleton<FcmRemoteDatasource>([](R& r) -> std::shared_ptr<FcmRemoteDatasource> {
+        return std::make_shared<FcmRemoteDatasourceImpl>(r.get<AuthHttpService>(), r.get<DeviceInfo>());
+    });
+    // 59 L
+    r.registerLazySingleton<ServersRemoteDatasource>([](R& r) -> std::shared_ptr<ServersRemoteDatasource> {
+        return std::make_shared<ServersRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 60 AcceptPrivacyPolicyRemoteDatasource L: with accounts.
+    // 61 L
+    r.registerLazySingleton<VpnReportRemoteDatasource>([](R& r) -> std::shared_ptr<VpnReportRemoteDatasource> {
+        return std::make_shared<VpnReportRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 62 E: builds the push data source (and the authenticated client) now.
+    r.registerSingleton<AppFCM>([](R& r) {
+        return std::make_shared<AppFCM>(r.get<NotificationService>(), r.get<FcmRemoteDatasource>(),
+                                        r.get<LoggerService>());
+    });
+    // 63 L
+    r.registerLazySingleton<RoutingRemoteDatasource>([](R& r) -> std::shared_ptr<RoutingRemoteDatasource> {
+        return std::make_shared<RoutingRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 64 L
+    r.registerLazySingleton<ProfileRemoteDatasource>([](R& r) -> std::shared_ptr<ProfileRemoteDatasource> {
+        return std::make_shared<ProfileRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 65 L
+    r.registerLazySingleton<VpnRemoteDatasource>([](R& r) -> std::shared_ptr<VpnRemoteDatasource> {
+        return std::make_shared<VpnRemoteDatasourceImpl>(r.get<AuthHttpService>());
+    });
+    // 66 L
+    r.registerLazySingleton<ConnectionValidationService>([](R& r) -> std::shared_ptr<ConnectionValidationService> {
+        return std::make_shared<ConnectionValidationServiceImpl>(r.get<TouchRemoteDatasource>(), r.get<LoggerService>());
+    });
+    // 67 AcceptPrivacyPolicyRepository L: with accounts.
+    // 68 L
+    r.registerLazySingleton<RoutingRepository>([](R& r) -> std::shared_ptr<RoutingRepository> {
+        return std::make_shared<RoutingRepositoryImpl>(r.get<RoutingLocalDatasource>(),
+                                                       r.get<ExceptionToFailureConverter>(),
+                                                       r.get<RoutingRemoteDatasource>(), r.get<ServersInnerDatasource>());
+    });
+    // 69 L: so far only the quota read, which needs the data source and the
+    // converter.
+    r.registerLazySingleton<ProfileRepository>([](R& r) -> std::shared_ptr<ProfileRepository> {
+        return std::make_shared<ProfileRepositoryImpl>(r.get<ProfileRemoteDatasource>(),
+                                                       r.get<ExceptionToFailureConverter>());
+    });
+    // 70 L
+    r.registerLazySingleton<TouchService>([](R& r) -> std::shared_ptr<TouchService> {
+        return std::make_shared<TouchServiceImpl>(r.get<TouchRemoteDatasource>(), r.get<LoggerService>());
+    });
+    // 71 E: the attribution kit is created and never started; building it
+    // also builds the referral data source.
+    r.registerSingleton<AppsFlyerService>([](R& r) {
+        r.get<ReferralRemoteDatasource>();
+        return std::make_shared<AppsFlyerService>(*r.get<AppsFlyerConfig>(), r.get<LoggerService>(),
+                                                  r.get<SecureStore>());
+    });
+    // 72 F, 73 F
+    r.registerFactory<GetAvailableRoutesUseCase>(
+        [](R& r) { return std::make_shared<GetAvailableRoutesUseCase>(r.get<RoutingRepository>()); });
+    r.registerFactory<SaveRuleUseCase>([](R& r) { return std::make_shared<SaveRuleUseCase>(r.get<RoutingRepository>()); });
+    // 74 L
+    r.registerLazySingleton<ServersRepository>([](R& r) -> std::shared_ptr<ServersRepository> {
+        return std::make_shared<ServersRepositoryImpl>(r.get<ServersRemoteDatasource>(), r.get<ServersLocalDatasource>(),
+                                                       r.get<ExceptionToFailureConverter>(), r.get<RoutingRepository>(),
+                                                       r.get<AppUser>());
+    });
+    // 75 L
+    r.registerLazySingleton<AppReviewService>([](R& r) -> std::shared_ptr<AppReviewService> {
+        return std::make_shared<AppReviewServiceImpl>(r.get<SharedPreferences>(), r.get<StoreReview>(),
+                                                      r.get<AppsFlyerService>(), r.get<LoggerService>());
+    });
+    // 76 AcceptPrivacyPolicyUseCase F: with its feature.
+    // 77 L
+    r.registerLazySingleton<VpnErrorReportingService>([](R& r) -> std::shared_ptr<VpnErrorReportingService> {
+        return std::make_shared<VpnErrorReportingServiceImpl>(r.get<VpnReportRemoteDatasource>(), r.get<LoggerService>());
+    });
+    // 78 F, 79 F
+    r.registerFactory<DeleteRuleUseCase>([](R& r) {
+        return std::make_shared<DeleteRuleUseCase>(r.get<RoutingRepository>(), r.get<ServersRepository>());
+    });
+    r.registerFactory<GetRulesUseCase>(
+        [](R& r) { return std::make_shared<GetRulesUseCase>(r.get<RoutingRepository>(), r.get<ServersRepository>()); });
+    // 80-84 (ChangeEmail, ChangePassword, DeleteProfile, LoadProfile, Logout
+    // use cases) F: with the account data.
+    // 85 F
+    r.registerFactory<GetLimitsUseCase>([](R& r) { return std::make_shared<GetLimitsUseCase>(r.get<ProfileRepository>()); });
+    // 86 E
+    r.registerSingleton<ReferralService>([](R& r) {
+        return std::make_shared<ReferralService>(r.get<AppsFlyerService>(), r.get<LoggerService>(),
+                                                 r.get<ReferralRemoteDatasource>());
+    });
+    // 87 L
+    r.registerLazySingleton<VpnRepository>([](R& r) -> std::shared_ptr<VpnRepository> {
+        return std::make_shared<VpnRepositoryImpl>(r.get<VpnRemoteDatasource>(), r.get<ExceptionToFailureConverter>());
+    });
+    // 88-90 F
+    r.registerFactory<ChangeRequestConfigUseCase>([](R& r) {
+        return std::make_shared<ChangeRequestConfigUseCase>(r.get<ServersRepository>(), r.get<RoutingRepository>());
+    });
+    r.registerFactory<SelectRequestConfigUseCase>([](R& r) {
+        return std::make_shared<SelectRequestConfigUseCase>(r.get<ServersRepository>(), r.get<RoutingRepository>());
+    });
+    r.registerFactory<GetConfigRequestUseCase>(
+        [](R& r) { return std::make_shared<GetConfigRequestUseCase>(r.get<ServersRepository>(), r.get<AppUser>()); });
+    // 91-94 (ChangePasswordBloc, RoutingBloc, LoginByEmailBloc, WelcomeBloc) F:
+    // with their screens.
+    // 95 F
+    r.registerFactory<AppBloc>([](R& r) {
+        return std::make_shared<AppBloc>(r.get<InitAppUseCase>(), r.get<AppInnerDatasource>(),
+                                         r.get<DashboardRepository>(), r.get<LocaleRepository>(), r.get<LoggerService>(),
+                                         makeAppPlatformHooks(r.get<AppFCM>(), r.get<AppsFlyerService>(),
+                                                              r.get<ReferralService>(), r.get<InstallSourceService>()));
+    });
+    // 96-98 (RegistrationBloc, AcceptPrivacyPolicyBloc, ChangeEmailBloc) F:
+    // with their screens.
+    // 99-101 F
+    r.registerFactory<ConnectVpnUseCase>([](R& r) { return std::make_shared<ConnectVpnUseCase>(r.get<VpnRepository>()); });
+    r.registerFactory<GetServerUseCase>([](R& r) { return std::make_shared<GetServerUseCase>(r.get<ServersRepository>()); });
+    r.registerFactory<LoadServersUseCase>(
+        [](R& r) { return std::make_shared<LoadServersUseCase>(r.get<ServersRepository>()); });
+    // 102-107 (NetworkBloc, ProfileBloc, ReferralBloc, ServersBloc,
+    // ServicePlanBloc, CreateRuleBloc) F: with their screens.
+}
+
+QCoro::Task<void> configureDependencies() {
+    co_await configureDependencies(ServiceRegistry::instance());
+}
+
+void startBootstrapRefresh(ServiceRegistry& registry) {
+    if (!registry.isRegistered<ConnectivityHostsService>()) return;
+    // Handles its own errors; anything else goes to the error zone.
+    errorzone::launch(registry.get<ConnectivityHostsService>()->fetchAndUpdateConfig(),
+                      QStringLiteral("bootstrap refresh"));
+}
+
+std::shared_ptr<Bloc<AppEvent, AppState>> appBlocFrom(ServiceRegistry& registry) {
+    if (!registry.isRegistered<AppBloc>()) return nullptr;
+    return registry.get<AppBloc>();
+}

@@ -1,0 +1,33 @@
+#include "features/application/domain/usecases/init_app_use_case.h"
+
+#include "features/application/domain/repositories/locale_repository.h"
+#include "features/auth/domain/repositories/auth_repository.h"
+
+InitAppUseCase::InitAppUseCase(std::shared_ptr<AuthRepository> authRepository, FirebaseApp firebaseApp,
+                               std::shared_ptr<LocaleRepository> localeRepository)
+    : m_authRepository(std::move(authRepository)),
+      m_firebaseApp(std::move(firebaseApp)),
+      m_localeRepository(std::move(localeRepository)) {}
+
+QCoro::Task<std::pair<AppRoutes, l10n::AppLocale>> InitAppUseCase::call() {
+    if (m_firebaseApp) co_await m_firebaseApp();
+
+    const std::optional<l10n::AppLocale> saved = co_await m_localeRepository->getSavedLocale();
+    const l10n::AppLocale locale = saved ? *saved : m_localeRepository->getSystemLocale();
+
+    bool tokensReadable = false;
+    try {
+        co_await m_authRepository->getTokenModel();
+        tokensReadable = true;
+    } catch (...) {
+    }
+    if (tokensReadable) co_return std::pair{AppRoutes::main, locale};
+
+    bool wasAuthorized = false;
+    try {
+        wasAuthorized = co_await m_authRepository->checkUserWasAuthorized();
+    } catch (...) {
+        wasAuthorized = false;
+    }
+    co_return std::pair{wasAuthorized ? AppRoutes::loginByEmail : AppRoutes::welcome, locale};
+}

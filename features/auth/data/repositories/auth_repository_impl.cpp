@@ -1,0 +1,128 @@
+#include "features/auth/data/repositories/auth_repository_impl.h"
+
+#include "core/utils/completer.h"
+
+struct AuthRepositoryImpl::Parts {
+    std::shared_ptr<AuthRemoteDatasource> remote;
+    std::shared_ptr<ExceptionToFailureConverter> converter;
+    std::shared_ptr<AuthLocalDatasource> local;
+    std::shared_ptr<CheckUserAuthLocalDatasource> checkUserAuth;
+    std::shared_ptr<AppInnerDatasource> appInner;
+};
+
+namespace {
+
+using Parts = std::shared_ptr<AuthRepositoryImpl::Parts>;
+
+[[noreturn]] void raiseConverted(const AuthRepositoryImpl::Parts& parts, std::exception_ptr error) {
+    throw parts.converter->convert(error);
+}
+
+QCoro::Task<void> settle(QCoro::Task<void> task, std::shared_ptr<std::exception_ptr> error, Completer<Done> done) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    done.complete(Done{});
+}
+
+// Stores the tokens and the flag together, waits for both, then sends the
+// root view to the main screen.
+QCoro::Task<void> saveTokenModel(Parts parts, TokenModel token) {
+    auto firstError = std::make_shared<std::exception_ptr>();
+    auto secondError = std::make_shared<std::exception_ptr>();
+    Completer<Done> first;
+    Completer<Done> second;
+    settle(parts->local->saveTokenModel(token), firstError, first);
+    settle(parts->checkUserAuth->userWasAuthorized(), secondError, second);
+    co_await first.wait();
+    co_await second.wait();
+    if (*firstError) std::rethrow_exception(*firstError);
+    if (*secondError) std::rethrow_exception(*secondError);
+    if (parts->appInner) parts->appInner->add(AppEvent::switchNavigation(AppRoutes::main));
+}
+
+}  // namespace
+
+AuthRepositoryImpl::AuthRepositoryImpl(std::shared_ptr<AuthRemoteDatasource> remote,
+                                       std::shared_ptr<ExceptionToFailureConverter> converter,
+                                       std::shared_ptr<AuthLocalDatasource> local,
+                                       std::shared_ptr<CheckUserAuthLocalDatasource> checkUserAuth,
+                                       std::shared_ptr<AppInnerDatasource> appInner)
+    : m_parts(std::make_shared<Parts>(Parts{std::move(remote), std::move(converter), std::move(local),
+                                            std::move(checkUserAuth), std::move(appInner)})) {}
+
+QCoro::Task<TokenModel> AuthRepositoryImpl::login(LoginEntity entity) {
+    auto parts = m_parts;
+    std::exception_ptr error;
+    try {
+        TokenModel token = co_await parts->remote->login(LoginModel::fromEntity(entity));
+        co_await saveTokenModel(parts, token);
+        co_return token;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    raiseConverted(*parts, error);
+}
+
+QCoro::Task<TokenModel> AuthRepositoryImpl::signUp(SignUpEntity entity) {
+    auto parts = m_parts;
+    std::exception_ptr error;
+    try {
+        TokenModel token = co_await parts->remote->signUp(SignUpModel::fromEntity(entity));
+        co_await saveTokenModel(parts, token);
+        co_return token;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    raiseConverted(*parts, error);
+}
+
+QCoro::Task<bool> AuthRepositoryImpl::restore(QString email) {
+    auto parts = m_parts;
+    std::exception_ptr error;
+    try {
+        co_await parts->remote->restore(email);
+        co_return true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    raiseConverted(*parts, error);
+}
+
+QCoro::Task<TokenModel> AuthRepositoryImpl::refresh() {
+    auto parts = m_parts;
+    std::exception_ptr error;
+    try {
+        const TokenModel stored = co_await parts->local->getTokenModel();
+        TokenModel token = co_await parts->remote->refresh(stored.refreshToken);
+        co_await parts->local->saveTokenModel(token);
+        co_return token;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    raiseConverted(*parts, error);
+}
+
+QCoro::Task<TokenModel> AuthRepositoryImpl::getTokenModel() {
+    auto parts = m_parts;
+    std::exception_ptr error;
+    try {
+        co_return co_await parts->local->getTokenModel();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    raiseConverted(*parts, error);
+}
+
+QCoro::Task<bool> AuthRepositoryImpl::checkUserWasAuthorized() {
+    auto parts = m_parts;
+    std::exception_ptr error;
+    try {
+        co_return co_await parts->checkUserAuth->check();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    raiseConverted(*parts, error);
+}

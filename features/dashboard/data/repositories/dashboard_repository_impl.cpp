@@ -1,0 +1,23 @@
+#include "features/dashboard/data/repositories/dashboard_repository_impl.h"
+
+#include "core/errors/exception_to_failure_converter.h"
+#include "features/dashboard/data/datasources/dashboard_local_datasource.h"
+
+DashboardRepositoryImpl::DashboardRepositoryImpl(std::shared_ptr<DashboardLocalDatasource> localDatasource,
+                                                 std::shared_ptr<ExceptionToFailureConverter> converter)
+    : m_localDatasource(std::move(localDatasource)), m_converter(std::move(converter)) {}
+
+QCoro::Task<bool> DashboardRepositoryImpl::get() {
+    co_return co_await m_localDatasource->get();
+}
+
+QCoro::Task<Result<void>> DashboardRepositoryImpl::save() {
+    std::exception_ptr error;
+    try {
+        co_await m_localDatasource->save();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) co_return std::unexpected(m_converter->convert(error));
+    co_return ok();
+}
