@@ -35,6 +35,7 @@ void registerAppQmlTypes() {
     qRegisterMetaType<AppColorsTheme>();
     qRegisterMetaType<AppButtonStyle>();
     qRegisterMetaType<AppThemeData>();
+    qRegisterMetaType<AppPalette>();
     qRegisterMetaType<WebViewParams>();
 
     qmlRegisterUncreatableType<BlocBase>(coreUri, 1, 0, "BlocBase", QStringLiteral("state holders come from injectors"));

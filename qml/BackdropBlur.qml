@@ -1,12 +1,13 @@
 // Glass surface: a blur (sigma 14) of what lies behind, from the scope's
 // blur backdrop, clipped to a rounded rectangle and filled with `color`.
 import QtQuick
+import Norvane.Core
 import Qt5Compat.GraphicalEffects
 
 Item {
     id: glass
     property real radius: 20
-    property color color: "#663F4B57"
+    property color color: AppThemes.palette.glass
     readonly property Item backdrop: Theme.backdropOf(glass)
 
     Item {

@@ -179,6 +179,33 @@ public:
     bool operator==(const AppThemeData&) const = default;
 };
 
+// Colours that the controls of both themes share.
+struct AppPalette {
+    Q_GADGET
+    Q_PROPERTY(QColor glass MEMBER glass)
+    Q_PROPERTY(QColor hint MEMBER hint)
+    Q_PROPERTY(QColor subtitle MEMBER subtitle)
+    Q_PROPERTY(QColor radioOff MEMBER radioOff)
+    Q_PROPERTY(QColor alertCard MEMBER alertCard)
+    Q_PROPERTY(QColor link MEMBER link)
+    Q_PROPERTY(QColor startGradientTop MEMBER startGradientTop)
+    Q_PROPERTY(QColor placeholderBackground MEMBER placeholderBackground)
+    Q_PROPERTY(QColor focusRing MEMBER focusRing)
+
+public:
+    QColor glass = QColor::fromRgba(0x663F4B57);       // glass surfaces over a blur
+    QColor hint = QColor::fromRgb(0x949FAE);           // hints, placeholders, sheet handles
+    QColor subtitle = QColor::fromRgb(0xC4C4C4);       // second lines under a title
+    QColor radioOff = QColor::fromRgb(0xE0E5EC);       // an unselected radio mark
+    QColor alertCard = QColor::fromRgb(0xE7E8E9);      // the error card
+    QColor link = QColor::fromRgb(0x007FFE);           // links in text
+    QColor startGradientTop = QColor::fromRgb(0x42566C);
+    QColor placeholderBackground = QColor::fromRgb(0x171F26);
+    QColor focusRing = QColor::fromRgb(0x4DA3FF);      // keyboard focus outline
+
+    bool operator==(const AppPalette&) const = default;
+};
+
 // The two themes and the three extra elevated-button styles, for C++ and (as
 // the QML singleton `AppThemes`) for the views.
 class AppThemes : public QObject {
@@ -188,6 +215,7 @@ class AppThemes : public QObject {
     Q_PROPERTY(AppButtonStyle elevatedButtonBlack READ elevatedButtonBlack CONSTANT)
     Q_PROPERTY(AppButtonStyle blueElevatedButton READ blueElevatedButton CONSTANT)
     Q_PROPERTY(AppButtonStyle whiteBorderedElevatedButton READ whiteBorderedElevatedButton CONSTANT)
+    Q_PROPERTY(AppPalette palette READ palette CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(int themeAnimationMs READ themeAnimationMs CONSTANT)
 
@@ -199,6 +227,7 @@ public:
     static AppButtonStyle elevatedButtonBlack();
     static AppButtonStyle blueElevatedButton();
     static AppButtonStyle whiteBorderedElevatedButton();
+    static AppPalette palette() { return {}; }
     static QString fontFamily() { return QStringLiteral("OpenSans"); }
     // The animated change between themes.
     static int themeAnimationMs() { return 200; }
@@ -217,3 +246,4 @@ Q_DECLARE_METATYPE(AppStylesTheme)
 Q_DECLARE_METATYPE(AppColorsTheme)
 Q_DECLARE_METATYPE(AppButtonStyle)
 Q_DECLARE_METATYPE(AppThemeData)
+Q_DECLARE_METATYPE(AppPalette)

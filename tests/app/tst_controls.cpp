@@ -3,6 +3,7 @@
 #include "core/navigation/app_router.h"
 #include "app/qml_registration.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -21,6 +22,14 @@ QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
         if (QQuickItem* found = findItem(child, objectName)) return found;
     }
     return nullptr;
+}
+
+// What a screen reader is told about an item: its role and its name.
+// Accessibility is active while an update handler is installed.
+std::pair<QAccessible::Role, QString> accessibleOf(QQuickItem* item) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+    if (!iface) return {QAccessible::NoRole, QString()};
+    return {iface->role(), iface->text(QAccessible::Name)};
 }
 
 QPoint centreOf(QQuickItem* item) {
@@ -96,7 +105,7 @@ private slots:
 
     void glassButtonWithIconOnlyStillTakesTaps() {
         QVERIFY(load("Item { property int taps: 0\n"
-                     " CustomButton { objectName: \"button\"; width: 200; height: 50; icon: \"assets/svg/bell.svg\";"
+                     " CustomButton { objectName: \"button\"; width: 200; height: 50; iconAsset: \"assets/svg/bell.svg\";"
                      " onClicked: parent.taps++ } }"));
         QQuickItem* button = findItem(m_item.get(), "button");
         QVERIFY(button);
@@ -122,6 +131,82 @@ private slots:
         QVERIFY(box->isVisible());
         QVERIFY(load("Item { CustomTextFormField { width: 300 } }"));
         QVERIFY(!findItem(m_item.get(), "fieldBackground")->isVisible());
+    }
+
+    // Tab walks the controls of a form in reading order; each says what it is
+    // and what it is called; Enter, Return and Space press the focused button,
+    // and a disabled button takes neither the focus nor a press.
+    void keyboardWalksAFormInOrder() {
+        auto router = ServiceRegistry::instance().get<AppRouter>();
+        router->goNamed("main");
+        router->pushNamed("settings");
+        QVERIFY(load("Column { property int presses: 0; property int glassPresses: 0; property bool boxChecked: false\n"
+                     " CustomAppBar { title: \"Form\" }\n"
+                     " CustomTextFormField { objectName: \"email\"; width: 300; labelText: \"E-mail\" }\n"
+                     " CheckboxRow { width: 300; accessibleName: \"I agree\"; onToggled: v => parent.boxChecked = v }\n"
+                     " AppElevatedButton { objectName: \"send\"; width: 300; text: \"Send\"; onClicked: parent.presses++ }\n"
+                     " AppElevatedButton { width: 300; text: \"Off\"; enabled: false }\n"
+                     " CustomButton { objectName: \"glass\"; width: 200; text: \"Share\"; iconAsset: \"assets/svg/bell.svg\";"
+                     "  onClicked: parent.glassPresses++ } }"));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+        QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+        struct Stop {
+            QAccessible::Role role;
+            QString name;
+        };
+        const QList<Stop> expected = {
+            {QAccessible::Button, "Back"},
+            {QAccessible::EditableText, "E-mail"},
+            {QAccessible::CheckBox, "I agree"},
+            {QAccessible::Button, "Send"},
+            {QAccessible::Button, "Share"},
+        };
+        QList<QQuickItem*> visited;
+        for (const Stop& stop : expected) {
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+            QQuickItem* focused = m_window->activeFocusItem();
+            QVERIFY(focused);
+            const auto [role, name] = accessibleOf(focused);
+            QCOMPARE(role, stop.role);
+            QCOMPARE(name, stop.name);
+            visited.append(focused);
+        }
+        // The walk wraps round to the first control.
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QCOMPARE(m_window->activeFocusItem(), visited.first());
+
+        // A focus ring shows on the button focused from the keyboard only.
+        QQuickItem* send = findItem(m_item.get(), "send");
+        QQuickItem* ring = findItem(send, "focusRing");
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+
+        // Enter, Return and Space each press the focused button once.
+        send->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(ring->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_window.get(), Qt::Key_Enter);
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QCOMPARE(m_item->property("presses").toInt(), 3);
+        QQuickItem* glass = findItem(m_item.get(), "glass");
+        glass->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_item->property("glassPresses").toInt(), 1);
+
+        // Space and Return change the focused checkbox.
+        visited[2]->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QCOMPARE(m_item->property("boxChecked").toBool(), true);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_item->property("boxChecked").toBool(), false);
+
+        // The back button goes back from the keyboard too.
+        visited[0]->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QCOMPARE(router->location(), QString("/main"));
+        QAccessible::installUpdateHandler(nullptr);
     }
 
     void errorDialogWithoutMessage() {

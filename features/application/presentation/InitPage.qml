@@ -10,7 +10,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.1991; color: "#42566C" }
+            GradientStop { position: 0.1991; color: AppThemes.palette.startGradientTop }
             GradientStop { position: 1.0; color: "black" }
         }
     }

@@ -8,7 +8,7 @@ Item {
     implicitHeight: content.implicitHeight + 52
     height: implicitHeight
 
-    BackdropBlur { anchors.fill: parent; radius: 20; color: "#663F4B57" }
+    BackdropBlur { anchors.fill: parent; radius: 20; color: AppThemes.palette.glass }
     Column {
         id: content
         x: 16

@@ -1,13 +1,16 @@
 // The back button of the app bar: an 18 px gap, the arrow (mirrored for
-// right-to-left text) and "Back"; a tap anywhere on it goes back one route.
+// right-to-left text) and "Back"; a tap anywhere on it (or Space / Enter)
+// goes back one route.
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
 
-Item {
+ButtonBase {
     id: button
     property color color: Theme.of(button).textColor
     signal tapped()
+    text: S.navigationBack
+    focusRingRadius: 8
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight + 18
 
@@ -25,17 +28,13 @@ Item {
         }
         StyledText {
             anchors.verticalCenter: parent.verticalCenter
-            text: S.navigationBack
+            text: button.text
             textStyle: Theme.styles(button).style4
             color: button.color
         }
     }
-    MouseArea {
-        anchors.fill: parent
-        objectName: "backButtonArea"
-        onClicked: {
-            button.tapped()
-            Router.pop()
-        }
+    onClicked: {
+        button.tapped()
+        Router.pop()
     }
 }

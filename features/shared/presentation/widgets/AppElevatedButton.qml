@@ -3,11 +3,10 @@
 import QtQuick
 import Norvane.Core
 
-Item {
+ButtonBase {
     id: button
-    property string text
     property var buttonStyle: Theme.of(button).elevatedButton
-    signal clicked()
+    focusRingRadius: buttonStyle.radius
     implicitHeight: buttonStyle.height
     height: buttonStyle.height
 
@@ -26,10 +25,5 @@ Item {
         color: button.enabled ? button.buttonStyle.foreground : button.buttonStyle.disabledForeground
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-    }
-    MouseArea {
-        anchors.fill: parent
-        enabled: button.enabled
-        onClicked: button.clicked()
     }
 }

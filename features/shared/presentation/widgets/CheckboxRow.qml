@@ -1,12 +1,17 @@
 // A checkbox, the sentence (8 px above it; a tap anywhere on it runs
-// `sentenceTapped`) and a 12 px gap; 4 px left and right.
+// `sentenceTapped`) and a 12 px gap; 4 px left and right. The box takes the
+// focus with Tab and changes with Space, Enter or Return; its accessible name
+// is `accessibleName` (the sentence's plain text).
 import QtQuick
 import QtQuick.Controls.Basic
+import Norvane.Core
 
 Item {
     id: rowItem
     property bool checked: false
     property Component sentence: null
+    property string accessibleName: ""
+    readonly property alias box: box
     signal toggled(bool value)
     signal sentenceTapped()
     implicitHeight: Math.max(box.implicitHeight, sentenceLoader.implicitHeight + 8)
@@ -17,13 +22,20 @@ Item {
         anchors.rightMargin: 4
         CheckBox {
             id: box
+            objectName: "checkboxRowBox"
             checked: rowItem.checked
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: rowItem.accessibleName
             onToggled: rowItem.toggled(checked)
+            Keys.onReturnPressed: event => { box.toggle(); box.toggled(); event.accepted = true }
+            Keys.onEnterPressed: event => { box.toggle(); box.toggled(); event.accepted = true }
             indicator: Rectangle {
                 implicitWidth: 20; implicitHeight: 20
                 x: box.leftPadding; y: (box.height - height) / 2
                 radius: 3
                 color: Theme.of(rowItem).checkboxFill
+                border.width: box.visualFocus ? 2 : 0
+                border.color: AppThemes.palette.focusRing
                 SvgIcon {
                     anchors.centerIn: parent
                     visible: box.checked

@@ -1,32 +1,30 @@
-// The glass button: radius 20, 0x663F4B57 over a blur of what lies behind;
-// its content is the custom row, else icon + 10 px + text when both are
-// given, else nothing. A tap anywhere runs the action.
+// The glass button: radius 20, the glass colour over a blur of what lies
+// behind; its content is the custom row, else icon + 10 px + text when both
+// are given, else nothing. A tap anywhere (or Space / Enter) runs the action.
 import QtQuick
 import Norvane.Core
 
-Item {
+ButtonBase {
     id: button
-    property string icon: ""
-    property string text: ""
+    property string iconAsset: ""
     property Component customRow: null
-    property real padding: 16
-    signal clicked()
+    padding: 16
     implicitHeight: 50
     implicitWidth: contentLoader.implicitWidth + 2 * padding
 
-    BackdropBlur { anchors.fill: parent; radius: 20; color: "#663F4B57" }
+    BackdropBlur { anchors.fill: parent; radius: 20; color: AppThemes.palette.glass }
     Loader {
         id: contentLoader
         anchors.centerIn: parent
         width: Math.min(implicitWidth, button.width - 2 * button.padding)
         sourceComponent: button.customRow !== null ? button.customRow
-                       : (button.icon !== "" && button.text !== "" ? iconAndText : null)
+                       : (button.iconAsset !== "" && button.text !== "" ? iconAndText : null)
     }
     Component {
         id: iconAndText
         Row {
             spacing: 10
-            SvgIcon { asset: button.icon; anchors.verticalCenter: parent.verticalCenter }
+            SvgIcon { asset: button.iconAsset; anchors.verticalCenter: parent.verticalCenter }
             StyledText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
@@ -36,5 +34,4 @@ Item {
             }
         }
     }
-    MouseArea { anchors.fill: parent; onClicked: button.clicked() }
 }

@@ -19,10 +19,12 @@ Item {
     property Component prefix: null
     property Component suffix: null
     property real suffixMaxWidth: 48
-    property color backgroundColor: "#663F4B57"
+    property color backgroundColor: AppThemes.palette.glass
     property var textStyle: Theme.styles(field).style6
     property string errorText: ""
     property bool hasText: input.text.length > 0
+    // What a screen reader says for the field: its label, else its hint.
+    property string accessibleName: labelText !== "" ? labelText : hintText
     signal changed(string text)
     signal submitted()
     implicitHeight: 50 + (errorLabel.visible ? errorLabel.implicitHeight + 4 : 0)
@@ -47,8 +49,9 @@ Item {
             anchors.fill: parent
             radius: Theme.of(field).inputRadius
             color: "transparent"
-            border.width: 1
-            border.color: field.errorText !== "" ? Theme.of(field).inputErrorColor : Theme.of(field).inputBorderColor
+            border.width: input.activeFocus ? 2 : 1
+            border.color: field.errorText !== "" ? Theme.of(field).inputErrorColor
+                        : input.activeFocus ? AppThemes.palette.focusRing : Theme.of(field).inputBorderColor
         }
         Loader {
             id: prefixLoader
@@ -70,13 +73,16 @@ Item {
             echoMode: field.obscureText ? TextInput.Password : TextInput.Normal
             inputMethodHints: field.inputMethodHints
             enabled: field.enabled
+            activeFocusOnTab: true
+            Accessible.name: field.accessibleName
+            Accessible.passwordEdit: field.obscureText
             font.family: AppThemes.fontFamily
             font.pixelSize: field.textStyle.size
             font.weight: field.textStyle.weight
             color: field.textStyle.hasColor ? field.textStyle.color : Theme.of(field).textColor
             cursorDelegate: Rectangle { width: 1; color: Theme.of(field).cursorColor; visible: input.cursorVisible }
             placeholderText: field.labelText !== "" ? field.labelText : field.hintText
-            placeholderTextColor: "#949FAE"
+            placeholderTextColor: AppThemes.palette.hint
             onTextEdited: {
                 field.changed(text)
                 field.hasText = text.length > 0

@@ -1,6 +1,7 @@
 // A white panel of `sheetHeight` with rounded top corners and a grab handle;
 // the content fills the rest.
 import QtQuick
+import Norvane.Core
 
 Item {
     id: sheet
@@ -21,7 +22,7 @@ Item {
         width: 48
         height: 4
         radius: 2
-        color: "#949FAE"
+        color: AppThemes.palette.hint
     }
     Item {
         id: holder

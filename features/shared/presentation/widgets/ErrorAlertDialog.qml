@@ -15,14 +15,17 @@ Popup {
     width: parent ? parent.width - 32 : 300
     padding: 16
     modal: true
+    focus: true
     dim: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: "transparent" }
-    background: Rectangle { color: "#E7E8E9"; radius: 20 }
+    background: Rectangle { color: AppThemes.palette.alertCard; radius: 20 }
     onClosed: destroy()
 
     contentItem: Column {
         spacing: 4
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: dialog.message
         Row {
             width: parent.width
             StyledText {

@@ -31,7 +31,7 @@ Item {
                 width: parent.width
                 text: item.subtitle
                 textStyle: Theme.styles(item).style5
-                color: "#C4C4C4"
+                color: AppThemes.palette.subtitle
                 wrapMode: Text.WordWrap
             }
         }

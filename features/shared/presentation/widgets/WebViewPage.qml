@@ -27,7 +27,7 @@ ThemeScope {
         width: parent.width - 32
         text: page.pageUrl
         textStyle: Theme.styles(page).style4
-        color: "#007FFE"
+        color: AppThemes.palette.link
         wrapMode: Text.WrapAnywhere
         MouseArea { anchors.fill: parent; onClicked: ExternalLinks.open(page.pageUrl) }
     }
