@@ -48,6 +48,7 @@
 #include "features/auth/domain/repositories/google_repository.h"
 #include "features/dashboard/data/datasources/dashboard_local_datasource.h"
 #include "features/dashboard/data/repositories/dashboard_repository_impl.h"
+#include "features/dashboard/presentation/dashboard_page_state.h"
 #include "features/profile/domain/entities/app_user.h"
 #include "features/profile/data/datasources/profile_remote_datasource.h"
 #include "features/profile/data/repositories/profile_repository_impl.h"
@@ -375,6 +376,10 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
         [](R& r) { return std::make_shared<LoadServersUseCase>(r.get<ServersRepository>()); });
     // 102-107 (NetworkBloc, ProfileBloc, ReferralBloc, ServersBloc,
     // ServicePlanBloc, CreateRuleBloc) F: with their screens.
+    // The dashboard's state holder F (the list has no place of its own for it).
+    r.registerFactory<DashboardPageState>([](R& r) {
+        return std::make_shared<DashboardPageState>(r.get<DashboardRepository>(), r.get<AppRouter>());
+    });
 }
 
 QCoro::Task<void> configureDependencies() {

@@ -1,5 +1,7 @@
-// Registers the application's C++ types for the views (module "Norvane.Core")
-// and the localisation accessor (module "Norvane.L10n"). Idempotent.
+// Registers the application's C++ types for the views: the types declared
+// with QML_ELEMENT and friends in the sources of norvane_features (module
+// "Norvane.Core") and the localisation accessor S (module "Norvane.L10n").
+// Idempotent.
 #pragma once
 
 class QQmlEngine;

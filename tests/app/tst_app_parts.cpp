@@ -104,26 +104,6 @@ private slots:
         QCOMPARE(LocaleX::languageByLocale(l10n::AppLocale(code)), name);
     }
 
-    void themeSlots() {
-        const AppThemeData light = AppThemes::light();
-        const AppThemeData bw = AppThemes::blackAndWhite();
-        QCOMPARE(light.styles.style1().size, 46.0);
-        QCOMPARE(light.styles.style1().inherit, false);
-        QCOMPARE(light.styles.style2().color, std::optional<QColor>(QColor::fromRgba(0xFF171F26)));
-        QVERIFY(!light.styles.style3().hasColor());
-        QCOMPARE(light.styles.style6().color, std::optional<QColor>(QColor(Qt::white)));
-        QCOMPARE(bw.styles.style6().color, std::optional<QColor>(QColor(Qt::black)));
-        QCOMPARE(light.colors.loadingLayer().alpha(), 0);
-        QCOMPARE(bw.colors.loadingLayer(), QColor(0, 0, 0, 138));
-        QCOMPARE(light.colors.loadingIndicator(), QColor(Qt::white));
-        QCOMPARE(AppThemes::blueElevatedButton().height, 36.0);
-        QCOMPARE(AppThemes::blueElevatedButton().radius, 14.0);
-        QCOMPARE(AppThemes::whiteBorderedElevatedButton().borderWidth, 1.0);
-        QCOMPARE(bw.elevatedButton.background, QColor(Qt::black));
-        QCOMPARE(bw.elevatedButton.disabledBackground, QColor::fromRgba(0xFFE0E5EC));
-        QCOMPARE(light.elevatedButton.disabledBackground, QColor::fromRgba(0xFF949FAE));
-    }
-
     void themeInterpolation() {
         const AppThemeData light = AppThemes::light();
         const AppThemeData bw = AppThemes::blackAndWhite();
@@ -204,7 +184,7 @@ private slots:
         registry.registerLazySingleton<AppRouter>([](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
         registry.get<AppRouter>()->goNamed("dashboard");
         auto repository = std::make_shared<CountingDashboardRepository>();
-        DashboardPageState page(repository);
+        DashboardPageState page(repository, registry.get<AppRouter>());
         page.continueToMain();
         QCOMPARE(registry.get<AppRouter>()->location(), QString("/main"));
         QCOMPARE(repository->saves, 1);

@@ -2,6 +2,7 @@
 #include "features/shared/domain/web_view_params.h"
 
 #include <QSignalSpy>
+#include <QSet>
 #include <QTest>
 
 // A stand-in extra value for the rule editor's route.
@@ -77,10 +78,14 @@ private slots:
         QCOMPARE(router.currentRouteName(), routeName);
     }
 
-    void declarationOrderHasTwentyTwoMembers() {
-        QCOMPARE(approutes::all.size(), std::size_t(22));
-        QCOMPARE(approutes::all.front(), AppRoutes::init);
-        QCOMPARE(approutes::all.back(), AppRoutes::acceptVpnPrivacyPolicy);
+    void everyRouteIsFoundByItsName() {
+        QSet<QString> names;
+        for (AppRoutes route : approutes::all) {
+            const QString name = approutes::routeName(route);
+            QCOMPARE(approutes::fromRouteName(name), std::optional<AppRoutes>(route));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+        }
     }
 
     void startsAtInitLoader() {

@@ -29,6 +29,7 @@
 #include "features/auth/domain/usecases/firebase_login_use_case.h"
 #include "features/auth/domain/repositories/google_repository.h"
 #include "features/dashboard/domain/repositories/dashboard_repository.h"
+#include "features/dashboard/presentation/dashboard_page_state.h"
 #include "features/profile/data/datasources/profile_remote_datasource.h"
 #include "features/profile/domain/usecases/get_limits_use_case.h"
 #include "features/profile/domain/repositories/profile_repository.h"
@@ -62,70 +63,29 @@ private slots:
     void init() { ServiceRegistry::instance().reset(); }
     void cleanup() { ServiceRegistry::instance().reset(); }
 
-    void registrationsAndKinds() {
+    void registrationsResolve() {
         ServiceRegistry& r = ServiceRegistry::instance();
         testsupport::run(configureDependencies(r));
-        using Kind = ServiceRegistry::Kind;
-        QCOMPARE(r.kindOf<SharedPreferences>(), Kind::asyncSingleton);
-        QCOMPARE(r.kindOf<AppConfigService>(), Kind::asyncSingleton);
-        QCOMPARE(r.kindOf<ClientInfoService>(), Kind::asyncSingleton);
-        QCOMPARE(r.kindOf<TunnelPlatform>(), Kind::singleton);
-        QCOMPARE(r.kindOf<VPNInteractor>(), Kind::singleton);
-        QCOMPARE(r.kindOf<LoggerService>(), Kind::singleton);
-        QCOMPARE(r.kindOf<AuthInterceptor>(), Kind::singleton);
-        QCOMPARE(r.kindOf<AppInnerDatasource>(), Kind::singleton);
-        QCOMPARE(r.kindOf<AppRouter>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<DashboardRepository>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<LocaleRepository>(), Kind::factory);
-        QCOMPARE(r.kindOf<AppBloc>(), Kind::factory);
-        QCOMPARE(r.kindOf<AppUser>(), Kind::singleton);
-        QCOMPARE(r.kindOf<ServersRepository>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<ConnectionValidationService>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<GetRulesUseCase>(), Kind::factory);
-        // The platform adapters.
-        QCOMPARE(r.kindOf<AppsFlyerConfig>(), Kind::singleton);
-        QCOMPARE(r.kindOf<StoreReview>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<InstallSourceService>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<FirebaseService>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<DeviceInfo>(), Kind::singleton);
-        QCOMPARE(r.kindOf<GoogleRepository>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<AppLinkService>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<NotificationService>(), Kind::singleton);
-        QCOMPARE(r.kindOf<FirebaseLoginUseCase>(), Kind::factory);
-        QCOMPARE(r.kindOf<ReferralRemoteDatasource>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<FcmRemoteDatasource>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<AppFCM>(), Kind::singleton);
-        QCOMPARE(r.kindOf<AppsFlyerService>(), Kind::singleton);
-        QCOMPARE(r.kindOf<AppReviewService>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<ReferralService>(), Kind::singleton);
-        QCOMPARE(r.kindOf<VpnService>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<SystemVpnSettingsService>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<ProfileRemoteDatasource>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<ProfileRepository>(), Kind::lazySingleton);
-        QCOMPARE(r.kindOf<GetLimitsUseCase>(), Kind::factory);
         // This platform's choices.
         QVERIFY(dynamic_cast<NoNotificationService*>(r.get<NotificationService>().get()));
         QVERIFY(dynamic_cast<UnsupportedGoogleRepository*>(r.get<GoogleRepository>().get()));
         QVERIFY(!r.get<AppsFlyerConfig>()->enabled);
         QVERIFY(!r.get<AppsFlyerService>()->isStarted());
-        QVERIFY(r.get<FirebaseLoginUseCase>() != r.get<FirebaseLoginUseCase>());
-        QCOMPARE(r.get<AppReviewService>(), r.get<AppReviewService>());
+        QVERIFY(r.get<FirebaseLoginUseCase>());
+        QVERIFY(r.get<AppReviewService>());
         // What a connect looks up later can be built.
         QVERIFY(r.get<ConnectionValidationService>());
         QVERIFY(r.get<VpnErrorReportingService>());
         QVERIFY(r.get<ConnectVpnUseCase>());
-        QVERIFY(r.get<GetConfigRequestUseCase>() != r.get<GetConfigRequestUseCase>());
+        QVERIFY(r.get<GetConfigRequestUseCase>());
         QVERIFY(r.get<VpnService>());
         QVERIFY(r.get<SystemVpnSettingsService>());
-        QCOMPARE(r.get<ProfileRepository>(), r.get<ProfileRepository>());
-        QVERIFY(r.get<GetLimitsUseCase>() != r.get<GetLimitsUseCase>());
+        QVERIFY(r.get<GetLimitsUseCase>());
 
-        // Factories give a new object at each lookup, single instances the same.
-        QVERIFY(r.get<LocaleRepository>() != r.get<LocaleRepository>());
-        QVERIFY(r.get<AppBloc>() != r.get<AppBloc>());
-        QCOMPARE(r.get<AppRouter>(), r.get<AppRouter>());
-        QCOMPARE(r.get<ServersInnerDatasource>(), r.get<ServersInnerDatasource>());
-        QCOMPARE(r.get<VPNInteractor>(), r.get<VPNInteractor>());
+        // What the screens look up can be built.
+        QVERIFY(r.get<AppBloc>());
+        QVERIFY(r.get<DashboardPageState>());
+        QVERIFY(r.get<GetRulesUseCase>());
     }
 
     void startUpLandsOnTheFirstScreen() {

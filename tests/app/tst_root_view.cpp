@@ -6,6 +6,7 @@
 #include "app/app_startup.h"
 #include "fake_app_bloc.h"
 #include "features/application/presentation/app.h"
+#include "features/dashboard/presentation/dashboard_page_state.h"
 #include "l10n/s.h"
 #include "features/shared/domain/web_view_params.h"
 
@@ -28,6 +29,8 @@ QCoro::Task<void> registerShell(ServiceRegistry& r) {
     r.registerSingleton<ServersInnerDatasource>(
         [](ServiceRegistry&) { return std::make_shared<ServersInnerDatasource>(); });
     r.registerLazySingleton<AppRouter>([](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
+    r.registerFactory<DashboardPageState>(
+        [](ServiceRegistry& r) { return std::make_shared<DashboardPageState>(nullptr, r.get<AppRouter>()); });
     co_return;
 }
 

@@ -15,6 +15,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QWindow>
 
 #include <functional>
@@ -25,6 +26,8 @@ class ServiceRegistry;
 
 class App : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AppRoot)
+    QML_UNCREATABLE("made by the start-up")
     Q_PROPERTY(AppRouter* router READ router CONSTANT)
     Q_PROPERTY(QString localeName READ localeName NOTIFY localeChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY localeChanged)

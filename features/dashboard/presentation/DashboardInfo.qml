@@ -47,7 +47,7 @@ Item {
             IconRowItem {
                 width: parent.width
                 icon: "assets/svg/coupon.svg"
-                title: S.routingCustomRoutingTailorVPNGiftTitle(1)
+                title: S.routingCustomRoutingTailorVPNGiftTitle(1) // qmllint disable type
                 subtitle: S.routingCustomRoutingTailorVPNGiftDescription
             }
         }

@@ -8,7 +8,7 @@ ThemeScope {
     property string routeName
     blurBackdrop: background
 
-    DashboardPageState { id: pageState }
+    DashboardInjector { id: injector }
 
     Rectangle { anchors.fill: parent; color: "black" }
     Image {
@@ -51,7 +51,7 @@ ThemeScope {
                 y: 16
                 width: parent.width - 32
                 text: S.commonContinue
-                onClicked: pageState.continueToMain()
+                onClicked: injector.bloc.continueToMain()
             }
         }
     }

@@ -31,6 +31,7 @@
 
 class Injector : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(BlocBase* blocBase READ blocBase NOTIFY blocChanged)
     // The route's extra value, when the page passes it on (set before

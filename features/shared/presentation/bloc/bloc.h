@@ -17,12 +17,15 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QTimer>
 
 #include <utility>
 
 class BlocBase : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("state holders come from injectors")
     Q_PROPERTY(bool isClosed READ isClosed NOTIFY closedChanged)
 
 public:

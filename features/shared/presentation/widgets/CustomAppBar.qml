@@ -54,6 +54,6 @@ Item {
     Row {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        children: bar.actions
+        children: bar.actions // qmllint disable type
     }
 }

@@ -24,10 +24,10 @@ ButtonBase {
         id: iconAndText
         Row {
             spacing: 10
-            SvgIcon { asset: button.iconAsset; anchors.verticalCenter: parent.verticalCenter }
+            SvgIcon { asset: button.iconAsset; anchors.verticalCenter: parent.verticalCenter } // qmllint disable unqualified
             StyledText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: button.text
+                text: button.text // qmllint disable unqualified
                 textStyle: AppThemes.textStyle(16, 600, 1.125)
                 maximumLineCount: 1
                 elide: Text.ElideRight

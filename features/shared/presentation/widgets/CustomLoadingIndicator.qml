@@ -11,7 +11,7 @@ Item {
     Canvas {
         id: canvas
         anchors.fill: parent
-        property real turn: 0
+        property real turn
         onTurnChanged: requestPaint()
         onPaint: {
             const ctx = getContext("2d")

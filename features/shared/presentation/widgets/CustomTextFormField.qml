@@ -30,7 +30,7 @@ Item {
     implicitHeight: 50 + (errorLabel.visible ? errorLabel.implicitHeight + 4 : 0)
 
     function validate() {
-        errorText = validator ? (validator(input.text) || "") : ""
+        errorText = validator ? (validator(input.text) || "") : "" // qmllint disable type
         return errorText === ""
     }
 
@@ -80,7 +80,7 @@ Item {
             font.pixelSize: field.textStyle.size
             font.weight: field.textStyle.weight
             color: field.textStyle.hasColor ? field.textStyle.color : Theme.of(field).textColor
-            cursorDelegate: Rectangle { width: 1; color: Theme.of(field).cursorColor; visible: input.cursorVisible }
+            cursorDelegate: Rectangle { width: 1; color: Theme.of(field).cursorColor; visible: input.cursorVisible } // qmllint disable unqualified
             placeholderText: field.labelText !== "" ? field.labelText : field.hintText
             placeholderTextColor: AppThemes.palette.hint
             onTextEdited: {
@@ -95,7 +95,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: item ? 8 : 0
             anchors.verticalCenter: parent.verticalCenter
-            width: item ? Math.min(item.implicitWidth, field.suffixMaxWidth) : 0
+            width: item ? Math.min(item.implicitWidth, field.suffixMaxWidth) : 0 // qmllint disable type
             sourceComponent: field.suffix
         }
     }

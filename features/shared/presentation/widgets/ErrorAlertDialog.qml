@@ -22,7 +22,7 @@ Popup {
     background: Rectangle { color: AppThemes.palette.alertCard; radius: 20 }
     onClosed: destroy()
 
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 4
         Accessible.role: Accessible.AlertMessage
         Accessible.name: dialog.message

@@ -1,5 +1,6 @@
 // A short text on a rounded badge, scaled down to fit its space.
 import QtQuick
+import Norvane.Core
 
 Rectangle {
     id: badge
