@@ -1,5 +1,6 @@
 #include "features/auth/data/repositories/auth_repository_impl.h"
 
+#include "core/errors/failure_guard.h"
 #include "core/utils/completer.h"
 
 struct AuthRepositoryImpl::Parts {
@@ -13,10 +14,6 @@ struct AuthRepositoryImpl::Parts {
 namespace {
 
 using Parts = std::shared_ptr<AuthRepositoryImpl::Parts>;
-
-[[noreturn]] void raiseConverted(const AuthRepositoryImpl::Parts& parts, std::exception_ptr error) {
-    throw parts.converter->convert(error);
-}
 
 QCoro::Task<void> settle(QCoro::Task<void> task, std::shared_ptr<std::exception_ptr> error, Completer<Done> done) {
     try {
@@ -43,6 +40,40 @@ QCoro::Task<void> saveTokenModel(Parts parts, TokenModel token) {
     if (parts->appInner) parts->appInner->add(AppEvent::switchNavigation(AppRoutes::main));
 }
 
+// The operations' steps; each holds the parts until it is done. What they
+// raise leaves the repository as the converted failure.
+QCoro::Task<TokenModel> loginSteps(Parts parts, LoginEntity entity) {
+    TokenModel token = co_await parts->remote->login(LoginModel::fromEntity(entity));
+    co_await saveTokenModel(parts, token);
+    co_return token;
+}
+
+QCoro::Task<TokenModel> signUpSteps(Parts parts, SignUpEntity entity) {
+    TokenModel token = co_await parts->remote->signUp(SignUpModel::fromEntity(entity));
+    co_await saveTokenModel(parts, token);
+    co_return token;
+}
+
+QCoro::Task<bool> restoreSteps(Parts parts, QString email) {
+    co_await parts->remote->restore(email);
+    co_return true;
+}
+
+QCoro::Task<TokenModel> refreshSteps(Parts parts) {
+    const TokenModel stored = co_await parts->local->getTokenModel();
+    TokenModel token = co_await parts->remote->refresh(stored.refreshToken);
+    co_await parts->local->saveTokenModel(token);
+    co_return token;
+}
+
+QCoro::Task<TokenModel> getTokenModelSteps(Parts parts) {
+    co_return co_await parts->local->getTokenModel();
+}
+
+QCoro::Task<bool> checkUserWasAuthorizedSteps(Parts parts) {
+    co_return co_await parts->checkUserAuth->check();
+}
+
 }  // namespace
 
 AuthRepositoryImpl::AuthRepositoryImpl(std::shared_ptr<AuthRemoteDatasource> remote,
@@ -54,75 +85,25 @@ AuthRepositoryImpl::AuthRepositoryImpl(std::shared_ptr<AuthRemoteDatasource> rem
                                             std::move(checkUserAuth), std::move(appInner)})) {}
 
 QCoro::Task<TokenModel> AuthRepositoryImpl::login(LoginEntity entity) {
-    auto parts = m_parts;
-    std::exception_ptr error;
-    try {
-        TokenModel token = co_await parts->remote->login(LoginModel::fromEntity(entity));
-        co_await saveTokenModel(parts, token);
-        co_return token;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    raiseConverted(*parts, error);
+    return raisingFailure(m_parts->converter, loginSteps(m_parts, std::move(entity)));
 }
 
 QCoro::Task<TokenModel> AuthRepositoryImpl::signUp(SignUpEntity entity) {
-    auto parts = m_parts;
-    std::exception_ptr error;
-    try {
-        TokenModel token = co_await parts->remote->signUp(SignUpModel::fromEntity(entity));
-        co_await saveTokenModel(parts, token);
-        co_return token;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    raiseConverted(*parts, error);
+    return raisingFailure(m_parts->converter, signUpSteps(m_parts, std::move(entity)));
 }
 
 QCoro::Task<bool> AuthRepositoryImpl::restore(QString email) {
-    auto parts = m_parts;
-    std::exception_ptr error;
-    try {
-        co_await parts->remote->restore(email);
-        co_return true;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    raiseConverted(*parts, error);
+    return raisingFailure(m_parts->converter, restoreSteps(m_parts, std::move(email)));
 }
 
 QCoro::Task<TokenModel> AuthRepositoryImpl::refresh() {
-    auto parts = m_parts;
-    std::exception_ptr error;
-    try {
-        const TokenModel stored = co_await parts->local->getTokenModel();
-        TokenModel token = co_await parts->remote->refresh(stored.refreshToken);
-        co_await parts->local->saveTokenModel(token);
-        co_return token;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    raiseConverted(*parts, error);
+    return raisingFailure(m_parts->converter, refreshSteps(m_parts));
 }
 
 QCoro::Task<TokenModel> AuthRepositoryImpl::getTokenModel() {
-    auto parts = m_parts;
-    std::exception_ptr error;
-    try {
-        co_return co_await parts->local->getTokenModel();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    raiseConverted(*parts, error);
+    return raisingFailure(m_parts->converter, getTokenModelSteps(m_parts));
 }
 
 QCoro::Task<bool> AuthRepositoryImpl::checkUserWasAuthorized() {
-    auto parts = m_parts;
-    std::exception_ptr error;
-    try {
-        co_return co_await parts->checkUserAuth->check();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    raiseConverted(*parts, error);
+    return raisingFailure(m_parts->converter, checkUserWasAuthorizedSteps(m_parts));
 }

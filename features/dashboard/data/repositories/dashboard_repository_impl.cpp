@@ -1,6 +1,6 @@
 #include "features/dashboard/data/repositories/dashboard_repository_impl.h"
 
-#include "core/errors/exception_to_failure_converter.h"
+#include "core/errors/failure_guard.h"
 #include "features/dashboard/data/datasources/dashboard_local_datasource.h"
 
 DashboardRepositoryImpl::DashboardRepositoryImpl(std::shared_ptr<DashboardLocalDatasource> localDatasource,
@@ -12,12 +12,5 @@ QCoro::Task<bool> DashboardRepositoryImpl::get() {
 }
 
 QCoro::Task<Result<void>> DashboardRepositoryImpl::save() {
-    std::exception_ptr error;
-    try {
-        co_await m_localDatasource->save();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) co_return std::unexpected(m_converter->convert(error));
-    co_return ok();
+    return resultOf(m_converter, m_localDatasource->save());
 }

@@ -30,8 +30,6 @@ public:
     bool isLoaded() const { return m_loaded; }
 
 private:
-    Failure convert(std::exception_ptr error) const;
-
     std::shared_ptr<RoutingLocalDatasource> m_local;
     std::shared_ptr<ExceptionToFailureConverter> m_converter;
     std::shared_ptr<RoutingRemoteDatasource> m_remote;

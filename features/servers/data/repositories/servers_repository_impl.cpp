@@ -1,6 +1,6 @@
 #include "features/servers/data/repositories/servers_repository_impl.h"
 
-#include "core/errors/exception_to_failure_converter.h"
+#include "core/errors/failure_guard.h"
 #include "features/profile/domain/entities/app_user.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 
@@ -31,14 +31,9 @@ QCoro::Task<QList<RemoteVpnServerEntity>> ServersRepositoryImpl::servers() {
 }
 
 QCoro::Task<Result<QList<RemoteVpnServerEntity>>> ServersRepositoryImpl::list() {
-    std::exception_ptr error;
-    QList<RemoteVpnServer> models;
-    try {
-        models = co_await m_remote->list();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) co_return std::unexpected(m_converter->convert(error));
+    const Result<QList<RemoteVpnServer>> fetched = co_await resultOf(m_converter, m_remote->list());
+    if (!fetched) co_return std::unexpected(fetched.error());
+    const QList<RemoteVpnServer>& models = *fetched;
 
     m_fetchedAt = now();
     QList<RemoteVpnServerEntity> entities;
@@ -55,13 +50,8 @@ QCoro::Task<Result<QList<RemoteVpnServerEntity>>> ServersRepositoryImpl::list() 
 }
 
 QCoro::Task<Result<void>> ServersRepositoryImpl::saveConfigRequest(SelectedConfig entity) {
-    std::exception_ptr error;
-    try {
-        co_await m_local->saveConfigRequest(toModel(entity));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) co_return std::unexpected(m_converter->convert(error));
+    const Result<void> saved = co_await resultOf(m_converter, m_local->saveConfigRequest(toModel(entity)));
+    if (!saved) co_return saved;
     try {
         co_await m_local->saveServer(configOf(entity).server.toModel());
     } catch (...) {
