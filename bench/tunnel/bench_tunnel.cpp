@@ -5,7 +5,7 @@
 //
 //     bench_tunnel [cycles=10] [idle-seconds=9]
 
-#include "tunnel_winsim/winsim_fixture.h"
+#include "support/winsim_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "app/qml_registration.h"
+#include "support/qml_items.h"
 
 #include <QAccessible>
 #include <QPointer>
@@ -15,14 +16,8 @@
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-    if (!root) return nullptr;
-    if (root->objectName() == objectName) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName)) return found;
-    }
-    return nullptr;
-}
+using testsupport::centreOf;
+using testsupport::findItem;
 
 // What a screen reader is told about an item: its role and its name.
 // Accessibility is active while an update handler is installed.
@@ -30,10 +25,6 @@ std::pair<QAccessible::Role, QString> accessibleOf(QQuickItem* item) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
     if (!iface) return {QAccessible::NoRole, QString()};
     return {iface->role(), iface->text(QAccessible::Name)};
-}
-
-QPoint centreOf(QQuickItem* item) {
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
 }  // namespace

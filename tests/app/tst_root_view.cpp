@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/dashboard_page_state.h"
 #include "l10n/s.h"
 #include "features/shared/domain/web_view_params.h"
+#include "support/qml_items.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -34,18 +35,8 @@ QCoro::Task<void> registerShell(ServiceRegistry& r) {
     co_return;
 }
 
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-    if (!root) return nullptr;
-    if (root->objectName() == objectName) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName)) return found;
-    }
-    return nullptr;
-}
-
-bool visibleOnScreen(QQuickItem* item) {
-    return item && item->isVisible() && item->opacity() > 0;
-}
+using testsupport::findItem;
+using testsupport::visibleOnScreen;
 
 }  // namespace
 

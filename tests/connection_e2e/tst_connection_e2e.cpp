@@ -2,7 +2,7 @@
 // configuration request, the tunnel, the check-in, the report, the guard.
 // Everything stays on loopback.
 #include "support/backend_stack.h"
-#include "tunnel_winsim/winsim_fixture.h"
+#include "support/winsim_fixture.h"
 #include "../connection_engine/fakes.h"
 #include "core/buses/inner_datasources.h"
 #include "core/errors/exception_to_failure_converter.h"

@@ -1,4 +1,4 @@
-#include "winsim_fixture.h"
+#include "support/winsim_fixture.h"
 
 #include "core/services/vpn/connection_exceptions.h"
 #include "core/utils/error_zone.h"
