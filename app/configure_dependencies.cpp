@@ -59,6 +59,8 @@
 #include "features/routing/data/repositories/routing_repository_impl.h"
 #include "features/routing/domain/usecases/routing_use_cases.h"
 #include "features/servers/domain/usecases/rule_list_use_cases.h"
+#include "features/routing/presentation/bloc/create_rule_bloc.h"
+#include "features/routing/presentation/bloc/routing_bloc.h"
 #include "features/servers/data/datasources/servers_local_datasource.h"
 #include "features/servers/data/datasources/servers_remote_datasource.h"
 #include "features/servers/data/repositories/servers_repository_impl.h"
@@ -358,8 +360,14 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     });
     r.registerFactory<GetConfigRequestUseCase>(
         [](R& r) { return std::make_shared<GetConfigRequestUseCase>(r.get<ServersRepository>(), r.get<AppUser>()); });
-    // 91-94 (ChangePasswordBloc, RoutingBloc, LoginByEmailBloc, WelcomeBloc) F:
-    // with their screens.
+    // 91 (ChangePasswordBloc) F: with its screen.
+    // 92 F
+    r.registerFactory<RoutingBloc>([](R& r) {
+        return std::make_shared<RoutingBloc>(r.get<GetRulesUseCase>(), r.get<DeleteRuleUseCase>(),
+                                             r.get<RoutingInnerDatasource>(), r.get<GetConfigRequestUseCase>(),
+                                             r.get<ServersInnerDatasource>());
+    });
+    // 93-94 (LoginByEmailBloc, WelcomeBloc) F: with their screens.
     // 95 F
     r.registerFactory<AppBloc>([](R& r) {
         return std::make_shared<AppBloc>(r.get<InitAppUseCase>(), r.get<AppInnerDatasource>(),
@@ -374,8 +382,15 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerFactory<GetServerUseCase>([](R& r) { return std::make_shared<GetServerUseCase>(r.get<ServersRepository>()); });
     r.registerFactory<LoadServersUseCase>(
         [](R& r) { return std::make_shared<LoadServersUseCase>(r.get<ServersRepository>()); });
-    // 102-107 (NetworkBloc, ProfileBloc, ReferralBloc, ServersBloc,
-    // ServicePlanBloc, CreateRuleBloc) F: with their screens.
+    // 102-106 (NetworkBloc, ProfileBloc, ReferralBloc, ServersBloc,
+    // ServicePlanBloc) F: with their screens.
+    // 107 F
+    r.registerFactory<CreateRuleBloc>([](R& r) {
+        return std::make_shared<CreateRuleBloc>(r.get<GetAvailableRoutesUseCase>(), r.get<LoadServersUseCase>(),
+                                                r.get<SaveRuleUseCase>(), r.get<GetRulesUseCase>(),
+                                                r.get<RoutingInnerDatasource>(), r.get<ChangeRequestConfigUseCase>(),
+                                                r.get<ServersInnerDatasource>(), r.get<AppUser>());
+    });
     // The dashboard's state holder F (the list has no place of its own for it).
     r.registerFactory<DashboardPageState>([](R& r) {
         return std::make_shared<DashboardPageState>(r.get<DashboardRepository>(), r.get<AppRouter>());

@@ -1,14 +1,17 @@
 // Events of the main connection screen's state holder, also carried by the
 // servers bus.
 //
-// Two forms carry payloads of the connection engine and are added together
-// with their types: `changeRequestConfig` (a `ConfigRequestEntity` or a
-// `RuleEntity`) and `vpnStatusChanged` (a `ConnectionStatus`).
+// `changeRequestConfig` carries a new selection (a `ConfigRequestEntity` or a
+// `RuleEntity`): as a QVariant holding a `SelectedConfig`, since core knows
+// no feature type (features/shared/domain/entities/selected_config.h has
+// `selectedConfigVariant` / `selectedConfigFrom`). `vpnStatusChanged` (a
+// `ConnectionStatus`) is added together with the main screen.
 #pragma once
 
 #include "core/navigation/app_routes.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <variant>
 
@@ -41,8 +44,12 @@ struct ServicePlanEvent {
     struct HideAcceptVpnPrivacyPolicy {
         bool operator==(const HideAcceptVpnPrivacyPolicy&) const = default;
     };
+    struct ChangeRequestConfig {
+        QVariant requestConfig;  // a SelectedConfig
+        bool operator==(const ChangeRequestConfig&) const = default;
+    };
     using Variant = std::variant<NoInternet, HasInternet, SwitchMessage, Init, ChangeRoutingPage, Connect, Disconnect,
-                                 UpdateConnectionTimer, HideAcceptVpnPrivacyPolicy>;
+                                 UpdateConnectionTimer, HideAcceptVpnPrivacyPolicy, ChangeRequestConfig>;
 
     Variant value;
 
@@ -55,6 +62,9 @@ struct ServicePlanEvent {
     static ServicePlanEvent disconnect() { return {Disconnect{}}; }
     static ServicePlanEvent updateConnectionTimer() { return {UpdateConnectionTimer{}}; }
     static ServicePlanEvent hideAcceptVpnPrivacyPolicy() { return {HideAcceptVpnPrivacyPolicy{}}; }
+    static ServicePlanEvent changeRequestConfig(QVariant requestConfig) {
+        return {ChangeRequestConfig{std::move(requestConfig)}};
+    }
 
     QString toString() const {
         struct Visitor {
@@ -73,6 +83,10 @@ struct ServicePlanEvent {
             }
             QString operator()(const HideAcceptVpnPrivacyPolicy&) const {
                 return QStringLiteral("ServicePlanEvent.hideAcceptVpnPrivacyPolicy()");
+            }
+            QString operator()(const ChangeRequestConfig& e) const {
+                return QStringLiteral("ServicePlanEvent.changeRequestConfig(") +
+                       QString::fromLatin1(e.requestConfig.typeName()) + QStringLiteral(")");
             }
         };
         return std::visit(Visitor{}, value);

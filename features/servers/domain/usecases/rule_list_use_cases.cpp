@@ -27,6 +27,15 @@ QCoro::Task<QList<RuleEntity>> GetRulesUseCase::call() {
     co_return result;
 }
 
+QCoro::Task<QList<int>> GetRulesUseCase::storedIndices() {
+    auto routing = m_routing;
+    const Result<QList<RuleModel>> rules = co_await routing->getRules();
+    QList<int> indices;
+    if (!rules) co_return indices;
+    for (const RuleModel& rule : *rules) indices.append(rule.index);
+    co_return indices;
+}
+
 DeleteRuleUseCase::DeleteRuleUseCase(std::shared_ptr<RoutingRepository> routing,
                                      std::shared_ptr<ServersRepository> servers)
     : m_routing(std::move(routing)), m_servers(std::move(servers)) {}

@@ -20,6 +20,9 @@ public:
     // The stored rules whose server is listed, with that server's country
     // and premium flag, in stored order; never fails.
     QCoro::Task<QList<RuleEntity>> call();
+    // The indices of every stored rule, also of those whose server is not
+    // listed (a new rule must not take one); a failed read gives none.
+    QCoro::Task<QList<int>> storedIndices();
 
 private:
     std::shared_ptr<RoutingRepository> m_routing;

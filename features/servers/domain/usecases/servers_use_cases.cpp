@@ -80,9 +80,13 @@ QCoro::Task<Result<void>> ChangeRequestConfigUseCase::call(SelectedConfig entity
     auto servers = m_servers;
     auto routing = m_routing;
     if (const RuleEntity* rule = asRule(entity)) {
+        // A rule that was not stored is not made current: the first failure
+        // is the result.
         const RuleEntity selected = rule->copyWith({.isSelected = true});
         const Result<void> changed = co_await routing->changeRule(selected);
-        if (changed) co_await routing->selectRule(selected);
+        if (!changed) co_return changed;
+        const Result<void> marked = co_await routing->selectRule(selected);
+        if (!marked) co_return marked;
     } else {
         co_await clearRuleSelection(routing);
     }

@@ -73,7 +73,8 @@ public:
     // A rule first replaces the stored rule of its index and is marked as the
     // one selected rule, so that it is also what the next start reads back;
     // a plain configuration first clears the rule store's selection. Then
-    // the result of saving it.
+    // the result of saving it. A failed rule write is the result, and nothing
+    // more is written.
     QCoro::Task<Result<void>> call(SelectedConfig entity);
 
 private:

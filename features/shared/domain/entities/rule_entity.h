@@ -5,6 +5,7 @@
 #include "features/shared/domain/entities/rule_model.h"
 #include "features/shared/domain/entities/config_request_entity.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -48,3 +49,7 @@ struct RuleEntity : ConfigRequestEntity {
 
 size_t qHash(const RuleEntity& value, size_t seed = 0);
 QString debugText(const RuleEntity& value);
+
+// A rule travels through QML and the route tree as a QVariant (the rule
+// editor's extra, the rule list).
+Q_DECLARE_METATYPE(RuleEntity)

@@ -6,6 +6,9 @@
 #include "features/shared/domain/entities/rule_entity.h"
 #include "features/shared/domain/entities/config_request_entity.h"
 
+#include <QMetaType>
+#include <QVariant>
+
 #include <optional>
 #include <variant>
 
@@ -41,4 +44,14 @@ inline SelectedConfig copyOrCreateFromServer(const std::optional<SelectedConfig>
 inline QString debugText(const SelectedConfig& selected) {
     if (const auto* rule = std::get_if<RuleEntity>(&selected)) return debugText(*rule);
     return debugText(std::get<ConfigRequestEntity>(selected));
+}
+
+Q_DECLARE_METATYPE(SelectedConfig)
+
+// The form the servers bus carries (ServicePlanEvent.changeRequestConfig).
+inline QVariant selectedConfigVariant(const SelectedConfig& selected) { return QVariant::fromValue(selected); }
+// The selection a bus event carries, or none.
+inline std::optional<SelectedConfig> selectedConfigFrom(const QVariant& value) {
+    if (value.metaType() != QMetaType::fromType<SelectedConfig>()) return std::nullopt;
+    return value.value<SelectedConfig>();
 }

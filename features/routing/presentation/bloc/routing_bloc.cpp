@@ -1,0 +1,117 @@
+#include "features/routing/presentation/bloc/routing_bloc.h"
+
+#include "features/routing/domain/usecases/routing_use_cases.h"
+#include "features/servers/domain/usecases/rule_list_use_cases.h"
+#include "features/servers/domain/usecases/servers_use_cases.h"
+
+#include <QPointer>
+
+#include <exception>
+
+RoutingBloc::RoutingBloc(std::shared_ptr<GetRulesUseCase> getRulesUseCase,
+                         std::shared_ptr<DeleteRuleUseCase> deleteRuleUseCase,
+                         std::shared_ptr<RoutingInnerDatasource> routingInnerDatasource,
+                         std::shared_ptr<GetConfigRequestUseCase> getConfigRequestUseCase,
+                         std::shared_ptr<ServersInnerDatasource> serversInnerDatasource, QObject* parent)
+    : Bloc(RoutingState::initial(), parent),
+      m_getRulesUseCase(std::move(getRulesUseCase)),
+      m_deleteRuleUseCase(std::move(deleteRuleUseCase)),
+      m_routingInnerDatasource(std::move(routingInnerDatasource)),
+      m_getConfigRequestUseCase(std::move(getConfigRequestUseCase)),
+      m_serversInnerDatasource(std::move(serversInnerDatasource)) {
+    if (m_routingInnerDatasource) {
+        m_routingSubscription = m_routingInnerDatasource->listen([this](const RoutingEvent& event) {
+            if (!isClosed()) add(event);
+        });
+    }
+}
+
+QVariantList RoutingBloc::rules() const {
+    QVariantList out;
+    for (const RuleEntity& rule : state().rules) out.append(QVariant::fromValue(rule));
+    return out;
+}
+
+void RoutingBloc::onClose() {
+    m_routingSubscription.cancel();
+}
+
+QCoro::Task<void> RoutingBloc::onEvent(RoutingEvent event) {
+    if (const auto* d = std::get_if<RoutingEvent::DeleteRule>(&event.value)) {
+        co_await onDeleteRule(d->index);
+    } else {
+        co_await onInit();
+    }
+}
+
+namespace {
+
+Failure failureOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& failure) {
+        return failure;
+    } catch (const std::exception& e) {
+        return Failure::unknown(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return Failure::unknown(QStringLiteral("unknown error"));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<void> RoutingBloc::onInit() {
+    QPointer<RoutingBloc> self(this);
+    RoutingState loading = state();
+    loading.isLoading = true;
+    emitState(loading);
+    std::exception_ptr error;
+    try {
+        QList<RuleEntity> rules = co_await m_getRulesUseCase->call();
+        if (!self || isClosed()) co_return;
+        RoutingState next = state();
+        next.isLoading = false;
+        next.rules = std::move(rules);
+        emitState(std::move(next));
+        co_return;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || isClosed()) co_return;
+    RoutingState failed = state();
+    failed.isLoading = false;
+    failed.showMessage = true;
+    failed.failure = failureOf(error);
+    emitState(std::move(failed));
+}
+
+QCoro::Task<void> RoutingBloc::onDeleteRule(int index) {
+    QPointer<RoutingBloc> self(this);
+    RoutingState loading = state();
+    loading.isLoading = true;
+    emitState(loading);
+    QList<RuleEntity> remaining = state().rules;
+    remaining.removeIf([index](const RuleEntity& rule) { return rule.index == index; });
+
+    bool deleted = false;
+    try {
+        const bool wasSelected = co_await m_deleteRuleUseCase->call(index);
+        if (!self || isClosed()) co_return;
+        deleted = true;
+        if (wasSelected) {
+            const std::optional<SelectedConfig> config =
+                co_await m_getConfigRequestUseCase->call(VpnConnectionType::disconnected);
+            if (!self || isClosed()) co_return;
+            if (config) m_serversInnerDatasource->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(*config)));
+        }
+    } catch (...) {
+        // Nothing is shown. A rule whose delete succeeded is gone from
+        // storage, so it leaves the list even when the new selection could
+        // not be read; a failed delete leaves the list as it was.
+    }
+    if (!self || isClosed()) co_return;
+    RoutingState done = state();
+    done.isLoading = false;
+    if (deleted) done.rules = std::move(remaining);
+    emitState(std::move(done));
+}

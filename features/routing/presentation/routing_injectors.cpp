@@ -1,0 +1,34 @@
+#include "features/routing/presentation/routing_injectors.h"
+
+#include "core/navigation/app_routes.h"
+#include "core/utils/error_zone.h"
+#include "features/routing/domain/repositories/routing_repository.h"
+
+std::shared_ptr<BlocBase> RulesInjector::create() {
+    return takeFromRegistry<RoutingBloc>([](RoutingBloc& bloc) { bloc.add(RoutingEvent::init()); });
+}
+
+std::optional<RuleEntity> CreateRuleInjector::ruleFromExtra(const QVariant& extra) {
+    if (extra.metaType() == QMetaType::fromType<RuleEntity>()) return extra.value<RuleEntity>();
+    return std::nullopt;
+}
+
+std::shared_ptr<BlocBase> CreateRuleInjector::create() {
+    const std::optional<RuleEntity> rule = ruleFromExtra(extra());
+    return takeFromRegistry<CreateRuleBloc>([rule](CreateRuleBloc& bloc) { bloc.add(CreateRuleEvent::init(rule)); });
+}
+
+namespace {
+
+QCoro::Task<void> storeRoutingPage(std::shared_ptr<RoutingRepository> repository, QString routeName) {
+    co_await repository->save(std::move(routeName));
+}
+
+}  // namespace
+
+void RoutingPageStore::storeEmptyPage() {
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    if (!registry.isRegistered<RoutingRepository>()) return;
+    errorzone::launch(storeRoutingPage(registry.get<RoutingRepository>(), approutes::routeName(AppRoutes::routingEmpty)),
+                      QStringLiteral("routing page"));
+}

@@ -1,0 +1,55 @@
+// The owner objects of the routing screens' state holders, and the small
+// store the introduction page writes the routing page through.
+#pragma once
+
+#include "features/routing/presentation/bloc/create_rule_bloc.h"
+#include "features/routing/presentation/bloc/routing_bloc.h"
+#include "features/shared/presentation/injector.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+// The rule list: a new RoutingBloc with RoutingEvent.init.
+class RulesInjector : public Injector {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(RoutingBloc* bloc READ typedBloc NOTIFY blocChanged)
+
+public:
+    using Injector::Injector;
+    RoutingBloc* typedBloc() const { return blocAs<RoutingBloc>(); }
+
+protected:
+    std::shared_ptr<BlocBase> create() override;
+};
+
+// The rule editor: a new CreateRuleBloc with CreateRuleEvent.init and the
+// rule of the route's extra (none for a new rule).
+class CreateRuleInjector : public Injector {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(CreateRuleBloc* bloc READ typedBloc NOTIFY blocChanged)
+
+public:
+    using Injector::Injector;
+    CreateRuleBloc* typedBloc() const { return blocAs<CreateRuleBloc>(); }
+
+    // The rule an extra holds, or none.
+    static std::optional<RuleEntity> ruleFromExtra(const QVariant& extra);
+
+protected:
+    std::shared_ptr<BlocBase> create() override;
+};
+
+// The introduction page stores "routing-empty" as the routing page each time
+// it is shown, so that the main screen's routing entry next leads to the
+// empty page.
+class RoutingPageStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using QObject::QObject;
+    // RoutingRepository.save("routing-empty"); the result is not used.
+    Q_INVOKABLE void storeEmptyPage();
+};

@@ -1,0 +1,172 @@
+// The rule list's state holder over the real rule store: loading, the bus
+// that reloads it, deleting (also the selected rule), and failures.
+#include "routing_fixture.h"
+
+#include <QSignalSpy>
+
+using namespace routingtest;
+
+namespace {
+
+QList<int> indicesOf(const QList<RuleEntity>& rules) {
+    QList<int> out;
+    for (const RuleEntity& rule : rules) out.append(rule.index);
+    return out;
+}
+
+const RemoteVpnServerEntity kGone{QStringLiteral("gone-1"), QStringLiteral("SE"), false};
+
+// Rules 1 (NL), 2 (on a server no longer listed), 3 (US); rule 1 selected.
+void storeThreeRules(RoutingStack& s) {
+    s.listServers({kUs, kNl});
+    QVERIFY(s.run(s.routing->saveRule(ruleOf(1, kNl, "FR>direct_out"))));
+    QVERIFY(s.run(s.routing->saveRule(ruleOf(2, kGone, ""))));
+    QVERIFY(s.run(s.routing->saveRule(ruleOf(3, kUs, ""))));
+    QVERIFY(s.run(SelectRequestConfigUseCase(s.servers, s.routing).call(ruleOf(1, kNl, "FR>direct_out"))));
+}
+
+}  // namespace
+
+class TstRoutingBloc : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RoutingBloc> openList(RoutingStack& s) {
+        auto bloc = s.routingBloc();
+        QSignalSpy spy(bloc.get(), &BlocBase::stateChanged);
+        bloc->add(RoutingEvent::init());
+        [&] { QTRY_VERIFY(spy.count() >= 2 && !bloc->state().isLoading); }();
+        s.serverEvents.clear();  // the routing page announced by the first save
+        return bloc;
+    }
+
+private slots:
+    void initListsTheRulesOfListedServers() {
+        RoutingStack s;
+        storeThreeRules(s);
+        auto bloc = openList(s);
+        QCOMPARE(indicesOf(bloc->state().rules), (QList<int>{1, 3}));
+        QCOMPARE(bloc->state().rules.first().server, kNl);
+        QVERIFY(!bloc->state().failure);
+        QVERIFY(!bloc->state().showMessage);
+        QCOMPARE(bloc->rules().size(), 2);
+        QCOMPARE(bloc->rules().at(1).value<RuleEntity>().index, 3);
+    }
+
+    // The rule editor's reload arrives over the bus while the list is open,
+    // and no longer once the list is closed.
+    void theBusReloadsAnOpenList() {
+        RoutingStack s;
+        storeThreeRules(s);
+        auto bloc = openList(s);
+        QVERIFY(s.run(s.routing->saveRule(ruleOf(4, kUs, ""))));
+        s.routingBus->add(RoutingEvent::init());
+        QTRY_COMPARE(indicesOf(bloc->state().rules), (QList<int>{1, 3, 4}));
+        QVERIFY(s.routingBus->hasListener());
+        bloc->close();
+        s.routingSubscription.cancel();
+        QVERIFY(!s.routingBus->hasListener());
+    }
+
+    void deleteRule_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("announced");  // the main screen gets a new selection
+        QTest::newRow("the selected rule") << 1 << true;
+        QTest::newRow("another rule") << 3 << false;
+        QTest::newRow("an index no rule has") << 9 << false;
+    }
+    void deleteRule() {
+        QFETCH(int, index);
+        QFETCH(bool, announced);
+        RoutingStack s;
+        storeThreeRules(s);
+        auto bloc = openList(s);
+        QSignalSpy spy(bloc.get(), &BlocBase::stateChanged);
+        bloc->deleteRule(index);
+        QTRY_VERIFY(spy.count() >= 2 && !bloc->state().isLoading);
+        QList<int> expected{1, 3};
+        expected.removeAll(index);
+        QCOMPARE(indicesOf(bloc->state().rules), expected);
+        settle();
+        if (announced) {
+            // The first listed server becomes the selection.
+            QCOMPARE(s.serverEvents,
+                     QList<ServicePlanEvent>{ServicePlanEvent::changeRequestConfig(selectedConfigVariant(ConfigRequestEntity::fromServer(kUs)))});
+        } else {
+            QVERIFY(s.serverEvents.isEmpty());
+        }
+        // The unlisted rule 2 stays stored.
+        QList<int> stored;
+        for (const RuleModel& m : s.storedRules()) stored.append(m.index);
+        QVERIFY(stored.contains(2));
+        QVERIFY(!stored.contains(index));
+    }
+
+    void deletingTheLastRuleEmptiesTheList() {
+        RoutingStack s;
+        s.listServers({kNl});
+        QVERIFY(s.run(s.routing->saveRule(ruleOf(1, kNl, ""))));
+        auto bloc = openList(s);
+        bloc->deleteRule(1);
+        QTRY_VERIFY(bloc->state().rules.isEmpty() && !bloc->state().isLoading);
+        QTRY_COMPARE(s.serverEvents,
+                     QList<ServicePlanEvent>{ServicePlanEvent::changeRoutingPage(AppRoutes::routingEmpty)});
+    }
+
+    // A refused delete leaves the list as it was and shows nothing.
+    void failedDeleteKeepsTheList() {
+        RoutingStack s;
+        storeThreeRules(s);
+        auto bloc = openList(s);
+        s.routing->failDeleteRule = true;
+        QSignalSpy spy(bloc.get(), &BlocBase::stateChanged);
+        bloc->deleteRule(1);
+        QTRY_VERIFY(spy.count() >= 2 && !bloc->state().isLoading);
+        QCOMPARE(indicesOf(bloc->state().rules), (QList<int>{1, 3}));
+        QVERIFY(!bloc->state().showMessage);
+        QVERIFY(!bloc->state().failure);
+        settle();
+        QVERIFY(s.serverEvents.isEmpty());
+    }
+
+    // The selected rule is deleted but the new selection cannot be read (the
+    // server list cannot be fetched): the deleted rule still leaves the list.
+    void deletedRuleLeavesTheListWhenTheNewSelectionFails() {
+        RoutingStack s;
+        storeThreeRules(s);
+        auto bloc = openList(s);
+        s.serversRemote->fail = true;
+        QSignalSpy spy(bloc.get(), &BlocBase::stateChanged);
+        bloc->deleteRule(1);
+        QTRY_VERIFY(spy.count() >= 2 && !bloc->state().isLoading);
+        QCOMPARE(indicesOf(bloc->state().rules), QList<int>{3});
+        QVERIFY(!s.hasStored("config_request"));
+        settle();
+        QVERIFY(s.serverEvents.isEmpty());
+    }
+
+    // A configuration change of a rule: a refused rule write is the result,
+    // and the selection is left as it was.
+    void changeRequestConfigReportsARefusedRuleWrite_data() {
+        QTest::addColumn<bool>("failChange");
+        QTest::addColumn<bool>("failSelect");
+        QTest::newRow("rule write") << true << false;
+        QTest::newRow("selection mark") << false << true;
+    }
+    void changeRequestConfigReportsARefusedRuleWrite() {
+        QFETCH(bool, failChange);
+        QFETCH(bool, failSelect);
+        RoutingStack s;
+        storeThreeRules(s);
+        const auto before = s.appUser->configRequestEntity;
+        s.routing->failChangeRule = failChange;
+        s.routing->failSelectRule = failSelect;
+        ChangeRequestConfigUseCase change(s.servers, s.routing);
+        const Result<void> result = s.run(change.call(ruleOf(3, kUs, "DE>direct_out")));
+        QVERIFY(!result);
+        QCOMPARE(result.error(), diskFull());
+        QCOMPARE(s.appUser->configRequestEntity, before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRoutingBloc)
+#include "tst_routing_bloc.moc"
