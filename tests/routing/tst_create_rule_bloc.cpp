@@ -506,7 +506,9 @@ private slots:
         QCOMPARE(s.serverEvents.size(), 1);
         const auto* sent = std::get_if<ServicePlanEvent::ChangeRequestConfig>(&s.serverEvents.first().value);
         QVERIFY(sent);
-        const RuleEntity* sentRule = asRule(sent->config);
+        const std::optional<SelectedConfig> sentConfig = selectedConfigFrom(sent->requestConfig);
+        QVERIFY(sentConfig);
+        const RuleEntity* sentRule = asRule(*sentConfig);
         QVERIFY(sentRule);
         QCOMPARE(sentRule->index, edited);
         QCOMPARE(sentRule->name, std::optional<QString>(QStringLiteral("Renamed")));
