@@ -55,6 +55,11 @@ Failure ExceptionToFailureConverter::convert(std::exception_ptr error, const QSt
             return Failure::policyNotAccepted().withCause(causeOfStatus(e.httpStatus()));
         }
         return Failure::messageFailure(e.message()).withCause(causeOfStatus(e.httpStatus()));
+    } catch (const UnexpectedErrorBodyException& e) {
+        // A gateway's JSON that is no error envelope: its status still tells
+        // a server failure (5xx) from a rejection.
+        logError();
+        return Failure::unknown(errorzone::describe(error), stackTrace).withCause(causeOfStatus(e.httpStatus()));
     } catch (const Failure& f) {
         logError();
         return f;

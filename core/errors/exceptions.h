@@ -155,5 +155,9 @@ public:
 class UnexpectedErrorBodyException : public std::runtime_error {
 public:
     explicit UnexpectedErrorBodyException(int status)
-        : std::runtime_error("Unexpected error body with status " + std::to_string(status)) {}
+        : std::runtime_error("Unexpected error body with status " + std::to_string(status)), m_status(status) {}
+    int httpStatus() const { return m_status; }
+
+private:
+    int m_status;
 };

@@ -369,6 +369,11 @@ private slots:
         QTest::newRow("5xx on every endpoint") << 0;
         QTest::newRow("429") << 1;
         QTest::newRow("dropped") << 2;
+        // Gateways answer JSON that is no error envelope: still a server failure.
+        QTest::newRow("503 {\"message\":\"unavailable\"}") << 3;
+        QTest::newRow("502 []") << 4;
+        QTest::newRow("500 {\"errors\":\"down\"}") << 5;
+        QTest::newRow("504 null") << 6;
     }
     void refreshFailingOnTheNetworkKeepsTokens() {
         QFETCH(int, fault);
@@ -381,6 +386,10 @@ private slots:
         case 0: m_a->failWithStatus(503, refresh); break;
         case 1: m_a->answerTooManyRequests(refresh); break;
         case 2: m_a->dropConnections(refresh); break;
+        case 3: m_a->answerWith(503, "application/json", R"({"message":"unavailable"})", refresh); break;
+        case 4: m_a->answerWith(502, "application/json", "[]", refresh); break;
+        case 5: m_a->answerWith(500, "application/json", R"({"errors":"down"})", refresh); break;
+        case 6: m_a->answerWith(504, "application/json", "null", refresh); break;
         }
         QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
         QVERIFY(!stack.auth->isDeauthorized());
@@ -388,6 +397,110 @@ private slots:
         // Once the network is back, a later 401 refreshes.
         m_a->clearFaults();
         QCOMPARE(await(profile(stack.authHttp)).statusCode, 200);
+    }
+
+    // A refresh still running when someone signs in anew: its answer (new
+    // tokens of the old account, or a rejection) leaves the new tokens alone.
+    void refreshResultAppliesOnlyToItsTokens_data() {
+        QTest::addColumn<bool>("rejected");
+        QTest::newRow("answered") << false;
+        QTest::newRow("rejected") << true;
+    }
+    void refreshResultAppliesOnlyToItsTokens() {
+        QFETCH(bool, rejected);
+        Stack stack({m_a->baseUrlString()});
+        m_a->addAccount({.email = "other@example.com", .password = "other"});
+        const auto old = m_a->signIn("user@example.com");
+        stack.storeTokens(old);
+        m_a->expireAccessTokens();
+        if (rejected) m_a->rejectToken(old.refreshToken);
+        m_a->delayAnswers(1500ms, {"/v1/auth/refresh", "POST", 1});
+        QList<AppEvent> events;
+        auto subscription = stack.appInner->listen([&](const AppEvent& e) { events.append(e); });
+
+        auto call = profile(stack.authHttp);
+        QTRY_COMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 1);
+        const TokenModel fresh = await(stack.repository->login(LoginEntity{"other@example.com", "other"}));
+        QVERIFY(ftest::errorOf(std::move(call)) == nullptr || rejected);
+
+        QCOMPARE(await(stack.local->getTokenModel()), fresh);
+        QVERIFY(!stack.auth->isDeauthorized());
+        QVERIFY(!events.contains(AppEvent::switchNavigation(AppRoutes::loginByEmail)));
+    }
+
+    // When the dead tokens cannot be deleted, the user still reaches the
+    // login screen; the once-signed-in flag stays.
+    void signOutNavigatesWhenTheDeletionFails() {
+        Stack stack({m_a->baseUrlString()});
+        await(stack.repository->login(LoginEntity{"user@example.com", "p+ss&w rd"}));
+        const TokenModel tokens = await(stack.local->getTokenModel());
+        m_a->expireAccessTokens();
+        m_a->rejectToken(tokens.refreshToken);
+        stack.secure->setFailingRemovals(true);
+        QList<AppEvent> events;
+        auto subscription = stack.appInner->listen([&](const AppEvent& e) { events.append(e); });
+        QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
+        QVERIFY(stack.auth->isDeauthorized());
+        QTRY_COMPARE(events.size(), 1);
+        QCOMPARE(events[0], AppEvent::switchNavigation(AppRoutes::loginByEmail));
+        QVERIFY(await(stack.checkUser->check()));
+    }
+
+    void onceSignedInFlagOutlivesTheTokens() {
+        Stack stack({m_a->baseUrlString()});
+        await(stack.repository->login(LoginEntity{"user@example.com", "p+ss&w rd"}));
+        await(stack.local->deleteTokenModel());
+        QVERIFY(ftest::errorOf(stack.repository->getTokenModel()) != nullptr);
+        QVERIFY(await(stack.repository->checkUserWasAuthorized()));
+    }
+
+    // Stored tokens that cannot be read: requests go out without them, and a
+    // 401 signs out (the unreadable entry is deleted) without a refresh call.
+    void unreadableStoredTokens_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << "";
+        QTest::newRow("not JSON") << "token";
+        QTest::newRow("array") << "[]";
+        QTest::newRow("text") << "\"abc\"";
+        QTest::newRow("object without tokens") << "{}";
+    }
+    void unreadableStoredTokens() {
+        QFETCH(QString, stored);
+        Stack stack({m_a->baseUrlString()});
+        await(stack.secure->write("token_model", stored));
+        auto failure = failureOf(*stack.converter, stack.repository->getTokenModel());
+        QVERIFY(failure.cause() != Failure::Cause::emptySecureStorage);
+        QList<AppEvent> events;
+        auto subscription = stack.appInner->listen([&](const AppEvent& e) { events.append(e); });
+        QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
+        QVERIFY(!m_a->requests("GET", "/v1/profile").value(0).hasHeader("authorization"));
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 0);
+        QTRY_COMPARE(events.size(), 1);
+        QCOMPARE(events[0], AppEvent::switchNavigation(AppRoutes::loginByEmail));
+        QVERIFY(!stack.secure->values().contains("token_model"));
+    }
+
+    void emptyPasswordIsSentAndRejected() {
+        Stack stack({m_a->baseUrlString()});
+        QVERIFY(ftest::errorOf(stack.repository->login(LoginEntity{"user@example.com", ""})) != nullptr);
+        QCOMPARE(m_a->requests("POST", "/v1/auth/login").value(0).body,
+                 QByteArray("grand_type=password&username=user%40example.com&password=&scope=&client_id&client_secret"));
+        QVERIFY(ftest::errorOf(stack.local->getTokenModel()) != nullptr);
+    }
+
+    void resetAnsweredWithAnEmptyBody_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("200 JSON") << 200 << QByteArray("application/json");
+        QTest::newRow("200 text") << 200 << QByteArray("text/plain");
+        QTest::newRow("204") << 204 << QByteArray();
+    }
+    void resetAnsweredWithAnEmptyBody() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        Stack stack({m_a->baseUrlString()});
+        m_a->answerWith(status, contentType, QByteArray(), {"/v1/auth/restore", "POST", 1});
+        QVERIFY(await(stack.repository->restore("user@example.com")));
     }
 
     void unauthenticated401NeverRefreshes() {
@@ -404,6 +517,9 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("lower case") << "de" << "DE";
         QTest::newRow("absent") << "" << "";
+        QTest::newRow("final line break") << "de\n" << "";
+        QTest::newRow("leading line break") << "\nde" << "";
+        QTest::newRow("three letters") << "deu" << "";
     }
     void touch() {
         QFETCH(QString, home);

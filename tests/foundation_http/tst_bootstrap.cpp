@@ -42,6 +42,12 @@ class TstBootstrap : public QObject {
         await(m_service->initialize());
     }
 
+    // The loopback backend speaks plain http: these tests allow it whatever
+    // the build settings say.
+    ConnectivityHostsService loopbackHosts() const {
+        return ConnectivityHostsService(m_service, DecryptionParameters::fromBuildValues(), true);
+    }
+
 private slots:
     void init() {
         m_backend = std::make_unique<devbackend::DevBackend>();
@@ -69,7 +75,7 @@ private slots:
         m_backend->setBootstrapConfig(plain);
         QCOMPARE(DecryptionService::decrypt("  \n" + QString::fromLatin1(m_backend->bootstrapDocument()) + "\n "),
                  QString::fromUtf8(plain));
-        ConnectivityHostsService hosts(m_service);
+        ConnectivityHostsService hosts = loopbackHosts();
         await(hosts.fetchAndUpdateConfig());
         QCOMPARE(m_service->config().apiEndpoints, (QStringList{"http://127.0.0.1:7001/", "http://localhost:7002/"}));
         QCOMPARE(m_service->defaultEndpoint(), QString("http://127.0.0.1:7001/"));
@@ -103,10 +109,27 @@ private slots:
         QTest::newRow("not base64") << QByteArray("%%%") << QByteArray();
         QTest::newRow("empty body") << QByteArray("") << QByteArray();
         QTest::newRow("missing key") << QByteArray() << QByteArray("{\"api_endpoints\":[\"https://a/\"]}");
-        QTest::newRow("plain http address")
+        QTest::newRow("credentials in an address")
             << QByteArray()
-            << QByteArray("{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"http://evil.example/\"],"
+            << QByteArray("{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://u:p@evil.example/\"],"
                           "\"connection_config_url\":\"https://a/b\",\"endpoint_store_key\":\"k\"}");
+        QTest::newRow("user name in the document address")
+            << QByteArray()
+            << QByteArray("{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://a/\"],"
+                          "\"connection_config_url\":\"https://u@a/b\",\"endpoint_store_key\":\"k\"}");
+        {
+            QStringList many;
+            for (int i = 0; i <= AppConfig::kMaxApiEndpoints; ++i) many << QString("https://a%1.example/").arg(i);
+            const AppConfig tooMany{"https://a/", many, "https://a/b", "k"};
+            QTest::newRow("too many addresses") << QByteArray() << QByteArray::fromStdString(tooMany.toJson().dump());
+        }
+        // Documents that would be applied but for their size or nesting.
+        const QByteArray valid = configJson("https://a.example/", "https://b.example/", "https://a.example/doc");
+        QTest::newRow("nested too deep")
+            << QByteArray() << valid.chopped(1) + ",\"x\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}";
+        QTest::newRow("larger than the document limit")
+            << QByteArray()
+            << valid.chopped(1) + ",\"x\":\"" + QByteArray(ConnectivityHostsService::kMaxDocumentBytes, 'x') + "\"}";
         QTest::newRow("other scheme")
             << QByteArray()
             << QByteArray("{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://a/\"],"
@@ -122,18 +145,59 @@ private slots:
         }
         const AppConfig before = m_service->config();
         const QString endpoint = m_service->defaultEndpoint();
-        // https only: the configuration of a build without plain http.
-        ConnectivityHostsService hosts(m_service, DecryptionParameters::fromBuildValues(), false);
+        ConnectivityHostsService hosts = loopbackHosts();
         await(hosts.fetchAndUpdateConfig());
+        QCOMPARE(m_backend->requestCount("GET", devbackend::kBootstrapPath), 1);
         QCOMPARE(m_service->config(), before);
         QCOMPARE(m_service->defaultEndpoint(), endpoint);
         QVERIFY(!m_prefs->containsKey(kStoreKey + "app_config"));
     }
 
+    // The https rule, for the document's addresses and the build's own.
+    void addressRules_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("httpAllowed");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://a.example/" << false << true;
+        QTest::newRow("http where forbidden") << "http://a.example/" << false << false;
+        QTest::newRow("http where allowed") << "http://a.example/" << true << true;
+        QTest::newRow("user and password") << "https://u:p@a.example/" << true << false;
+        QTest::newRow("user only") << "https://u@a.example/" << true << false;
+        QTest::newRow("no host") << "https:///x" << true << false;
+        QTest::newRow("other scheme") << "ftp://a.example/" << true << false;
+    }
+    void addressRules() {
+        QFETCH(QString, address);
+        QFETCH(bool, httpAllowed);
+        QFETCH(bool, allowed);
+        QCOMPARE(AppConfig::isAllowedAddress(address, httpAllowed), allowed);
+    }
+
+    void plainHttpDocumentAddressIsNotFetchedWhereForbidden() {
+        m_backend->setBootstrapConfig(configJson("https://a.example/", "https://b.example/", "https://a.example/doc"));
+        const AppConfig before = m_service->config();
+        ConnectivityHostsService hosts(m_service, DecryptionParameters::fromBuildValues(), false);
+        await(hosts.fetchAndUpdateConfig());
+        QCOMPARE(m_backend->requestCount("GET", devbackend::kBootstrapPath), 0);
+        QCOMPARE(m_service->config(), before);
+    }
+
+    void redirectToAnotherOriginIsNotFollowed() {
+        devbackend::DevBackend elsewhere;
+        QVERIFY(elsewhere.listen());
+        elsewhere.setBootstrapConfig(configJson("http://127.0.0.1:7001/", "http://127.0.0.1:7002/", "http://127.0.0.1:7003/d"));
+        m_backend->redirect(302, elsewhere.bootstrapUrl().toString());
+        const AppConfig before = m_service->config();
+        ConnectivityHostsService hosts = loopbackHosts();
+        await(hosts.fetchAndUpdateConfig());
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QCOMPARE(m_service->config(), before);
+    }
+
     void unreachableDocumentChangesNothing() {
         m_backend->setRefusingConnections(true);
         const AppConfig before = m_service->config();
-        ConnectivityHostsService hosts(m_service);
+        ConnectivityHostsService hosts = loopbackHosts();
         await(hosts.fetchAndUpdateConfig());
         QCOMPARE(m_service->config(), before);
     }
@@ -162,7 +226,7 @@ private slots:
         const QByteArray plain = configJson("http://127.0.0.1:7001/", "http://127.0.0.1:7002/",
                                             m_backend->bootstrapUrl().toString(), "other_key_");
         m_backend->setBootstrapConfig(plain);
-        ConnectivityHostsService hosts(m_service);
+        ConnectivityHostsService hosts = loopbackHosts();
         await(hosts.fetchAndUpdateConfig());
         QCOMPARE(m_service->config().endpointStoreKey, QString("other_key_"));
         QVERIFY(m_prefs->containsKey("other_key_app_config"));

@@ -264,6 +264,7 @@ struct Response {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;  // besides type, length and connection
 };
 
 Response envelope(const Json& data, int status = 200) {
@@ -295,6 +296,11 @@ QByteArray reasonPhrase(int status) {
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -347,12 +353,12 @@ bool plausibleEmail(const QString& email) {
 }
 
 struct Fault {
-    enum class Kind { Respond, Drop, Delay };
+    enum class Kind { Respond, Drop, Delay, Trickle };
     int id = 0;
     Kind kind = Kind::Respond;
     Match match;
     Response response;
-    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds delay{0};  // Delay: the hold; Trickle: the pause between bytes
 };
 
 }  // namespace
@@ -449,6 +455,7 @@ public:
         // Faults, in the order they were added: a drop ends everything, delays
         // add up, the first canned answer replaces the real one.
         std::chrono::milliseconds delay{0};
+        std::chrono::milliseconds trickle{0};
         std::optional<Response> response;
         QList<int> used;
         for (const Fault& fault : faults) {
@@ -465,6 +472,10 @@ public:
             }
             if (fault.kind == Fault::Kind::Delay) {
                 delay += fault.delay;
+                used.append(fault.id);
+            } else if (fault.kind == Fault::Kind::Trickle) {
+                if (trickle.count() == 0)
+                    trickle = fault.delay;
                 used.append(fault.id);
             } else if (!response) {
                 response = fault.response;
@@ -487,6 +498,8 @@ public:
         if (!response->contentType.isEmpty())
             bytes += "Content-Type: " + response->contentType + "\r\n";
         bytes += "Content-Length: " + QByteArray::number(response->body.size()) + "\r\n";
+        for (const auto& [name, value] : response->headers)
+            bytes += name + ": " + value + "\r\n";
         bytes += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
         bytes += "\r\n";
         bytes += response->body;
@@ -499,6 +512,20 @@ public:
             if (closeAfter)
                 guard->disconnectFromHost();
         };
+        if (trickle.count() > 0) {
+            // One byte per pause, until the answer is written or the peer goes.
+            auto* timer = new QTimer(server);
+            auto sent = std::make_shared<qsizetype>(0);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, guard, bytes, sent] {
+                if (!guard || guard->state() != QAbstractSocket::ConnectedState || *sent >= bytes.size()) {
+                    timer->deleteLater();
+                    return;
+                }
+                guard->write(bytes.mid((*sent)++, 1));
+            });
+            timer->start(trickle);
+            return;
+        }
         if (delay.count() > 0)
             QTimer::singleShot(delay, server, write);
         else
@@ -1057,6 +1084,16 @@ int DevBackend::answerWith(int status, const QByteArray& contentType, const QByt
 int DevBackend::answerMalformedJson(const Match& match) {
     return answerWith(200, "application/json", QByteArrayLiteral("{\"data\": {\"unterminated"),
                       match);
+}
+
+int DevBackend::redirect(int status, const QString& location, const Match& match) {
+    Response response{status, "text/plain", reasonPhrase(status), {}};
+    response.headers.append({"Location", location.toUtf8()});
+    return d->addFault({0, Fault::Kind::Respond, match, response, {}});
+}
+
+int DevBackend::trickleAnswers(std::chrono::milliseconds pause, const Match& match) {
+    return d->addFault({0, Fault::Kind::Trickle, match, {}, pause});
 }
 
 int DevBackend::dropConnections(const Match& match) {

@@ -196,6 +196,11 @@ public:
                    const Match& match = {});
     // Answers 200 with a JSON content type and a body that is not JSON.
     int answerMalformedJson(const Match& match = {});
+    // Answers a redirect (301, 302, 303, 307, 308) to this address.
+    int redirect(int status, const QString& location, const Match& match = {});
+    // Writes the answer one byte per pause (a server that never quite stops
+    // sending); the request takes effect on arrival.
+    int trickleAnswers(std::chrono::milliseconds pause, const Match& match = {});
     // Closes the connection without an answer.
     int dropConnections(const Match& match = {});
     // Holds the answer for this long, then answers as it would have (the

@@ -43,18 +43,19 @@ AppConfig AppConfig::fromBuildValues() {
     return config;
 }
 
-namespace {
-bool allowedAddress(const QString& address, bool allowPlainHttp) {
+bool AppConfig::isAllowedAddress(const QString& address, bool allowPlainHttp) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) return false;
+    // Credentials in an address would be sent to whoever answers there.
+    if (!url.userInfo().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("https") || (allowPlainHttp && scheme == QLatin1String("http"));
 }
-}  // namespace
 
 bool AppConfig::hasAllowedAddresses(bool allowPlainHttp) const {
+    if (apiEndpoints.size() > kMaxApiEndpoints) return false;
     for (const QString& e : apiEndpoints) {
-        if (!allowedAddress(e, allowPlainHttp)) return false;
+        if (!isAllowedAddress(e, allowPlainHttp)) return false;
     }
-    return allowedAddress(connectionConfigUrl, allowPlainHttp) && allowedAddress(touchEndpoint, allowPlainHttp);
+    return isAllowedAddress(connectionConfigUrl, allowPlainHttp) && isAllowedAddress(touchEndpoint, allowPlainHttp);
 }

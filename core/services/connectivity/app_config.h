@@ -24,8 +24,14 @@ struct AppConfig {
     static QStringList splitEndpoints(const QString& text);
 
     // Whether every address (API addresses, document address, touch address)
-    // is https, or http when `allowPlainHttp`, with a host.
+    // passes isAllowedAddress, and there are at most kMaxApiEndpoints API
+    // addresses.
     bool hasAllowedAddresses(bool allowPlainHttp) const;
+    // An https address (or http when `allowPlainHttp`) with a host and
+    // without user name or password.
+    static bool isAllowedAddress(const QString& address, bool allowPlainHttp);
+
+    static constexpr qsizetype kMaxApiEndpoints = 32;
 
     bool operator==(const AppConfig&) const = default;
 };

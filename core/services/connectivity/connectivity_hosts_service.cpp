@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/errors/exceptions.h"
 #include "core/services/http/http_client.h"
+#include "core/services/http/json_read.h"
 #include "core/utils/error_zone.h"
 
 #include <QDebug>
@@ -27,12 +28,19 @@ QCoro::Task<void> ConnectivityHostsService::fetchAndUpdateConfig() {
                               "the remote configuration is not fetched";
         co_return;
     }
+    if (!AppConfig::isAllowedAddress(address, allowPlainHttp)) {
+        qDebug().noquote() << "ConnectivityHostsService: the document address is not https, the remote configuration "
+                              "is not fetched";
+        co_return;
+    }
 
     std::exception_ptr failure;
     try {
         HttpClientConfig clientConfig;
         clientConfig.connectTimeout = 10s;
         clientConfig.receiveTimeout = 10s;
+        clientConfig.deadline = std::chrono::seconds(buildsettings::kRequestDeadlineSeconds);
+        clientConfig.maxBodyBytes = kMaxDocumentBytes;
         HttpClient client(clientConfig);
         HttpRequestOptions request = client.makeRequest("GET", address);
         request.plainTextResponse = true;
@@ -44,6 +52,9 @@ QCoro::Task<void> ConnectivityHostsService::fetchAndUpdateConfig() {
         }
         const QString plain = DecryptionService::decrypt(body, parameters);
         const std::string text = plain.toStdString();
+        if (!jsonread::nestsWithin(text, HttpClient::kMaxJsonDepth)) {
+            throw BaseAppException(QStringLiteral("The document nests too deep"));
+        }
         AppConfig config = AppConfig::fromJson(nlohmann::ordered_json::parse(text));
         if (!config.hasAllowedAddresses(allowPlainHttp)) {
             throw BaseAppException(QStringLiteral("The document names an address that is not https"));

@@ -16,7 +16,11 @@ public:
     ConnectivityHostsService(std::shared_ptr<AppConfigService> appConfigService, DecryptionParameters parameters,
                              bool allowPlainHttp);
 
+    // Fetches nothing when the document address itself is not allowed.
     QCoro::Task<void> fetchAndUpdateConfig();
+
+    // The largest document taken in: a handful of addresses, encrypted.
+    static constexpr qint64 kMaxDocumentBytes = 256 * 1024;
 
 private:
     std::shared_ptr<AppConfigService> m_appConfigService;

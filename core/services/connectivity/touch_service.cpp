@@ -50,7 +50,8 @@ QCoro::Task<void> TouchServiceImpl::init() {
     std::exception_ptr error;
     try {
         const TouchInfoResponse response = co_await remote->getTouchInfo();
-        static const QRegularExpression twoLetters(QStringLiteral("^[A-Za-z]{2}$"));
+        // \A and \z: "$" would also match before a final line break.
+        static const QRegularExpression twoLetters(QStringLiteral("\\A[A-Za-z]{2}\\z"));
         std::optional<QString> next;
         if (response.locationInfo && twoLetters.match(response.locationInfo->countryCode).hasMatch()) {
             next = response.locationInfo->countryCode.toUpper();

@@ -12,6 +12,15 @@ ApiResponseError ApiResponseError::fromJson(const nlohmann::ordered_json& json) 
     return error;
 }
 
+QString ApiResponseError::message() const { return shownErrorText(detail.value_or(title)); }
+
+QString shownErrorText(const QString& text) {
+    if (text.size() <= kMaxShownErrorLength) return text;
+    qsizetype cut = kMaxShownErrorLength;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 nlohmann::ordered_json ApiResponseError::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["code"] = code;

@@ -21,11 +21,16 @@ struct ApiResponseError {
     static ApiResponseError fromJson(const nlohmann::ordered_json& json);
     // The four keys in the order code, title, id, detail; absent values null.
     nlohmann::ordered_json toJson() const;
-    // "detail", or "title" when there is no detail.
-    QString message() const { return detail.value_or(title); }
+    // "detail", or "title" when there is no detail, cut by shownErrorText.
+    QString message() const;
 
     bool operator==(const ApiResponseError&) const = default;
 };
+
+// An error text from an answer as it may be shown to the user: texts
+// longer than kMaxShownErrorLength are cut there and end with an ellipsis.
+inline constexpr qsizetype kMaxShownErrorLength = 300;
+QString shownErrorText(const QString& text);
 
 // The text of S.networkErrorInvalidResponse (kept out of this header).
 QString apiResponseInvalidResponseText();

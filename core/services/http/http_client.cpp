@@ -1,5 +1,8 @@
 #include "core/services/http/http_client.h"
 
+#include "build_settings.h"
+#include "core/services/http/json_read.h"
+
 #include <QCoroNetworkReply>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
@@ -19,6 +22,8 @@ HttpClientConfig HttpClientConfig::api() {
     config.connectTimeout = 10s;
     config.sendTimeout = 10s;
     config.receiveTimeout = 10s;
+    config.deadline = std::chrono::seconds(buildsettings::kRequestDeadlineSeconds);
+    config.maxBodyBytes = kApiMaxBodyBytes;
     config.contentType = QString::fromLatin1(kJsonContentType);
     config.defaultHeaders = {{"accept", "application/json, text/plain, */*"}, {"User-Agent", "unknown"}};
     return config;
@@ -43,6 +48,8 @@ HttpRequestOptions HttpClient::makeRequest(QByteArray method, QString path, std:
     request.connectTimeout = m_config.connectTimeout;
     request.sendTimeout = m_config.sendTimeout;
     request.receiveTimeout = m_config.receiveTimeout;
+    request.deadline = m_config.deadline;
+    request.maxBodyBytes = m_config.maxBodyBytes;
     request.headers = m_config.defaultHeaders;
     request.contentType = options.contentType.value_or(m_config.contentType);
     for (const auto& [name, value] : options.headers) request.setHeader(name, value);
@@ -95,11 +102,23 @@ QString secondsText(std::chrono::milliseconds limit) {
     return QString::number(seconds, 'g', 6);
 }
 
+int defaultPort(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && defaultPort(a) == defaultPort(b);
+}
+
+
 }  // namespace
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options) {
     using Kind = HttpClientError::Kind;
     QNetworkRequest request(options.uri());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     for (const auto& [name, value] : options.headers) request.setRawHeader(name, value);
     const QByteArray body = options.encodedBody();
     if (options.data && !options.contentType.isEmpty() && !options.header("content-type")) {
@@ -133,13 +152,57 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options) {
         timer.stop();
         arm(options.receiveTimeout);
     });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&] {
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
+        if (options.maxBodyBytes > 0 && (received > options.maxBodyBytes || total > options.maxBodyBytes)) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
         if (requestSent) arm(options.receiveTimeout);
     });
     arm(firstLimit.count() > 0 ? firstLimit : options.receiveTimeout);
 
+    // The overall deadline, which no trickle of bytes restarts.
+    bool pastDeadline = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
+        pastDeadline = true;
+        reply->abort();
+    });
+    if (options.deadline.count() > 0) deadline.start(options.deadline);
+
+    // Redirects stay within the origin: credentials and forms never travel on.
+    bool redirectRefused = false;
+    const QUrl origin = request.url();
+    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [&](const QUrl& target) {
+        if (sameOrigin(origin, origin.resolved(target))) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        redirectRefused = true;
+        reply->abort();
+    });
+
     if (!reply->isFinished()) co_await reply.get();
     timer.stop();
+    deadline.stop();
+
+    auto tooLargeError = [&] {
+        return HttpClientError(Kind::tooLarge, options, std::nullopt,
+                               QStringLiteral("The answer is larger than the limit of %1 bytes").arg(options.maxBodyBytes));
+    };
+    if (tooLarge) throw tooLargeError();
+    if (redirectRefused) {
+        throw HttpClientError(Kind::connectionError, options, std::nullopt,
+                              QStringLiteral("The server redirected the request to another origin"));
+    }
+    if (pastDeadline) {
+        throw HttpClientError(Kind::receiveTimeout, options, std::nullopt,
+                              QStringLiteral("The answer did not complete within the %1-second overall limit")
+                                  .arg(secondsText(options.deadline)));
+    }
 
     if (timedOut) {
         if (requestSent) {
@@ -169,12 +232,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options) {
     response.statusCode = statusAttribute.toInt();
     response.headers = reply->rawHeaderPairs();
     response.rawBody = reply->readAll();
+    if (options.maxBodyBytes > 0 && response.rawBody.size() > options.maxBodyBytes) throw tooLargeError();
     response.request = options;
     const bool success = response.statusCode >= 200 && response.statusCode < 300;
 
     const QByteArray contentType = reply->rawHeader("Content-Type");
     if (declaresJson(contentType) && !options.plainTextResponse) {
         const QByteArray trimmed = response.rawBody.trimmed();
+        const std::string_view text(trimmed.constData(), static_cast<std::size_t>(trimmed.size()));
+        if (!trimmed.isEmpty() && !jsonread::nestsWithin(text, kMaxJsonDepth)) {
+            // Deeper documents are refused before decoding: copying them
+            // would recurse past the stack.
+            throw HttpClientError(Kind::decodeError, options, std::nullopt,
+                                  QStringLiteral("The answer nests deeper than %1 levels").arg(kMaxJsonDepth));
+        }
         if (!trimmed.isEmpty()) {
             Json parsed = Json::parse(trimmed.constBegin(), trimmed.constEnd(), nullptr, false);
             if (parsed.is_discarded()) {

@@ -36,16 +36,25 @@ struct HttpClientConfig {
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds sendTimeout{0};
     std::chrono::milliseconds receiveTimeout{0};
+    // Overall limit of one request and largest answer body; zero: none.
+    std::chrono::milliseconds deadline{0};
+    qint64 maxBodyBytes = 0;
     HttpHeaders defaultHeaders;
     QString contentType;
 
-    // The API clients' configuration: 10-second time-outs, "application/json",
+    // The API clients' configuration: 10-second time-outs, the build's
+    // overall deadline, answers up to kApiMaxBodyBytes, "application/json",
     // "accept" and "User-Agent".
     static HttpClientConfig api();
+
+    static constexpr qint64 kApiMaxBodyBytes = 4 * 1024 * 1024;
 };
 
 class HttpClient {
 public:
+    // Decoded JSON answers may nest this deep; deeper ones are a decoding failure.
+    static constexpr int kMaxJsonDepth = 256;
+
     // A client without configuration and without interceptors.
     HttpClient();
     explicit HttpClient(HttpClientConfig config, std::vector<std::shared_ptr<HttpInterceptor>> interceptors = {});
@@ -59,7 +68,9 @@ public:
                                    QList<QueryParam> query = {}, const RequestOptions& options = {}) const;
 
     // Runs the request through the chain. A status outside 200..299 and every
-    // failure become HttpClientError.
+    // failure become HttpClientError. Redirects are followed only within the
+    // request's origin (scheme, host, port); any other redirect fails the
+    // request without contacting the new address.
     QCoro::Task<HttpResponse> fetch(HttpRequestOptions options);
 
     void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) { m_interceptors.push_back(std::move(interceptor)); }

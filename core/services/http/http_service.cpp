@@ -51,7 +51,7 @@ std::optional<ApiResponseError> envelopeError(const HttpResponse& response) {
         throw e;
     }
     if (const auto* text = std::get_if<QString>(&response.body)) {
-        HttpMethodException e(*text);
+        HttpMethodException e(shownErrorText(*text));
         e.setHttpStatus(response.statusCode);
         throw e;
     }

@@ -122,6 +122,7 @@ QString HttpClientError::kindName(Kind kind) {
     case Kind::cancel: return QStringLiteral("cancel");
     case Kind::connectionError: return QStringLiteral("connectionError");
     case Kind::decodeError: return QStringLiteral("decodeError");
+    case Kind::tooLarge: return QStringLiteral("tooLarge");
     case Kind::unknown: return QStringLiteral("unknown");
     }
     return {};

@@ -50,6 +50,10 @@ struct HttpRequestOptions {
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds sendTimeout{0};
     std::chrono::milliseconds receiveTimeout{0};
+    // The whole exchange, however steadily bytes arrive; zero: none.
+    std::chrono::milliseconds deadline{0};
+    // The largest answer body taken in; a longer one is aborted. Zero: none.
+    qint64 maxBodyBytes = 0;
     // Travels with the request through the chain and into repetitions.
     QVariantMap extra;
     // Take the answer's body as text whatever its content type.
@@ -92,7 +96,8 @@ public:
         badResponse,      // an answer with an error status
         cancel,
         connectionError,  // refused, dropped, unreachable
-        decodeError,      // a success answer whose body cannot be decoded
+        decodeError,      // an answer whose body cannot be decoded (or nests too deep)
+        tooLarge,         // the answer's body exceeds the request's limit
         unknown,
     };
 

@@ -10,10 +10,38 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string_view>
 
 namespace jsonread {
 
 using Json = nlohmann::ordered_json;
+
+// Whether the JSON text nests objects and arrays at most `limit` deep
+// (brackets inside strings do not count). Decoded documents are copied and
+// printed recursively, so deeper ones are refused before decoding.
+inline bool nestsWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
 
 inline const Json& requireObject(const Json& json, const char* what = "value") {
     if (!json.is_object()) throw JsonTypeError(QStringLiteral("Expected a JSON object as %1").arg(QLatin1String(what)));

@@ -18,12 +18,14 @@ QCoro::Task<TokenModel> AuthLocalDatasourceImpl::getTokenModel() {
 QCoro::Task<void> AuthLocalDatasourceImpl::saveTokenModel(TokenModel model) {
     auto store = m_secureStore;
     QPointer<AuthLocalDatasourceImpl> self(this);
+    beginTokenChange();
     co_await store->write(QString::fromLatin1(kTokenModelKey), model.toJsonText());
     if (self) emit self->tokenModelSaved();
 }
 
 QCoro::Task<void> AuthLocalDatasourceImpl::deleteTokenModel() {
     auto store = m_secureStore;
+    beginTokenChange();
     co_await store->remove(QString::fromLatin1(kTokenModelKey));
 }
 

@@ -22,9 +22,21 @@ public:
     virtual QCoro::Task<void> saveTokenModel(TokenModel model) = 0;
     virtual QCoro::Task<void> deleteTokenModel() = 0;
 
+    // Counts the saves and deletions of the tokens begun so far. A result
+    // worked out from the stored tokens (a refresh) applies only while the
+    // count is the one it started with.
+    quint64 tokenGeneration() const { return m_tokenGeneration; }
+
 signals:
     // After new tokens have been stored.
     void tokenModelSaved();
+
+protected:
+    // Called by a save or deletion before it starts.
+    void beginTokenChange() { ++m_tokenGeneration; }
+
+private:
+    quint64 m_tokenGeneration = 0;
 };
 
 class AuthLocalDatasourceImpl final : public AuthLocalDatasource {

@@ -90,6 +90,8 @@ QCoro::Task<bool> AuthInterceptor::refreshOnce() {
 QCoro::Task<bool> AuthInterceptor::runRefresh(Completer<bool> handle) {
     QPointer<AuthInterceptor> self(this);
     auto repository = m_repository;
+    auto local = m_local;
+    const quint64 generation = local->tokenGeneration();
     std::optional<Failure> failure;
     QString otherError;
     bool ok = false;
@@ -130,6 +132,12 @@ QCoro::Task<bool> AuthInterceptor::runRefresh(Completer<bool> handle) {
         } else {
             print(QStringLiteral("Refresh failed with exception: ") + otherError);
         }
+        if (signOut && local->tokenGeneration() != generation) {
+            // A rejection of tokens that have since been replaced (a new
+            // sign-in) or deleted says nothing about the current ones.
+            print(QStringLiteral("Tokens changed during the refresh, not signing out"));
+            signOut = false;
+        }
         if (signOut && self) co_await self->deauthorize();
     }
     if (self) self->m_refreshInProgress.reset();
@@ -146,7 +154,9 @@ QCoro::Task<void> AuthInterceptor::deauthorize() {
     try {
         co_await local->deleteTokenModel();
     } catch (...) {
-        co_return;
+        // Every later 401 passes through, so the login screen is the only
+        // way on, whether or not the dead tokens could be deleted.
+        print(QStringLiteral("Cannot delete the stored tokens: ") + errorzone::describe(std::current_exception()));
     }
     if (appInner) appInner->add(AppEvent::switchNavigation(AppRoutes::loginByEmail));
 }

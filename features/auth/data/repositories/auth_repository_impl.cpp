@@ -60,8 +60,15 @@ QCoro::Task<bool> restoreSteps(Parts parts, QString email) {
 }
 
 QCoro::Task<TokenModel> refreshSteps(Parts parts) {
+    const quint64 generation = parts->local->tokenGeneration();
     const TokenModel stored = co_await parts->local->getTokenModel();
     TokenModel token = co_await parts->remote->refresh(stored.refreshToken);
+    if (parts->local->tokenGeneration() != generation) {
+        // The tokens were replaced (another sign-in) or deleted while the
+        // refresh ran: its answer belongs to the old ones and is dropped.
+        TokenModel current = co_await parts->local->getTokenModel();
+        co_return current;
+    }
     co_await parts->local->saveTokenModel(token);
     co_return token;
 }
