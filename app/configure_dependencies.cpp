@@ -82,7 +82,7 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerSingleton<SharedPreferencesAsync>(
         [](R& r) { return std::make_shared<SharedPreferencesAsync>(r.get<SharedPreferences>()->store()); });
     // 5 E
-    r.registerSingleton<SecureStore>([](R&) -> std::shared_ptr<SecureStore> { return std::make_shared<KeychainSecureStore>(); });
+    r.registerSingleton<SecureStore>([](R&) { return makePlatformSecureStore(); });
     // 6 E
     r.registerSingleton<ConsoleLogger>([](R&) { return std::make_shared<ConsoleLogger>(); });
     // 7 E

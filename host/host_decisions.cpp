@@ -96,4 +96,12 @@ TitleBarTheme titleBarThemeFor(std::optional<std::uint32_t> appsUseLightTheme) {
     return *appsUseLightTheme == 0 ? TitleBarTheme::Dark : TitleBarTheme::Light;
 }
 
+bool announcesThemeChange(std::uint32_t message, const wchar_t* settingArea) {
+    if (message == kColorizationChangedMessage) {
+        return true;
+    }
+    return message == kSettingChangeMessage && settingArea != nullptr &&
+           std::wstring_view(settingArea) == kImmersiveColorSet;
+}
+
 }  // namespace host

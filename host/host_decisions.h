@@ -80,4 +80,15 @@ enum class TitleBarTheme { SystemDefault, Dark, Light };
 // not a 32-bit number) keeps the system default, 0 is dark, anything else light.
 TitleBarTheme titleBarThemeFor(std::optional<std::uint32_t> appsUseLightTheme);
 
+// The window messages that can announce a switch between light and dark:
+// the colourisation change, and the setting change whose area (the text its
+// lParam points at) is "ImmersiveColorSet".
+inline constexpr std::uint32_t kSettingChangeMessage = 0x001A;        // WM_SETTINGCHANGE
+inline constexpr std::uint32_t kColorizationChangedMessage = 0x0320;  // WM_DWMCOLORIZATIONCOLORCHANGED
+inline constexpr std::wstring_view kImmersiveColorSet = L"ImmersiveColorSet";
+
+// Whether the message (with its setting area; null when it has none) asks
+// for the title bar to be set again.
+bool announcesThemeChange(std::uint32_t message, const wchar_t* settingArea);
+
 }  // namespace host

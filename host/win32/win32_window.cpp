@@ -84,8 +84,13 @@ void applySystemTheme(HWND window) {
     ::DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof(dark));
 }
 
-bool isThemeChangeMessage(UINT message) {
-    return message == WM_DWMCOLORIZATIONCOLORCHANGED;
+static_assert(host::kSettingChangeMessage == WM_SETTINGCHANGE);
+static_assert(host::kColorizationChangedMessage == WM_DWMCOLORIZATIONCOLORCHANGED);
+
+bool isThemeChangeMessage(UINT message, LPARAM lParam) {
+    // Only a setting change carries a text in lParam.
+    const wchar_t* area = message == WM_SETTINGCHANGE ? reinterpret_cast<const wchar_t*>(lParam) : nullptr;
+    return host::announcesThemeChange(message, area);
 }
 
 void placeWindow(HWND window, host::PixelRect logical) {

@@ -20,9 +20,9 @@ BOOL CALLBACK findMarkedWindow(HWND window, LPARAM found);
 // Reads "AppsUseLightTheme" and sets the dark or light title bar.
 void applySystemTheme(HWND window);
 
-// Whether `message` says that the system's colours, and with them possibly the
-// app theme, changed.
-bool isThemeChangeMessage(UINT message);
+// Whether `message` says that the app theme may have changed: the
+// colourisation message, or WM_SETTINGCHANGE for "ImmersiveColorSet".
+bool isThemeChangeMessage(UINT message, LPARAM lParam);
 
 // Moves and sizes the window to `logical` scaled to the DPI of the monitor
 // nearest to its origin.

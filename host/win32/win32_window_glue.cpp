@@ -18,8 +18,8 @@ HWND nativeHandle(QWindow* window) {
     return reinterpret_cast<HWND>(window->winId());
 }
 
-// Follows the system's app theme: on every colorisation change the title bar
-// of the main window is set again.
+// Follows the system's app theme: on every colorisation change and every
+// "ImmersiveColorSet" setting change the title bar of the main window is set again.
 class ThemeFollower : public QAbstractNativeEventFilter {
 public:
     explicit ThemeFollower(HWND window) : m_window(window) {}
@@ -29,7 +29,7 @@ public:
             return false;
         }
         const auto* msg = static_cast<const MSG*>(message);
-        if (msg->hwnd == m_window && win32host::isThemeChangeMessage(msg->message)) {
+        if (msg->hwnd == m_window && win32host::isThemeChangeMessage(msg->message, msg->lParam)) {
             win32host::applySystemTheme(m_window);
         }
         return false;

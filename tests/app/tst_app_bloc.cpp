@@ -79,6 +79,7 @@ struct Harness {
     int referrals = 0;
     int consents = 0;
     bool pushInitFails = false;
+    bool firebaseFails = false;
     std::shared_ptr<LocaleRepository> localeRepository;
     std::shared_ptr<AppBloc> bloc;
     std::vector<AppState> states;
@@ -90,6 +91,7 @@ struct Harness {
             auth,
             [this]() -> QCoro::Task<void> {
                 ++firebaseCalls;
+                if (firebaseFails) throw std::runtime_error("firebase start failed");
                 co_return;
             },
             localeRepository);
@@ -188,6 +190,24 @@ private slots:
             QCOMPARE(h.referrals, 0);
             QCOMPARE(h.dashboard->gets, 0);
         }
+    }
+
+    // Any error in the decision leaves the waiting screen for the welcome route.
+    void firstScreenFallsBackToWelcome_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("locale preference of another type") << 0;
+        QTest::newRow("start-up service throws") << 1;
+    }
+    void firstScreenFallsBackToWelcome() {
+        QFETCH(int, fault);
+        Harness h;
+        h.auth->tokens = Tokens::readable;
+        if (fault == 0) h.store->setValue("app_locale", 5);
+        h.firebaseFails = fault == 1;
+        h.build();
+        h.bloc->add(AppEvent::init());
+        QTRY_COMPARE(h.effect(), navigate(AppRoutes::welcome));
+        QVERIFY(h.sink->lines.contains("launch: first screen welcome"));
     }
 
     void startLocale_data() {

@@ -50,6 +50,23 @@ private slots:
             << "GET https://api.example.invalid:8443/v1/x?<query>#frag done";
         QTest::newRow("url without query") << "at http://127.0.0.1:18080/v1/profile ok"
                                            << "at http://127.0.0.1:18080/v1/profile ok";
+        // Addresses inside JSON lines end where the JSON string ends.
+        QTest::newRow("url query before a JSON member")
+            << "https://u:p@h/p?q=1,\"next\":\"keep\"" << "https://h/p?<query>,\"next\":\"keep\"";
+        QTest::newRow("url as a JSON value")
+            << "{\"url\":\"https://u:p@h.example/p?sig=abc\",\"next\":\"keep\"}"
+            << "{\"url\":\"https://h.example/p?<query>\",\"next\":\"keep\"}";
+        QTest::newRow("url in a JSON list") << "[\"https://h.example/a?k=v\"]" << "[\"https://h.example/a?<query>\"]";
+        QTest::newRow("url before a closing bracket") << "{u: https://h.example/?k=v}" << "{u: https://h.example/?<query>}";
+        QTest::newRow("url in a sentence with a comma") << "at https://h.example/p?k=v, then" << "at https://h.example/p?<query>, then";
+        // Nothing secret slips out on the way.
+        QTest::newRow("comma inside a query") << "https://h.example/p?ids=1,2&sig=abc done" << "https://h.example/p?<query> done";
+        QTest::newRow("path with a comma") << "https://h.example/a,b/c?sig=s" << "https://h.example/a,b/c?<query>";
+        QTest::newRow("escaped quotation mark in the password")
+            << "\"https://u:p\\\"w@h.example/x?k=v\"" << "\"https://h.example/x?<query>\"";
+        QTest::newRow("comma and quotation mark in the user info")
+            << "https://u:a,\"b@h.example/x ok" << "https://h.example/x ok";
+        QTest::newRow("bracketed IPv6 host") << "https://u:p@[::1]:8443/p?sig=s end" << "https://[::1]:8443/p?<query> end";
         QTest::newRow("email in sentence") << "Signed in as jane.doe+vpn@mail.example.com today"
                                            << "Signed in as <email> today";
         QTest::newRow("password equals") << "password=hunter2&user=x" << "password=<redacted>&user=x";
@@ -153,11 +170,22 @@ private slots:
 
     void moduleChoosesSinkByLocalAppData() {
         QTemporaryDir dir;
-        qputenv("LOCALAPPDATA", dir.path().toLocal8Bit());
+        // A user name outside any 8-bit code page.
+        const QString base = dir.filePath(QString::fromUtf8("J\u00fcrgen \u0416\u4e2d"));
+        QVERIFY(QDir().mkpath(base));
+        qputenv("LOCALAPPDATA", base.toUtf8());
         auto sink = AppLogSinkModule::create();
         QVERIFY(dynamic_cast<FileAppLogSink*>(sink.get()));
         sink->write(LogLevel::info, "x");
-        QVERIFY(QFile::exists(dir.filePath("Norvane VPN/logs/app.log")));
+        const QString path = base + "/Norvane VPN/logs/app.log";
+        QVERIFY(QFile::exists(path));
+        // The folders it made and the log itself are the user's only.
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                         QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QCOMPARE(QFile::permissions(base + "/Norvane VPN") & all, ownerOnly);
+        QCOMPARE(QFile::permissions(base + "/Norvane VPN/logs") & all, ownerOnly);
+        QCOMPARE(QFile::permissions(path) & all, QFile::ReadOwner | QFile::WriteOwner);
 
         qunsetenv("LOCALAPPDATA");
         auto none = AppLogSinkModule::create();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Compiles every Windows host file that needs no Qt with the MinGW cross
+# Compiles every Windows host file that needs no Qt (and the module's Win32
+# files without Qt) with the MinGW cross
 # compiler, links them into one DLL (so that every Win32 import resolves) and
 # compiles the executable's resources (version, manifest, icon).
 # Usage: mingw_compile.sh <mingw g++> <source root> <output folder> <version>
@@ -13,6 +14,8 @@ fi
 rm -rf "$out"; mkdir -p "$out"
 
 sources=("$root/host/host_decisions.cpp" "$root/host/engine_project.cpp")
+# The module's Win32 files that need no Qt: the Credential Manager side of the secure store.
+sources+=("$root/core/services/storage/credential_chunks.cpp" "$root/core/services/storage/win32_credentials.cpp")
 for f in "$root"/host/win32/*.cpp; do
   if grep -q '^#include <Q' "$f"; then
     echo "skipped (needs Qt): ${f#$root/}"

@@ -167,6 +167,25 @@ private slots:
         QCOMPARE(host::titleBarThemeFor(value), expected);
     }
 
+    void themeChangeMessages_data() {
+        QTest::addColumn<unsigned>("message");
+        QTest::addColumn<QString>("area");  // "(none)": no text
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("colourisation") << 0x0320u << "(none)" << true;
+        QTest::newRow("setting change, immersive colour set") << 0x001Au << "ImmersiveColorSet" << true;
+        QTest::newRow("setting change, other area") << 0x001Au << "intl" << false;
+        QTest::newRow("setting change, no area") << 0x001Au << "(none)" << false;
+        QTest::newRow("setting change, prefix only") << 0x001Au << "Immersive" << false;
+        QTest::newRow("other message with the text") << 0x0010u << "ImmersiveColorSet" << false;
+    }
+    void themeChangeMessages() {
+        QFETCH(unsigned, message);
+        QFETCH(QString, area);
+        QFETCH(bool, expected);
+        const std::wstring text = area.toStdWString();
+        QCOMPARE(host::announcesThemeChange(message, area == "(none)" ? nullptr : text.c_str()), expected);
+    }
+
     void engineProject_data() {
         QTest::addColumn<QChar>("separator");
         QTest::addColumn<QString>("modulePath");

@@ -1,6 +1,7 @@
 #include "core/services/logger/app_log_sink.h"
 
 #include "core/services/logger/redact_for_log.h"
+#include "core/utils/owner_only.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ QString FileAppLogSink::formatLine(const QDateTime& utcTime, LogLevel level, con
 
 void FileAppLogSink::write(LogLevel level, const QString& message) {
     const QFileInfo info(m_filePath);
-    if (!QDir().mkpath(info.absolutePath())) return;
+    if (!owneronly::makeFolder(info.absolutePath())) return;
 
     QFileInfo current(m_filePath);
     if (current.exists() && current.size() > m_sizeLimit) {
@@ -48,6 +49,7 @@ void FileAppLogSink::write(LogLevel level, const QString& message) {
 
     QFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    owneronly::restrict(file);
     file.write(line.toUtf8());
     file.flush();
     file.close();
@@ -56,9 +58,9 @@ void FileAppLogSink::write(LogLevel level, const QString& message) {
 namespace AppLogSinkModule {
 
 QString logFilePath() {
-    const QByteArray base = qgetenv("LOCALAPPDATA");
+    const QString base = qEnvironmentVariable("LOCALAPPDATA");
     if (base.isEmpty()) return {};
-    return QDir(QString::fromLocal8Bit(base)).filePath(QStringLiteral("Norvane VPN/logs/app.log"));
+    return QDir(base).filePath(QStringLiteral("Norvane VPN/logs/app.log"));
 }
 
 std::shared_ptr<AppLogSink> create() {

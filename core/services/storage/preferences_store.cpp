@@ -1,7 +1,9 @@
 #include "core/services/storage/preferences_store.h"
 
 #include "core/errors/exceptions.h"
+#include "core/utils/owner_only.h"
 
+#include <QCoroTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -15,23 +17,23 @@ PreferencesStore::PreferencesStore(QString filePath) : m_filePath(std::move(file
     QFile file(m_filePath);
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "PreferencesStore: cannot read" << m_filePath;
-        return;
+        throw PreferencesUnreadableException(
+            QStringLiteral("Cannot open the preferences file %1: %2").arg(m_filePath, file.errorString()), true);
     }
     const QByteArray bytes = file.readAll();
     Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        qWarning().noquote() << "PreferencesStore: ignoring a file that is not a JSON object:" << m_filePath;
-        return;
+        throw PreferencesUnreadableException(
+            QStringLiteral("The preferences file %1 is not a JSON object").arg(m_filePath), false);
     }
     m_values = std::move(parsed);
 }
 
 QString PreferencesStore::defaultFilePath() {
-    const QByteArray localAppData = qgetenv("LOCALAPPDATA");
+    const QString localAppData = qEnvironmentVariable("LOCALAPPDATA");
     const QString base = localAppData.isEmpty()
                              ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                             : QString::fromLocal8Bit(localAppData);
+                             : localAppData;
     return QDir(base).filePath(QStringLiteral("Norvane VPN/preferences.json"));
 }
 
@@ -51,13 +53,14 @@ QStringList PreferencesStore::keys() const {
 
 void PreferencesStore::save(const Json& values) const {
     const QFileInfo info(m_filePath);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!owneronly::makeFolder(info.absolutePath())) {
         throw StorageException(QStringLiteral("Cannot create the folder of the preferences file"));
     }
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         throw StorageException(QStringLiteral("Cannot write the preferences file: %1").arg(file.errorString()));
     }
+    owneronly::restrict(file);
     const std::string text = values.dump();
     file.write(text.data(), static_cast<qint64>(text.size()));
     if (!file.commit()) {
@@ -142,9 +145,19 @@ Json toJson(const QStringList& list) {
 
 // ---- synchronous handle ----
 
-QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::getInstance(QString filePath) {
+QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::getInstance(QString filePath,
+                                                                            std::chrono::milliseconds retryPause) {
     if (filePath.isEmpty()) filePath = PreferencesStore::defaultFilePath();
-    co_return std::make_shared<SharedPreferences>(std::make_shared<PreferencesStore>(filePath));
+    for (int attempt = 1;; ++attempt) {
+        try {
+            auto opened = std::make_shared<SharedPreferences>(std::make_shared<PreferencesStore>(filePath));
+            co_return opened;
+        } catch (const PreferencesUnreadableException& e) {
+            if (!e.isTransient() || attempt == kOpenAttempts) throw;
+            qWarning().noquote() << "PreferencesStore:" << e.toString() << "- trying again";
+        }
+        co_await QCoro::sleepFor(retryPause);
+    }
 }
 
 std::optional<QString> SharedPreferences::getString(const QString& key) const { return readString(*m_store, key); }

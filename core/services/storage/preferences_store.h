@@ -8,22 +8,39 @@
 // asynchronous handle's clear removes every key.
 #pragma once
 
+#include "core/errors/exceptions.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+
+// The preferences file exists but cannot be read: `transient` when it could
+// not be opened (another program may hold it for a moment), not when its
+// content is not a JSON object.
+class PreferencesUnreadableException : public StorageException {
+public:
+    PreferencesUnreadableException(QString message, bool transient)
+        : StorageException(std::move(message)), m_transient(transient) {}
+    bool isTransient() const { return m_transient; }
+
+private:
+    bool m_transient;
+};
 
 class PreferencesStore {
 public:
     using Json = nlohmann::ordered_json;
 
     // Opens the store on `filePath`, reading the file when it exists. A file
-    // that cannot be read as a JSON object is ignored (the store starts empty
-    // and the next write replaces it).
+    // that exists but cannot be opened or is not a JSON object raises
+    // PreferencesUnreadableException and stays untouched: no write may
+    // replace settings that could not be read.
     explicit PreferencesStore(QString filePath);
 
     // "<data folder>/preferences.json": the data folder is "Norvane VPN"
@@ -55,8 +72,12 @@ public:
     explicit SharedPreferences(std::shared_ptr<PreferencesStore> store) : m_store(std::move(store)) {}
 
     // The awaited registration: opens the store file at `filePath` (the
-    // default file when empty).
-    static QCoro::Task<std::shared_ptr<SharedPreferences>> getInstance(QString filePath = {});
+    // default file when empty). A file that cannot be opened is tried
+    // kOpenAttempts times, `retryPause` apart; a file that stays unreadable
+    // raises PreferencesUnreadableException, and start-up fails.
+    static QCoro::Task<std::shared_ptr<SharedPreferences>> getInstance(
+        QString filePath = {}, std::chrono::milliseconds retryPause = std::chrono::milliseconds(200));
+    static constexpr int kOpenAttempts = 4;
 
     const std::shared_ptr<PreferencesStore>& store() const { return m_store; }
 

@@ -57,6 +57,48 @@ QCoro::Task<void> KeychainSecureStore::remove(QString key) {
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) fail("delete", *job);
 }
 
+CredentialSecureStore::CredentialSecureStore(std::shared_ptr<credentials::CredentialBackend> backend, QString service)
+    : m_backend(std::move(backend)), m_chunks(*m_backend, service.toStdWString()) {}
+
+namespace {
+
+template <typename F>
+auto credentialCall(const char* operation, F&& call) {
+    try {
+        return call();
+    } catch (const credentials::CredentialError& e) {
+        throw SecureStorageException(
+            QStringLiteral("Secure storage %1 failed: %2").arg(QLatin1String(operation), QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> CredentialSecureStore::read(QString key) {
+    const std::optional<std::string> value = credentialCall("read", [&] { return m_chunks.read(key.toStdWString()); });
+    if (!value) co_return std::nullopt;
+    co_return QString::fromStdString(*value);
+}
+
+QCoro::Task<void> CredentialSecureStore::write(QString key, QString value) {
+    const QByteArray utf8 = value.toUtf8();
+    credentialCall("write", [&] { m_chunks.write(key.toStdWString(), std::string_view(utf8.constData(), utf8.size())); });
+    co_return;
+}
+
+QCoro::Task<void> CredentialSecureStore::remove(QString key) {
+    credentialCall("delete", [&] { m_chunks.remove(key.toStdWString()); });
+    co_return;
+}
+
+std::shared_ptr<SecureStore> makePlatformSecureStore() {
+#ifdef Q_OS_WIN
+    return std::make_shared<CredentialSecureStore>(std::make_shared<credentials::WindowsCredentialBackend>());
+#else
+    return std::make_shared<KeychainSecureStore>();
+#endif
+}
+
 void InMemorySecureStore::failIfAsked() const {
     if (m_failing) throw SecureStorageException(QStringLiteral("Secure storage is unavailable"));
 }
@@ -76,6 +118,7 @@ QCoro::Task<void> InMemorySecureStore::write(QString key, QString value) {
 
 QCoro::Task<void> InMemorySecureStore::remove(QString key) {
     failIfAsked();
+    if (m_failingRemovals) throw SecureStorageException(QStringLiteral("Secure storage cannot delete"));
     m_values.remove(key);
     co_return;
 }

@@ -3,10 +3,13 @@
 // the Secret Service on Linux). Tests use InMemorySecureStore.
 #pragma once
 
+#include "core/services/storage/credential_chunks.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class SecureStore {
@@ -21,8 +24,8 @@ public:
     virtual QCoro::Task<void> remove(QString key) = 0;
 };
 
-// The real store. On Windows the entries are written only in the current
-// form of the credential store; there is no fallback to a plain file.
+// The QtKeychain store (the Secret Service on Linux). No fallback to a
+// plain file.
 class KeychainSecureStore final : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service = QStringLiteral("Norvane VPN"));
@@ -35,6 +38,28 @@ private:
     QString m_service;
 };
 
+// A store over a credential store that holds little per entry (the Windows
+// Credential Manager): each value under "<service>/<key>", split into parts
+// when it is longer than one entry holds, read back whole. Failures raise
+// SecureStorageException.
+class CredentialSecureStore final : public SecureStore {
+public:
+    explicit CredentialSecureStore(std::shared_ptr<credentials::CredentialBackend> backend,
+                                   QString service = QStringLiteral("Norvane VPN"));
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString value) override;
+    QCoro::Task<void> remove(QString key) override;
+
+private:
+    std::shared_ptr<credentials::CredentialBackend> m_backend;
+    credentials::ChunkedCredentials m_chunks;
+};
+
+// The platform's store: the Credential Manager in parts on Windows,
+// QtKeychain (the Secret Service) elsewhere.
+std::shared_ptr<SecureStore> makePlatformSecureStore();
+
 class InMemorySecureStore final : public SecureStore {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
@@ -43,6 +68,8 @@ public:
 
     // Test switch: every following operation raises SecureStorageException.
     void setFailing(bool failing) { m_failing = failing; }
+    // Test switch: every following removal raises SecureStorageException.
+    void setFailingRemovals(bool failing) { m_failingRemovals = failing; }
     const QHash<QString, QString>& values() const { return m_values; }
 
 private:
@@ -50,4 +77,5 @@ private:
 
     QHash<QString, QString> m_values;
     bool m_failing = false;
+    bool m_failingRemovals = false;
 };

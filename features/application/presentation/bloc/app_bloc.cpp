@@ -6,6 +6,7 @@
 #include "features/application/domain/repositories/locale_repository.h"
 #include "features/dashboard/domain/repositories/dashboard_repository.h"
 
+#include <QDebug>
 #include <QPointer>
 
 AppBloc::AppBloc(std::shared_ptr<InitAppUseCase> initAppUseCase, std::shared_ptr<AppInnerDatasource> appInnerDatasource,
@@ -55,15 +56,24 @@ QCoro::Task<void> AppBloc::onInit() {
         }
         if (!self || isClosed()) co_return;
     }
+    bool decided = false;
     try {
         const auto [route, locale] = co_await m_initAppUseCase->call();
         if (!self || isClosed()) co_return;
         if (m_loggerService) m_loggerService->log(QStringLiteral("launch: first screen ") + approutes::routeName(route));
         emitState(state().withLocale(locale));
         add(AppEvent::switchNavigation(route));
+        decided = true;
     } catch (...) {
-        // The route tree stays on its initial location.
+        if (!self || isClosed()) co_return;
+        qWarning().noquote() << "AppBloc: the first-screen decision failed:"
+                             << errorzone::describe(std::current_exception());
     }
+    if (decided) co_return;
+    // Whatever failed (a preferences read that throws), the app leaves the
+    // waiting screen: the welcome route, as for an unreadable flag.
+    if (m_loggerService) m_loggerService->log(QStringLiteral("launch: first screen ") + approutes::routeName(AppRoutes::welcome));
+    add(AppEvent::switchNavigation(AppRoutes::welcome));
 }
 
 QCoro::Task<void> AppBloc::onSwitchNavigation(AppRoutes initialLocation) {
