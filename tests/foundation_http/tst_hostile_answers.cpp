@@ -5,7 +5,7 @@
 #include "core/services/http/endpoint_fallback_interceptor.h"
 #include "core/services/http/http_service.h"
 #include "dev_backend.h"
-#include "features/auth/data/auth_remote_datasource.h"
+#include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "foundation/foundation_support.h"
 #include "l10n/s.h"
 #include "support/backend_stack.h"
