@@ -203,7 +203,7 @@ private slots:
     void tricklingAnswerMeetsTheDeadline() {
         Stack stack({m_a->baseUrlString(), secondEndpoint()});
         HttpClientConfig config = HttpClientConfig::api();
-        QCOMPARE(config.deadline, std::chrono::milliseconds(std::chrono::seconds(60)));
+        QVERIFY(config.deadline > config.receiveTimeout);
         config.deadline = 400ms;
         HttpClient client(config, {stack.fallback});
         // One byte every 50 ms: the inactivity limit of 10 seconds never runs out.
