@@ -33,8 +33,8 @@ QString redactForLog(const QString& text) {
     // "<", ">", "\\", "}" or "]" (outside a bracketed IPv6 host), or a comma
     // followed by a blank, a quotation mark or the end, as in a JSON line.
     static const QRegularExpression url(QStringLiteral(
-        R"((https?://)([^/\s@]+@)?((?:\[[0-9A-Fa-f:.]*\]|[^\s?#"<>\\\[\]{}]|,(?![\s"']|$))+))"
-        R"((\?(?:[^\s#"<>\\\[\]{}]|,(?![\s"']|$))*)?)"));
+        R"((https?://)([^/\s@]+@)?((?:\[[0-9A-Fa-f:.]*\]|[^\s?#"<>\\\[\]{},]|,(?![\s"']|$))+))"
+        R"((\?(?:[^\s#"<>\\\[\]{},]|,(?![\s"']|$))*)?)"));
     static const QRegularExpression email(QStringLiteral(R"([\w.%+-]+@[\w-]+(\.[\w-]+)+)"));
     // Key, then the separator with an optional opening quotation mark, then
     // the value: up to the closing mark of a quoted value (escapes honoured),
