@@ -150,9 +150,12 @@ private slots:
         stack.storeTokens(m_a->signIn("user@example.com"));
         m_a->redirect(302, m_a->baseUrlString() + "v1/profile", {"/v1/profile", "GET", 1});
         QCOMPARE(await(stack.authHttp->get("/v1/profile")).statusCode, 200);
+        // Qt 6.4 now and then drops a followed answer ("caching was enabled
+        // after some bytes had been written"); the request is then repeated.
         const auto requests = m_a->requests("GET", "/v1/profile");
-        QCOMPARE(requests.size(), 2);
-        QCOMPARE(requests[1].bearerToken(), requests[0].bearerToken());
+        QVERIFY(requests.size() >= 2);
+        for (const auto& r : requests) QCOMPARE(r.bearerToken(), requests[0].bearerToken());
+        QCOMPARE(m_elsewhere->requests().size(), 0);
     }
 
     // ---- size ----
@@ -211,7 +214,7 @@ private slots:
         // One byte every 50 ms: the inactivity limit of 10 seconds never runs out.
         m_a->trickleAnswers(50ms);
         const HttpResponse response =
-            await(runWithClientErrors(client, client.makeRequest("POST", "/v1/auth/restore", Json{{"email", "x"}})));
+            await(runWithClientErrors(client, client.makeRequest("POST", "/v1/auth/restore", Json{{"email", "user@example.com"}})));
         QCOMPARE(response.statusCode, 200);
         QCOMPARE(m_b->requestCount("POST", "/v1/auth/restore"), 1);
         QCOMPARE(stack.appConfig->defaultEndpoint(), secondEndpoint());
@@ -223,7 +226,7 @@ private slots:
         HttpClient client(config);
         m_a->trickleAnswers(50ms);
         auto error = ftest::errorOf(runWithClientErrors(
-            client, client.makeRequest("POST", m_a->baseUrlString() + "v1/auth/restore", Json{{"email", "x"}})));
+            client, client.makeRequest("POST", m_a->baseUrlString() + "v1/auth/restore", Json{{"email", "user@example.com"}})));
         try {
             std::rethrow_exception(error);
         } catch (const TransportException& e) {
