@@ -72,6 +72,7 @@
 // The registrations in their fixed order. F factory, L lazy single instance,
 // E eager single instance (built now), A awaited single instance. Places whose
 // service is not part of the module yet are listed in docs/app.md.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller owns the registry and awaits the registration
 QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     using R = ServiceRegistry;
     // 1 LanguageBloc F, 2 NotificationsBloc F: with their screens.

@@ -201,17 +201,39 @@ private slots:
     }
 
     void timeoutNamesTheLimit() {
-        Stack stack({m_a->baseUrlString()});
-        m_a->delayAnswers(11s);
+        HttpClientConfig limits = HttpClientConfig::api();
+        limits.connectTimeout = limits.sendTimeout = limits.receiveTimeout = 250ms;
+        Stack stack({m_a->baseUrlString()}, limits);
+        m_a->delayAnswers(2s);
         auto error = ftest::errorOf(stack.http->post("/v1/auth/restore", Json{{"email", "x"}}));
         try {
             std::rethrow_exception(error);
         } catch (const TransportException& e) {
             QCOMPARE(e.kind(), TransportException::Kind::timeout);
-            QVERIFY2(e.message().value_or("").contains("10"), qPrintable(e.message().value_or("")));
+            QVERIFY2(e.message().value_or("").contains("0.25"), qPrintable(e.message().value_or("")));
         } catch (...) {
             QFAIL("expected a time-out");
         }
+    }
+
+    // The client destroyed while its request runs: the request ends as it
+    // would have, with the interceptors it started with.
+    void clientDestroyedMidRequest() {
+        struct Counting : HttpInterceptor {
+            int responses = 0;
+            void onResponse(const HttpResponse&) override { ++responses; }
+        };
+        auto counting = std::make_shared<Counting>();
+        auto client = std::make_unique<HttpClient>(HttpClientConfig::api(),
+                                                   std::vector<std::shared_ptr<HttpInterceptor>>{counting});
+        m_a->delayAnswers(200ms);
+        HttpRequestOptions request = client->makeRequest("POST", m_a->baseUrlString() + "v1/auth/restore",
+                                                         Json{{"email", "user@example.com"}});
+        QCoro::Task<HttpResponse> fetching = client->fetch(request);
+        client.reset();
+        const HttpResponse response = await(std::move(fetching));
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(counting->responses, 1);
     }
 
     // ---- sign-in calls ----

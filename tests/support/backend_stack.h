@@ -1,6 +1,7 @@
 // The backend access layer wired as the registry wires it, over the given
 // base addresses: preferences in a temporary folder, an in-memory secure
-// store, the fail-over and authentication interceptors and both clients.
+// store, the fail-over and authentication interceptors and both clients,
+// these with the given limits (time-outs) and headers.
 #pragma once
 
 #include "core/buses/inner_datasources.h"
@@ -24,7 +25,7 @@
 namespace testsupport {
 
 struct BackendStack {
-    explicit BackendStack(const QStringList& endpoints);
+    explicit BackendStack(const QStringList& endpoints, const HttpClientConfig& clientConfig = HttpClientConfig::api());
 
     // Stores sign-in tokens (anything with accessToken and refreshToken).
     template <typename Tokens>

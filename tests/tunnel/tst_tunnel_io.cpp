@@ -57,6 +57,24 @@ private slots:
         QCOMPARE(result.output, output);
     }
 
+    // The runner destroyed while the command runs: the command ends as it
+    // would have.
+    void runnerDestroyedMidCommand_data() { runnerResults_data(); }
+
+    void runnerDestroyedMidCommand() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QTemporaryDir dir;
+        script(dir, QStringLiteral("tool"), body);
+        auto runner = std::make_unique<IoCommandRunner>(500ms, 300ms, QStringList{dir.path()});
+        QCoro::Task<CommandResult> running = runner->run(ProcessCommand{QStringLiteral("tool"), {}});
+        runner.reset();
+        const CommandResult result = testsupport::run(std::move(running));
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.output, output);
+    }
+
     void runnerMissingProgram() {
         IoCommandRunner runner(500ms, 300ms, {});
         const CommandResult result =

@@ -3,6 +3,7 @@
 #include "core/services/vpn/connection_exceptions.h"
 #include "core/utils/error_zone.h"
 #include "support/coro.h"
+#include "support/events.h"
 #include "../tunnel/tunnel_test_support.h"
 
 #include <QFileInfo>
@@ -142,7 +143,7 @@ private slots:
         // A second disconnect does nothing.
         const int count = log.statuses.size();
         QCOMPARE(errorOf(platform->disconnect()), QString());
-        QTest::qWait(50);
+        testsupport::drainPostedEvents();
         QCOMPARE(log.statuses.size(), count);
         QCOMPARE(sim.violations(), QList<winsim::Violation>());
     }
@@ -298,8 +299,18 @@ private slots:
                  QStringLiteral("Wi-Fi"));
 
         // The network is lost for a few ticks and comes back on the same interface.
+        // Watch ticks read the default route one after another: once the
+        // third has begun, two have found no network.
+        const auto defaultRouteReads = [&sim] {
+            const QList<winsim::CommandRecord> records = sim.commands();
+            return std::count_if(records.cbegin(), records.cend(), [](const winsim::CommandRecord& record) {
+                return record.text() == QStringLiteral("route print -4 0.0.0.0");
+            });
+        };
+        const auto readsBefore = defaultRouteReads();
         sim.loseNetwork();
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(defaultRouteReads() >= readsBefore + 3, 10000);
+        testsupport::drainPostedEvents();
         QCOMPARE(toString(platform->currentStatus().state), toString(TunnelState::connected));
         sim.restoreNetwork();
         QTRY_COMPARE_WITH_TIMEOUT(stateText(log.states()),
@@ -308,6 +319,23 @@ private slots:
 
         testsupport::run(platform->disconnect());
         waitSettled(*platform);
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // The driver destroyed while it waits for the adapter: the start ends
+    // quietly without touching the driver, and the core ends with it.
+    void destroyedWhileStarting() {
+        winsim::Winsim sim;
+        addServerHost(sim);
+        DriverRig rig(sim);
+        StatusLog log;
+        auto platform = startFollowed(rig, log);
+        sim.setAdapterNeverAppears(true);
+        QCoro::Task<void> connecting = platform->connect(sampleConfig());
+        QTRY_VERIFY(!sim.cores().isEmpty());
+        platform.reset();
+        QCOMPARE(errorOf(std::move(connecting)), QString());
+        QTRY_VERIFY(sim.cores().isEmpty());
         QCOMPARE(sim.violations(), QList<winsim::Violation>());
     }
 

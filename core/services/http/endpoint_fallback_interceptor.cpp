@@ -53,6 +53,7 @@ void EndpointFallbackInterceptor::aim(HttpRequestOptions& options, const QString
     }
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): in-out request; HttpClient::fetch awaits each hook with a request of its own frame
 QCoro::Task<void> EndpointFallbackInterceptor::onRequest(HttpRequestOptions& options) {
     const QString endpoint = m_appConfigService->defaultEndpoint();
     if (endpoint.isEmpty()) {

@@ -13,6 +13,7 @@
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): in-out request; fetch awaits each hook with a request of its own frame
 QCoro::Task<void> HttpInterceptor::onRequest(HttpRequestOptions&) { co_return; }
 void HttpInterceptor::onResponse(const HttpResponse&) {}
 QCoro::Task<ErrorDecision> HttpInterceptor::onError(HttpClientError error) { co_return ErrorDecision::next(std::move(error)); }
@@ -29,12 +30,12 @@ HttpClientConfig HttpClientConfig::api() {
     return config;
 }
 
-HttpClient::HttpClient() : m_network(std::make_unique<QNetworkAccessManager>()) {}
+HttpClient::HttpClient() : m_network(std::make_shared<QNetworkAccessManager>()) {}
 
 HttpClient::HttpClient(HttpClientConfig config, std::vector<std::shared_ptr<HttpInterceptor>> interceptors)
     : m_config(std::move(config)),
       m_interceptors(std::move(interceptors)),
-      m_network(std::make_unique<QNetworkAccessManager>()) {}
+      m_network(std::make_shared<QNetworkAccessManager>()) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -57,7 +58,10 @@ HttpRequestOptions HttpClient::makeRequest(QByteArray method, QString path, std:
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequestOptions options) {
-    for (const auto& interceptor : m_interceptors) {
+    // Copied before the first suspension: the client may go while this runs.
+    const std::vector<std::shared_ptr<HttpInterceptor>> interceptors = m_interceptors;
+    const std::shared_ptr<QNetworkAccessManager> network = m_network;
+    for (const auto& interceptor : interceptors) {
         std::exception_ptr failure;
         try {
             co_await interceptor->onRequest(options);
@@ -72,17 +76,17 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequestOptions options) {
     std::optional<HttpClientError> error;
     std::optional<HttpResponse> response;
     try {
-        response = co_await send(options);
+        response = co_await send(network.get(), options);
     } catch (const HttpClientError& e) {
         error = e;
     }
 
     if (response) {
-        for (const auto& interceptor : m_interceptors) interceptor->onResponse(*response);
+        for (const auto& interceptor : interceptors) interceptor->onResponse(*response);
         co_return std::move(*response);
     }
 
-    for (const auto& interceptor : m_interceptors) {
+    for (const auto& interceptor : interceptors) {
         ErrorDecision decision = co_await interceptor->onError(std::move(*error));
         if (decision.response) co_return std::move(*decision.response);
         error = std::move(decision.error);
@@ -115,7 +119,7 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 
 }  // namespace
 
-QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options) {
+QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpRequestOptions options) {
     using Kind = HttpClientError::Kind;
     QNetworkRequest request(options.uri());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -126,8 +130,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options) {
     }
 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        options.data ? m_network->sendCustomRequest(request, options.method, body)
-                     : m_network->sendCustomRequest(request, options.method),
+        options.data ? network->sendCustomRequest(request, options.method, body)
+                     : network->sendCustomRequest(request, options.method),
         [](QNetworkReply* r) {
             r->disconnect();
             r->deleteLater();

@@ -71,15 +71,18 @@ public:
     // failure become HttpClientError. Redirects are followed only within the
     // request's origin (scheme, host, port); any other redirect fails the
     // request without contacting the new address.
+    // The client may be destroyed while a request runs: the request keeps
+    // the interceptors and the network manager it started with until it ends.
     QCoro::Task<HttpResponse> fetch(HttpRequestOptions options);
 
     void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) { m_interceptors.push_back(std::move(interceptor)); }
     const HttpClientConfig& config() const { return m_config; }
 
 private:
-    QCoro::Task<HttpResponse> send(HttpRequestOptions options);
+    // `network` outlives the task (the caller holds it).
+    static QCoro::Task<HttpResponse> send(QNetworkAccessManager* network, HttpRequestOptions options);
 
     HttpClientConfig m_config;
     std::vector<std::shared_ptr<HttpInterceptor>> m_interceptors;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::shared_ptr<QNetworkAccessManager> m_network;
 };

@@ -60,6 +60,7 @@ std::optional<ApiResponseError> envelopeError(const HttpResponse& response) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the client is used before the first suspension only
 QCoro::Task<HttpResponse> runWithClientErrors(HttpClient& client, HttpRequestOptions request) {
     std::optional<HttpClientError> clientError;
     std::exception_ptr other;
@@ -78,14 +79,15 @@ QCoro::Task<HttpResponse> runWithClientErrors(HttpClient& client, HttpRequestOpt
     throw UncaughtHttpException(S::current().networkErrorUnknown());
 }
 
-NonAuthClientProvider::NonAuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback)
-    : m_client(std::make_unique<HttpClient>(HttpClientConfig::api(),
+NonAuthClientProvider::NonAuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback,
+                                             HttpClientConfig config)
+    : m_client(std::make_unique<HttpClient>(std::move(config),
                                             std::vector<std::shared_ptr<HttpInterceptor>>{std::move(fallback)})) {}
 
 AuthClientProvider::AuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback,
-                                       std::shared_ptr<HttpInterceptor> auth)
+                                       std::shared_ptr<HttpInterceptor> auth, HttpClientConfig config)
     : m_client(std::make_unique<HttpClient>(
-          HttpClientConfig::api(), std::vector<std::shared_ptr<HttpInterceptor>>{std::move(fallback), std::move(auth)})) {}
+          std::move(config), std::vector<std::shared_ptr<HttpInterceptor>>{std::move(fallback), std::move(auth)})) {}
 
 HttpServiceImpl::HttpServiceImpl(std::shared_ptr<NonAuthClientProvider> provider) : m_provider(std::move(provider)) {}
 

@@ -21,7 +21,8 @@ QCoro::Task<HttpResponse> runWithClientErrors(HttpClient& client, HttpRequestOpt
 // Holder of the plain API client: configuration + the fail-over interceptor.
 class NonAuthClientProvider {
 public:
-    explicit NonAuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback);
+    explicit NonAuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback,
+                                   HttpClientConfig config = HttpClientConfig::api());
     HttpClient& client() { return *m_client; }
 
 private:
@@ -32,7 +33,8 @@ private:
 // (the auth feature's AuthInterceptor).
 class AuthClientProvider {
 public:
-    AuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback, std::shared_ptr<HttpInterceptor> auth);
+    AuthClientProvider(std::shared_ptr<EndpointFallbackInterceptor> fallback, std::shared_ptr<HttpInterceptor> auth,
+                       HttpClientConfig config = HttpClientConfig::api());
     HttpClient& client() { return *m_client; }
 
 private:

@@ -15,6 +15,17 @@
 
 #include <stdexcept>
 
+namespace {
+
+// The interactor may be gone by the time the state is saved.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension
+QCoro::Task<void> saveStateOf(const std::shared_ptr<VPNInteractor>& interactorRef) {
+    const std::shared_ptr<VPNInteractor> interactor = interactorRef;
+    if (interactor) co_await interactor->saveCurrentState();
+}
+
+}  // namespace
+
 App::App(Services services, BlocProvider blocProvider, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_blocProvider(std::move(blocProvider)) {}
 
@@ -32,9 +43,7 @@ App::Services App::servicesFrom(ServiceRegistry& registry) {
     if (registry.isRegistered<LoggerService>()) services.loggerService = registry.get<LoggerService>();
     if (registry.isRegistered<VPNInteractor>()) {
         std::weak_ptr<VPNInteractor> interactor = registry.get<VPNInteractor>();
-        services.saveVpnState = [interactor]() -> QCoro::Task<void> {
-            if (auto alive = interactor.lock()) co_await alive->saveCurrentState();
-        };
+        services.saveVpnState = [interactor]() { return saveStateOf(interactor.lock()); };
     }
     if (registry.isRegistered<AppFCM>()) {
         std::shared_ptr<AppFCM> fcm = registry.get<AppFCM>();

@@ -57,6 +57,10 @@ struct OutputCollector {
 }  // namespace
 
 QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
+    // The runner may be destroyed while the command runs: every member used
+    // after the first suspension is copied here.
+    const std::chrono::milliseconds limit = m_limit;
+    const std::chrono::milliseconds outputGrace = m_outputGrace;
     auto process = std::make_unique<QProcess>();
     auto collected = std::make_shared<OutputCollector>();
     Completion finished;
@@ -89,7 +93,7 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
         Completion started;
         QObject::connect(p, &QProcess::started, [started]() mutable { started.complete(); });
         QObject::connect(p, &QProcess::errorOccurred, [started]() mutable { started.complete(); });
-        co_await started.wait(m_limit);
+        co_await started.wait(limit);
         if (startFailed.isComplete() || p->state() == QProcess::NotRunning) {
             if (!finished.isComplete()) {
                 co_return CommandResult{-1, command.toString() + QStringLiteral(" could not be started: ") +
@@ -99,12 +103,12 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
     }
 
     int exitCode = -1;
-    const bool ended = co_await finished.wait(m_limit);
+    const bool ended = co_await finished.wait(limit);
     if (ended) {
         exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
     } else {
         p->kill();
-        co_await finished.wait(m_outputGrace);
+        co_await finished.wait(outputGrace);
     }
     // The last output of the pipes.
     collected->text += collected->out.decode(p->readAllStandardOutput());
@@ -112,7 +116,7 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
 
     QString output = collected->text;
     if (exitCode == -1 && output.isEmpty()) {
-        output = command.toString() + QStringLiteral(" did not end within ") + secondsText(m_limit) +
+        output = command.toString() + QStringLiteral(" did not end within ") + secondsText(limit) +
                  QStringLiteral(" s");
     }
     // The process object may still be signalling; delete it from the loop.

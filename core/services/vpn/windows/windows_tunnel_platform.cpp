@@ -131,6 +131,7 @@ void WindowsTunnelPlatform::background(QCoro::Task<void> task) {
 
 // ---- queue and polling ----
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
 QCoro::Task<void> WindowsTunnelPlatform::serially(const std::function<QCoro::Task<void>()>& operationRef) {
     // Copied before the first suspension: the caller's function may be a temporary.
     const std::function<QCoro::Task<void>()> operation = operationRef;
@@ -150,17 +151,23 @@ QCoro::Task<void> WindowsTunnelPlatform::serially(const std::function<QCoro::Tas
     if (error) std::rethrow_exception(error);
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
 QCoro::Task<bool> WindowsTunnelPlatform::until(const std::function<QCoro::Task<bool>()>& checkRef, milliseconds limit) {
     const std::function<QCoro::Task<bool>()> check = checkRef;
+    // The checks call into the driver: none runs once it is gone, and the
+    // caller finds it gone too.
+    QPointer<WindowsTunnelPlatform> self(this);
     const auto deadline = steady_clock::now() + limit;
     const milliseconds poll = m_timings.poll;
     while (steady_clock::now() < deadline) {
         const bool passed = co_await check();
+        if (!self) co_return false;
         if (passed) co_return true;
         co_await pause(poll);
+        if (!self) co_return false;
     }
     const bool last = co_await check();
-    co_return last;
+    co_return self && last;
 }
 
 // ---- connect, start, end, stop ----
@@ -272,10 +279,8 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     phase.start();
     std::exception_ptr error;
     try {
-        const std::function<QCoro::Task<bool>()> adapterAppeared = [this, running, staleIndex]() -> QCoro::Task<bool> {
-            ensureRunning(running);
-            const std::optional<int> index = co_await adapterIndex();
-            co_return index.has_value() && index != staleIndex;
+        const std::function<QCoro::Task<bool>()> adapterAppeared = [this, running, staleIndex]() {
+            return newAdapterPresent(running, staleIndex);
         };
         const bool appeared = co_await until(adapterAppeared, m_timings.adapterWait);
         if (!self) co_return;
@@ -326,6 +331,7 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     }
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller keeps `running` alive until the task has finished
 QCoro::Task<void> WindowsTunnelPlatform::end(const RunningPtr& running) {
     QPointer<WindowsTunnelPlatform> self(this);
     if (!running->stopping && !running->exited) {
@@ -336,10 +342,7 @@ QCoro::Task<void> WindowsTunnelPlatform::end(const RunningPtr& running) {
     running->run->kill();
     co_await running->run->exitCode(m_timings.exitWait);
     if (!self) co_return;
-    const std::function<QCoro::Task<bool>()> adapterGone = [this]() -> QCoro::Task<bool> {
-        const std::optional<int> index = co_await adapterIndex();
-        co_return !index.has_value();
-    };
+    const std::function<QCoro::Task<bool>()> adapterGone = [this]() { return adapterAbsent(); };
     const bool gone = co_await until(adapterGone, m_timings.adapterGoneWait);
     if (!self) co_return;
     if (!gone) {
@@ -373,8 +376,10 @@ QCoro::Task<void> WindowsTunnelPlatform::stop() {
     }
 }
 
-QCoro::Task<void> WindowsTunnelPlatform::teardown(const RunningPtr& runningRef, QElapsedTimer stopwatch,
-                                                  const Completion& doneRef) {
+// Both references are copied before the first suspension (GCC 12, docs/tunnel.md).
+QCoro::Task<void> WindowsTunnelPlatform::teardown(const RunningPtr& runningRef,  // NOLINT(cppcoreguidelines-avoid-reference-coroutine-parameters)
+                                                  QElapsedTimer stopwatch,
+                                                  const Completion& doneRef) {  // NOLINT(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const RunningPtr running = runningRef;
     Completion done = doneRef;
     QPointer<WindowsTunnelPlatform> self(this);
@@ -397,6 +402,7 @@ void WindowsTunnelPlatform::followExit(RunningPtr running) {
     background(awaitExit(running));
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
 QCoro::Task<void> WindowsTunnelPlatform::awaitExit(const RunningPtr& runningRef) {
     const RunningPtr running = runningRef;
     QPointer<WindowsTunnelPlatform> self(this);
@@ -412,6 +418,7 @@ void WindowsTunnelPlatform::onExit(const RunningPtr& running, int code) {
     background(serially([this, running]() { return guardedExitReaction(running); }));
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
 QCoro::Task<void> WindowsTunnelPlatform::guardedExitReaction(const RunningPtr& runningRef) {
     const RunningPtr running = runningRef;
     std::exception_ptr error;
@@ -423,6 +430,7 @@ QCoro::Task<void> WindowsTunnelPlatform::guardedExitReaction(const RunningPtr& r
     if (error) errorzone::report(error, QStringLiteral("reaction to the exit of xray.exe"));
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
 QCoro::Task<void> WindowsTunnelPlatform::exitReaction(const RunningPtr& runningRef) {
     const RunningPtr running = runningRef;
     if (m_running != running) co_return;
@@ -595,17 +603,23 @@ QCoro::Task<void> WindowsTunnelPlatform::checkNetwork() {
         m_log.write(QStringLiteral("the default route moved from \"") + running->interfaceName + QStringLiteral("\" to \"") +
                     *name + QStringLiteral("\": restarting xray.exe"));
     }
-    const std::function<QCoro::Task<void>()> restartOnNewRoute = [this, running]() -> QCoro::Task<void> {
-        if (m_running != running || !m_machine.networkChanged()) co_return;
-        report();
-        co_await restart(running->config);
-    };
+    const std::function<QCoro::Task<void>()> restartOnNewRoute = [this, running]() { return routeRestart(running); };
     co_await serially(restartOnNewRoute);
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): used before the first suspension only
+QCoro::Task<void> WindowsTunnelPlatform::routeRestart(const RunningPtr& running) {
+    if (m_running != running || !m_machine.networkChanged()) co_return;
+    report();
+    const WindowsXrayConfig config = running->config;
+    co_await restart(config);
 }
 
 // ---- the DNS probe ----
 
-QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(const RunningPtr& running) {
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
+QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(const RunningPtr& runningRef) {
+    const RunningPtr running = runningRef;
     QPointer<WindowsTunnelPlatform> self(this);
     const auto deadline = steady_clock::now() + m_timings.probeBudget;
     while (steady_clock::now() < deadline) {
@@ -635,6 +649,7 @@ QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(const RunningPtr& ru
 
 // ---- leftovers of earlier runs ----
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
 QCoro::Task<void> WindowsTunnelPlatform::guardedCleanUp(const Completion& doneRef) {
     Completion done = doneRef;
     QPointer<WindowsTunnelPlatform> self(this);
@@ -687,15 +702,24 @@ QCoro::Task<void> WindowsTunnelPlatform::removeLeftoverDevices() {
     }
 }
 
+QCoro::Task<bool> WindowsTunnelPlatform::adapterAbsent() {
+    const std::optional<int> index = co_await adapterIndex();
+    co_return !index.has_value();
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): used before the first suspension only
+QCoro::Task<bool> WindowsTunnelPlatform::newAdapterPresent(const RunningPtr& running, std::optional<int> staleIndex) {
+    ensureRunning(running);
+    const std::optional<int> index = co_await adapterIndex();
+    co_return index.has_value() && index != staleIndex;
+}
+
 QCoro::Task<std::optional<int>> WindowsTunnelPlatform::stopLeftoverAdapter() {
     QPointer<WindowsTunnelPlatform> self(this);
     const std::optional<int> present = co_await adapterIndex();
     if (!present) co_return std::nullopt;
     if (!self) co_return std::nullopt;
-    const std::function<QCoro::Task<bool>()> gone = [this]() -> QCoro::Task<bool> {
-        const std::optional<int> index = co_await adapterIndex();
-        co_return !index.has_value();
-    };
+    const std::function<QCoro::Task<bool>()> gone = [this]() { return adapterAbsent(); };
     const bool wentAway = co_await until(gone, m_timings.leftoverGoneWait);
     if (wentAway) co_return std::nullopt;
     if (!self) co_return std::nullopt;

@@ -118,6 +118,10 @@ private:
     QCoro::Task<void> checkNetwork();
     QCoro::Task<bool> probeThroughServer(const RunningPtr& running);
     QCoro::Task<std::optional<int>> stopLeftoverAdapter();
+    // Checks for `until`.
+    QCoro::Task<bool> adapterAbsent();
+    QCoro::Task<bool> newAdapterPresent(const RunningPtr& running, std::optional<int> staleIndex);
+    QCoro::Task<void> routeRestart(const RunningPtr& running);
     QCoro::Task<void> guardedCleanUp(const Completion& done);
 
     void writeConfigFile(const QByteArray& text);

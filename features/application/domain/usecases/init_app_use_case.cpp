@@ -10,14 +10,20 @@ InitAppUseCase::InitAppUseCase(std::shared_ptr<AuthRepository> authRepository, F
       m_localeRepository(std::move(localeRepository)) {}
 
 QCoro::Task<std::pair<AppRoutes, l10n::AppLocale>> InitAppUseCase::call() {
-    if (m_firebaseApp) co_await m_firebaseApp();
+    // The use case may be destroyed while this runs: nothing of it is used
+    // after the first suspension.
+    const std::shared_ptr<AuthRepository> authRepository = m_authRepository;
+    const FirebaseApp firebaseApp = m_firebaseApp;
+    const std::shared_ptr<LocaleRepository> localeRepository = m_localeRepository;
 
-    const std::optional<l10n::AppLocale> saved = co_await m_localeRepository->getSavedLocale();
-    const l10n::AppLocale locale = saved ? *saved : m_localeRepository->getSystemLocale();
+    if (firebaseApp) co_await firebaseApp();
+
+    const std::optional<l10n::AppLocale> saved = co_await localeRepository->getSavedLocale();
+    const l10n::AppLocale locale = saved ? *saved : localeRepository->getSystemLocale();
 
     bool tokensReadable = false;
     try {
-        co_await m_authRepository->getTokenModel();
+        co_await authRepository->getTokenModel();
         tokensReadable = true;
     } catch (...) {
     }
@@ -25,7 +31,7 @@ QCoro::Task<std::pair<AppRoutes, l10n::AppLocale>> InitAppUseCase::call() {
 
     bool wasAuthorized = false;
     try {
-        wasAuthorized = co_await m_authRepository->checkUserWasAuthorized();
+        wasAuthorized = co_await authRepository->checkUserWasAuthorized();
     } catch (...) {
         wasAuthorized = false;
     }

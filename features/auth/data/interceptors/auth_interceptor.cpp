@@ -20,6 +20,7 @@ AuthInterceptor::AuthInterceptor(std::shared_ptr<AuthLocalDatasource> local, std
     connect(m_local.get(), &AuthLocalDatasource::tokenModelSaved, this, [this] { m_deauthorized = false; });
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): in-out request; HttpClient::fetch awaits each hook with a request of its own frame
 QCoro::Task<void> AuthInterceptor::onRequest(HttpRequestOptions& options) {
     auto local = m_local;
     auto clientInfo = m_clientInfo;

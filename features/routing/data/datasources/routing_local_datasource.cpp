@@ -20,6 +20,7 @@ QCoro::Task<QList<RuleModel>> RoutingLocalDatasourceImpl::readAll() {
     co_return rules;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): used before the first suspension only
 QCoro::Task<void> RoutingLocalDatasourceImpl::writeAll(const QList<RuleModel>& rules) {
     QStringList texts;
     texts.reserve(rules.size());
