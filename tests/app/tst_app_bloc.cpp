@@ -11,6 +11,7 @@
 #include "features/auth/domain/repositories/auth_repository.h"
 #include "features/dashboard/domain/repositories/dashboard_repository.h"
 #include "support/coro.h"
+#include "support/events.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -184,7 +185,7 @@ private slots:
             // The start locale "en" equals the first state: navigate, then subscribe.
             QCOMPARE(h.states.size(), std::size_t(2));
         } else {
-            QTest::qWait(20);
+            testsupport::drainPostedEvents();
             QCOMPARE(h.effect(), navigate(AppRoutes(route)));
             QCOMPARE(h.pushInits, 0);
             QCOMPARE(h.referrals, 0);
@@ -249,7 +250,7 @@ private slots:
         const std::size_t published = h.states.size();
         // The same switch again publishes nothing.
         h.bus->add(AppEvent::switchNavigation(AppRoutes::loginByEmail));
-        QTest::qWait(30);
+        testsupport::drainPostedEvents();
         QCOMPARE(h.states.size(), published);
         // A sign-in runs the main branch again.
         h.bus->add(AppEvent::switchNavigation(AppRoutes::main));
@@ -269,7 +270,7 @@ private slots:
         h.bloc->add(AppEvent::init());
         QTRY_COMPARE(zone.size(), std::size_t(1));
         QCOMPARE(zone.front(), QString("push registration failed"));
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         QCOMPARE(h.effect(), navigate(AppRoutes::main));
         QCOMPARE(h.referrals, 0);
     }
@@ -303,7 +304,7 @@ private slots:
         QVERIFY(!h.bus->hasListener());
         h.bus->add(AppEvent::switchNavigation(AppRoutes::welcome));
         h.bloc->add(AppEvent::init());
-        QTest::qWait(30);
+        testsupport::drainPostedEvents();
         QVERIFY(h.states.empty());
         QCOMPARE(h.firebaseCalls, 0);
     }

@@ -1,4 +1,5 @@
 #include "core/buses/inner_datasources.h"
+#include "support/events.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -34,7 +35,7 @@ private slots:
         QVERIFY(bus.add(RoutingEvent::init()));
         std::vector<RoutingEvent> seen;
         auto sub = bus.listen([&](const RoutingEvent& e) { seen.push_back(e); });
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         QVERIFY(seen.empty());
         bus.add(RoutingEvent::deleteRule(3));
         QTRY_COMPARE(seen.size(), std::size_t(1));
@@ -49,7 +50,7 @@ private slots:
         bus.add(AppLifecycleEvent::change(AppLifecycleState::paused));
         auto b = bus.listen([&](const AppLifecycleEvent&) { ++late; });
         QTRY_COMPARE(early, 1);
-        QTest::qWait(10);
+        testsupport::drainPostedEvents();
         QCOMPARE(late, 0);
     }
 
@@ -60,7 +61,7 @@ private slots:
         bus.add(ServicePlanEvent::init());
         sub.cancel();
         QVERIFY(!sub.isActive());
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         QCOMPARE(count, 0);
         QVERIFY(!bus.hasListener());
     }
@@ -74,7 +75,7 @@ private slots:
         }
         QVERIFY(!bus.hasListener());
         bus.add(AppEvent::init());
-        QTest::qWait(10);
+        testsupport::drainPostedEvents();
         QCOMPARE(count, 0);
     }
 
@@ -88,7 +89,7 @@ private slots:
         QVERIFY(!bus->add(AppEvent::init()));
         auto late = bus->listen([&](const AppEvent&) { ++count; });
         QVERIFY(!late.isActive());
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         QCOMPARE(count, 0);
         // A handle that outlives its bus is harmless.
         bus.reset();
@@ -105,7 +106,7 @@ private slots:
         });
         bus.add(AppEvent::init());
         bus.add(AppEvent::init());
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         QCOMPARE(count, 1);
     }
 

@@ -2,6 +2,7 @@
 // configuration request, the tunnel, the check-in, the report, the guard.
 // Everything stays on loopback.
 #include "support/backend_stack.h"
+#include "support/events.h"
 #include "support/winsim_fixture.h"
 #include "../connection_engine/fakes.h"
 #include "core/buses/inner_datasources.h"
@@ -97,7 +98,7 @@ struct Client : testsupport::BackendStack {
         interactor = std::make_unique<VPNInteractor>(
             platform, [v = validation] { return v; }, [r = reporting] { return r; }, nullptr, interactorOptions);
         // The interactor's start-up (listening, the first status read).
-        QTest::qWait(50);
+        testsupport::drainPostedEvents();
     }
 
     ~Client() {

@@ -45,6 +45,7 @@ public:
     QDateTime since = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0));
     TunnelStatus current;
     int connects = 0;
+    int connectsEnded = 0;
     int disconnects = 0;
     int clears = 0;
     std::optional<ConfigWithOutbound> lastConfig;
@@ -54,6 +55,7 @@ public:
         lastConfig = config;
         publish({TunnelState::connecting, std::nullopt});
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        ++connectsEnded;
         switch (start) {
         case Start::succeed: publish({TunnelState::connected, since}); break;
         case Start::fail:

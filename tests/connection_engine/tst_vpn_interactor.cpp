@@ -5,6 +5,7 @@
 #include "core/services/vpn/vpn_interactor.h"
 #include "core/utils/error_zone.h"
 #include "fakes.h"
+#include "support/events.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -42,7 +43,7 @@ struct Rig {
         QObject::connect(interactor.get(), &VPNInteractor::changed, interactor.get(),
                          [this] { seen.append(interactor->status()); });
         // Let the start-up (listening, first status read) run.
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         seen.clear();
     }
 };
@@ -141,10 +142,10 @@ private slots:
         QCOMPARE(rig.interactor->status(), ConnectionStatus::disconnected());
 
         // The check-in answers now: nothing changes.
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         rig.seen.clear();
         rig.validation->gate.complete(Done{});
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         QVERIFY(rig.seen.isEmpty());
         QCOMPARE(rig.interactor->status(), ConnectionStatus::disconnected());
         QVERIFY(rig.reporting->calls.isEmpty());
@@ -174,7 +175,8 @@ private slots:
         rig.platform->start = FakeTunnelPlatform::Start::connectedLater;
         auto connect = rig.interactor->connect(configWith(QStringLiteral("cfg-5")));
         // The tunnel is restarting: connecting, no check-in yet.
-        QTest::qWait(30);
+        QTRY_COMPARE(rig.platform->connectsEnded, 1);
+        testsupport::drainPostedEvents();
         QVERIFY(rig.validation->configIds.isEmpty());
         rig.platform->publish({TunnelState::connected, rig.platform->since});
         QVERIFY(!conntest::runCatching(std::move(connect)));
@@ -255,14 +257,14 @@ private slots:
         auto subscription = manager.statusStream().listen([&](const ConnectionStatus& s) { published.append(s); });
 
         platform->publish({TunnelState::connecting, std::nullopt});
-        QTest::qWait(10);
+        testsupport::drainPostedEvents();
         QVERIFY(published.isEmpty());  // not listening yet
 
         manager.startListening();  // reads connecting from the platform
         platform->publish({TunnelState::connected, platform->since});
         platform->publish({TunnelState::connected, platform->since});  // equal: once
         QTRY_COMPARE(published.size(), 2);
-        QTest::qWait(10);
+        testsupport::drainPostedEvents();
         QCOMPARE(published, (QList<ConnectionStatus>{ConnectionStatus::connecting(),
                                                       ConnectionStatus::connected({platform->since})}));
         QCOMPARE(manager.lastStatus(), ConnectionStatus::connected({platform->since}));

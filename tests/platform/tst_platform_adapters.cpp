@@ -25,6 +25,7 @@
 #include "features/auth/domain/repositories/google_repository.h"
 #include "platform/platform_test_support.h"
 #include "support/coro.h"
+#include "support/events.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -276,7 +277,7 @@ private slots:
         QVERIFY(!fcm.isSubscribed());
         QVERIFY(!notifications->received.hasListener());
         notifications->received.add(PushMessage{"3", "Late", "after dispose"});
-        QTest::qWait(20);
+        testsupport::drainPostedEvents();
         QCOMPARE(inFront.size(), 1);
         fcm.dispose();  // a second dispose is harmless
     }
