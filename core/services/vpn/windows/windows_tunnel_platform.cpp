@@ -328,6 +328,7 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
                         .arg(phase.elapsed())
                         .arg(stopwatch.elapsed()));
         m_running = running;
+        m_adapterLeftToStart = false;
     } catch (...) {
         error = std::current_exception();
     }
@@ -694,7 +695,7 @@ QCoro::Task<void> WindowsTunnelPlatform::releaseAbandonedAdapter() {
     // clears and sets the routes. Should it fail before its core takes the
     // adapter over, the routes are cleared then.
     if (m_activeStarts > 0 || m_running || m_machine.state() != TunnelState::disconnected) {
-        m_adapterLeftToStart = true;
+        if (!m_running) m_adapterLeftToStart = true;
         co_return;
     }
     co_await clearAbandonedAdapter();
