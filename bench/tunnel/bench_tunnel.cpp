@@ -2,10 +2,15 @@
 // network, with no tool latency and with Windows-like latency. Prints the
 // median and 95th percentile of the time to connected with its breakdown,
 // the processes started per connect, and the idle cost of the route watch.
+// Failed connects are counted and printed with their errors; the program
+// then ends with exit code 1.
 //
 //     bench_tunnel [cycles=10] [idle-seconds=9]
 
+#include "support/coro.h"
 #include "support/winsim_fixture.h"
+
+#include "core/utils/error_zone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,29 +51,43 @@ void waitMs(int ms) {
     loop.exec();
 }
 
-template <typename T>
-T await(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
+// Runs the task to its end; its error, when it failed, is printed and counted.
+bool await(QCoro::Task<void> task, const char* what, int& failures) {
+    const std::exception_ptr error = testsupport::runCatching(std::move(task));
+    if (!error) return true;
+    ++failures;
+    std::printf("  %s failed: %s\n", what, qPrintable(errorzone::describe(error)));
+    return false;
 }
 
-void runScenario(const char* title, bool windowsLike, int cycles, int idleSeconds) {
+// Returns the number of failed operations.
+int runScenario(const char* title, bool windowsLike, int cycles, int idleSeconds) {
     winsim::Winsim sim;
     sim.setHost(QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5"));
     if (windowsLike) sim.setWindowsLikeLatency();
     DriverRig rig(sim);
     rig.options.timings = WindowsTunnelTimings{};  // the product's limits
     auto platform = WindowsTunnelPlatform::withOptions(rig.options);
-    await(platform->settle());
+    int failures = 0;
+    int failedConnects = 0;
+    std::printf("\n%s (%d cycles)\n", title, cycles);
+    await(platform->settle(), "start-up clean-up", failures);
 
     static const QRegularExpression line(QStringLiteral(
         "connected \\(xray\\.exe pid \\d+\\): prepared (\\d+) ms, adapter (\\d+) ms, routes and DNS (\\d+) ms, "
         "first answer through the server (\\d+) ms, total (\\d+) ms"));
     std::vector<Sample> samples;
+    bool connected = false;
     for (int i = 0; i < cycles; ++i) {
         sim.clearCommands();
         QElapsedTimer timer;
         timer.start();
-        await(platform->connect(sampleConfig()));
+        connected = await(platform->connect(sampleConfig()), "connect", failures);
+        if (!connected) {
+            ++failedConnects;
+            await(platform->settle(), "end of the failed start", failures);
+            continue;
+        }
         Sample sample;
         sample.total = timer.elapsed();
         sample.processes = sim.commands().size();
@@ -81,21 +100,25 @@ void runScenario(const char* title, bool windowsLike, int cycles, int idleSecond
             sample.routes = last.captured(3).toDouble();
             sample.answer = last.captured(4).toDouble();
         }
-        if (i + 1 < cycles) {
-            await(platform->disconnect());
-            await(platform->settle());
-        }
         samples.push_back(sample);
+        if (i + 1 < cycles) {
+            await(platform->disconnect(), "disconnect", failures);
+            await(platform->settle(), "end of the disconnected core", failures);
+        }
     }
 
-    // Idle cost of the route watch while connected.
-    sim.clearCommands();
-    const double cpuBefore = cpuSeconds();
-    waitMs(idleSeconds * 1000);
-    const double cpu = cpuSeconds() - cpuBefore;
-    const int idleProcesses = sim.commands().size();
-    await(platform->disconnect());
-    await(platform->settle());
+    // Idle cost of the route watch while connected (after a connect that held).
+    double cpu = 0;
+    int idleProcesses = 0;
+    if (connected) {
+        sim.clearCommands();
+        const double cpuBefore = cpuSeconds();
+        waitMs(idleSeconds * 1000);
+        cpu = cpuSeconds() - cpuBefore;
+        idleProcesses = sim.commands().size();
+        await(platform->disconnect(), "disconnect", failures);
+        await(platform->settle(), "end of the disconnected core", failures);
+    }
 
     const auto column = [&](double Sample::*field) {
         std::vector<double> values;
@@ -104,7 +127,7 @@ void runScenario(const char* title, bool windowsLike, int cycles, int idleSecond
     };
     std::vector<double> processes;
     for (const auto& s : samples) processes.push_back(s.processes);
-    std::printf("\n%s (%d cycles)\n", title, cycles);
+    std::printf("  failed connects: %d of %d\n", failedConnects, cycles);
     std::printf("  %-34s %10s %10s\n", "", "median ms", "p95 ms");
     const std::pair<const char*, double Sample::*> rows[] = {
         {"time to connected (connect call)", &Sample::total}, {"  prepared", &Sample::prepared},
@@ -117,9 +140,17 @@ void runScenario(const char* title, bool windowsLike, int cycles, int idleSecond
     std::printf("  processes started per connect: median %.0f, p95 %.0f\n", percentile(processes, 0.5),
                 percentile(processes, 0.95));
     const double perMinute = 60.0 / idleSeconds;
-    std::printf("  route watch while connected: %.1f processes/min, %.2f CPU s/min (driver and tools)\n",
-                idleProcesses * perMinute, cpu * perMinute);
-    if (!sim.violations().isEmpty()) std::printf("  contract violations: %lld\n", static_cast<long long>(sim.violations().size()));
+    if (connected) {
+        std::printf("  route watch while connected: %.1f processes/min, %.2f CPU s/min (driver and tools)\n",
+                    idleProcesses * perMinute, cpu * perMinute);
+    } else {
+        std::printf("  route watch while connected: not measured (the last connect failed)\n");
+    }
+    if (!sim.violations().isEmpty()) {
+        failures += static_cast<int>(sim.violations().size());
+        std::printf("  contract violations: %lld\n", static_cast<long long>(sim.violations().size()));
+    }
+    return failures;
 }
 
 }  // namespace
@@ -129,7 +160,8 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("WindowsTunnel.debug=false"));
     const int cycles = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     const int idleSeconds = argc > 2 ? std::max(3, atoi(argv[2])) : 9;
-    runScenario("stand-in tools without latency", false, cycles, idleSeconds);
-    runScenario("stand-in tools with Windows-like latency", true, cycles, idleSeconds);
-    return 0;
+    int failures = runScenario("stand-in tools without latency", false, cycles, idleSeconds);
+    failures += runScenario("stand-in tools with Windows-like latency", true, cycles, idleSeconds);
+    if (failures > 0) std::printf("\n%d operations failed\n", failures);
+    return failures > 0 ? 1 : 0;
 }

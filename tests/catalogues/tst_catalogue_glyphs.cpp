@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QRawFont>
@@ -17,6 +18,11 @@
 using namespace cataloguetest;
 
 namespace {
+
+// The room for the text of a full-width button with a picture in the 430-px
+// window: the widest of these texts among the catalogues given with the
+// product (Kyrgyz "Электрондук почта менен катталуу", 286 px) sets it.
+constexpr qreal kButtonTextRoom = 290;
 
 // The glyph runs of the text laid out on one line, as a label draws it.
 QList<QGlyphRun> glyphRunsOf(const QString& text, const QFont& font) {
@@ -126,6 +132,36 @@ private slots:
             for (const QString& line : linesWithMissingGlyphs(shown.text, font)) {
                 failures << QStringLiteral("%1: \"%2\" lacks %3")
                                 .arg(shown.key, line, uncoveredCharacters(line, font).join(u' '));
+            }
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
+    // The full-width buttons with a picture (CustomButton: the picture, 10 px,
+    // then the text in the 16 px semibold style on one line, cut with an
+    // ellipsis): a text wider than kButtonTextRoom loses its end.
+    void buttonTextsFit_data() {
+        QTest::addColumn<QString>("code");
+        for (const QString& code : QStringList{QStringLiteral("en")} + translatedCodes()) {
+            QTest::newRow(qPrintable(code)) << code;
+        }
+    }
+    void buttonTextsFit() {
+        QFETCH(QString, code);
+        QFont font = m_font;
+        font.setWeight(QFont::DemiBold);
+        const QFontMetricsF metrics(font);
+        useLanguage(code);
+        const QList<std::pair<QString, QString>> buttons = {
+            {QStringLiteral("signUpWithEmail"), textOf("signUpWithEmail")},
+            {QStringLiteral("sigInContinue + commonGoogle"),
+             textOf("sigInContinue") + QLatin1Char(' ') + textOf("commonGoogle")},
+        };
+        QStringList failures;
+        for (const auto& [what, text] : buttons) {
+            const qreal width = metrics.horizontalAdvance(text);
+            if (width > kButtonTextRoom) {
+                failures << QStringLiteral("%1: \"%2\" is %3 px").arg(what, text).arg(width, 0, 'f', 0);
             }
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));

@@ -57,13 +57,36 @@ WindowsTunnelTimings shrunk() {
     return t;
 }
 
+// The client's check-in, counting the calls that have ended.
+class ObservedCheckIn : public ConnectionValidationService {
+public:
+    explicit ObservedCheckIn(std::shared_ptr<ConnectionValidationService> inner) : m_inner(std::move(inner)) {}
+
+    int ended = 0;
+
+    QCoro::Task<void> validateConnection(std::optional<QString> configId, std::chrono::milliseconds limit) override {
+        std::shared_ptr<ConnectionValidationService> inner = m_inner;
+        std::exception_ptr error;
+        try {
+            co_await inner->validateConnection(configId, limit);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        ++ended;
+        if (error) std::rethrow_exception(error);
+    }
+
+private:
+    std::shared_ptr<ConnectionValidationService> m_inner;
+};
+
 const RemoteVpnServerEntity kServer{QStringLiteral("de-1"), QStringLiteral("DE"), false};
 
 // The client wired as the registry wires it, the tunnel on the stand-ins.
 struct Client : testsupport::BackendStack {
     std::shared_ptr<LoggerService> logger;
     std::shared_ptr<WindowsTunnelPlatform> platform;
-    std::shared_ptr<ConnectionValidationService> validation;
+    std::shared_ptr<ObservedCheckIn> validation;
     std::shared_ptr<VpnErrorReportingService> reporting;
     std::shared_ptr<VpnRepository> vpnRepository;
     ManualTimer guard;
@@ -73,8 +96,8 @@ struct Client : testsupport::BackendStack {
         storeTokens(backend.signIn(QStringLiteral("user@example.com")));
 
         logger = std::make_shared<LoggerService>(std::make_shared<NoCrashReporter>(), std::make_shared<NoAppLogSink>());
-        validation = std::make_shared<ConnectionValidationServiceImpl>(
-            std::make_shared<TouchRemoteDatasourceImpl>(authHttp), logger);
+        validation = std::make_shared<ObservedCheckIn>(std::make_shared<ConnectionValidationServiceImpl>(
+            std::make_shared<TouchRemoteDatasourceImpl>(authHttp), logger));
         reporting = std::make_shared<VpnErrorReportingServiceImpl>(
             std::make_shared<VpnReportRemoteDatasourceImpl>(authHttp), logger);
         vpnRepository = std::make_shared<VpnRepositoryImpl>(std::make_shared<VpnRemoteDatasourceImpl>(authHttp), converter);
@@ -208,8 +231,9 @@ private slots:
         QCOMPARE(errorText<ConnectionValidationException>(error),
                  QStringLiteral("ConnectionValidationException: Touch validation failed: Not found"));
 
+        // The report follows the error in the background.
+        QTRY_COMPARE(m_backend->requestCount("POST", "/v1/client/connection/report"), 1);
         const auto reports = m_backend->requests("POST", "/v1/client/connection/report");
-        QCOMPARE(reports.size(), 1);
         const Json body = Json::parse(reports.first().body.toStdString());
         const auto touch = m_backend->requests("GET", "/v1/client/connection/touch").first();
         QCOMPARE(QString::fromStdString(body.dump()),
@@ -217,6 +241,29 @@ private slots:
                      .arg(touch.query.queryItemValue("config_id")));
         QCOMPARE(routesAtReport, std::optional<bool>(false));
         QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+    }
+
+    void disconnectDuringTheCheckIn() {
+        Client client(*m_backend, *m_sim);
+        m_backend->delayAnswers(1500ms, {.path = QStringLiteral("/v1/client/connection/touch")});
+        QList<ConnectionStatus> seen;
+        QObject::connect(client.interactor.get(), &VPNInteractor::changed, client.interactor.get(),
+                         [&] { seen.append(client.interactor->status()); });
+        auto connect = client.connect(ConfigRequestEntity::fromServer(kServer));
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend->requestCount("GET", "/v1/client/connection/touch"), 1, 20000);
+
+        conntest::run(client.interactor->disconnect());
+        const std::exception_ptr error = conntest::runCatching(std::move(connect));
+        QVERIFY2(!error, qPrintable(errorzone::describe(error)));
+        QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+        QVERIFY(!m_sim->halfRoutesPresent());
+
+        // The check-in succeeds now, with the tunnel down: nothing changes.
+        QTRY_COMPARE_WITH_TIMEOUT(client.validation->ended, 1, 10000);
+        QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+        QVERIFY(!seen.contains(ConnectionStatus::connected({kValidatedAt})));
+        QCOMPARE(toString(client.platform->currentStatus().state), toString(TunnelState::disconnected));
+        QCOMPARE(m_backend->requestCount("POST", "/v1/client/connection/report"), 0);
     }
 
     void guardRunsOutWithoutReport() {

@@ -38,7 +38,8 @@ using testsupport::runCatching;
 // A tunnel whose start, stop and published statuses the test decides.
 class FakeTunnelPlatform : public TunnelPlatform {
 public:
-    enum class Start { succeed, fail, connectedLater };
+    // gated: the start ends (connected) when the test completes `startGate`.
+    enum class Start { succeed, fail, connectedLater, gated };
 
     Start start = Start::succeed;
     bool disconnectFails = false;
@@ -49,10 +50,18 @@ public:
     int disconnects = 0;
     int clears = 0;
     std::optional<ConfigWithOutbound> lastConfig;
+    Completer<Done> startGate;
 
     QCoro::Task<void> connect(ConfigWithOutbound config) override {
         ++connects;
         lastConfig = config;
+        // A disconnect waits for a running start, as the driver's queue does.
+        Completer<Done> done;
+        m_startDone = done;
+        struct Finish {
+            Completer<Done> done;
+            ~Finish() { done.complete(Done{}); }
+        } finish{done};
         publish({TunnelState::connecting, std::nullopt});
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         ++connectsEnded;
@@ -62,10 +71,18 @@ public:
             publish({TunnelState::disconnected, std::nullopt});
             throw TunnelStartException(QStringLiteral("Adapter NorvaneTunnel did not appear within 30 s"));
         case Start::connectedLater: break;  // the test publishes connected itself
+        case Start::gated: {
+            Completer<Done> gate = startGate;
+            co_await gate.wait();
+            publish({TunnelState::connected, since});
+            break;
+        }
         }
     }
     QCoro::Task<void> disconnect() override {
         ++disconnects;
+        Completer<Done> startDone = m_startDone;
+        co_await startDone.wait();
         publish({TunnelState::disconnecting, std::nullopt});
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         publish({TunnelState::disconnected, std::nullopt});
@@ -82,12 +99,20 @@ public:
         current = status;
         QTimer::singleShot(0, this, [this, status] { emit statusChanges(status); });
     }
+
+private:
+    Completer<Done> m_startDone = [] {
+        Completer<Done> done;
+        done.complete(Done{});
+        return done;
+    }();
 };
 
 // A check-in whose outcome the test decides.
 class FakeValidation : public ConnectionValidationService {
 public:
-    enum class Mode { succeed, fail, wait };
+    // wait: succeeds when the test completes `gate`; waitThenFail: fails then.
+    enum class Mode { succeed, fail, wait, waitThenFail };
     Mode mode = Mode::succeed;
     QList<std::optional<QString>> configIds;
     QList<std::chrono::milliseconds> limits;
@@ -102,6 +127,7 @@ public:
         case Mode::succeed: co_return;
         case Mode::fail: throw ConnectionErrorException();
         case Mode::wait: co_await gate.wait(); co_return;
+        case Mode::waitThenFail: co_await gate.wait(); throw ConnectionErrorException();
         }
     }
 };
@@ -115,10 +141,14 @@ public:
     };
     FakeTunnelPlatform* platform = nullptr;
     QList<Call> calls;
+    // A slow backend: each report takes this long.
+    std::chrono::milliseconds latency{0};
+    int sent = 0;
 
     QCoro::Task<void> sendConnectionError(QString configId, QString description) override {
         calls.append({configId, description, platform ? platform->current.state : TunnelState::disconnected});
-        co_return;
+        if (latency.count() > 0) co_await QCoro::sleepFor(latency);
+        ++sent;
     }
 };
 

@@ -95,6 +95,8 @@ private slots:
         QFETCH(int, reports);
         Rig rig;
         rig.validation->mode = FakeValidation::Mode::fail;
+        // A slow backend: the failure must not wait for the report.
+        rig.reporting->latency = std::chrono::milliseconds(100);
 
         const std::exception_ptr error = runConnect(rig, configId);
         QVERIFY(error);
@@ -113,6 +115,9 @@ private slots:
             // The tunnel was already down when the report went out.
             QCOMPARE(toString(rig.reporting->calls.first().tunnelAtCall), toString(TunnelState::disconnected));
         }
+        // The error surfaced while the report was still on its way; it follows.
+        QCOMPARE(rig.reporting->sent, 0);
+        QTRY_COMPARE(rig.reporting->sent, reports);
         QCOMPARE(rig.platform->disconnects, 1);
         const qsizetype disconnecting = rig.seen.lastIndexOf(ConnectionStatus::disconnecting());
         QVERIFY(disconnecting > 0);
@@ -148,6 +153,43 @@ private slots:
         testsupport::drainPostedEvents();
         QVERIFY(rig.seen.isEmpty());
         QCOMPARE(rig.interactor->status(), ConnectionStatus::disconnected());
+        QVERIFY(rig.reporting->calls.isEmpty());
+    }
+
+    // A disconnect while a connect runs ends the attempt: what the tunnel start
+    // or the check-in does afterwards changes nothing.
+    void disconnectEndsARunningConnect_data() {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<int>("checkIns");
+        QTest::newRow("check-in succeeds after the disconnect") << "checkInSucceeds" << 1;
+        QTest::newRow("check-in fails after the disconnect") << "checkInFails" << 1;
+        QTest::newRow("tunnel start ends after the disconnect") << "startEnds" << 0;
+    }
+    void disconnectEndsARunningConnect() {
+        QFETCH(QString, phase);
+        QFETCH(int, checkIns);
+        Rig rig;
+        const bool duringStart = phase == QLatin1String("startEnds");
+        if (duringStart) rig.platform->start = FakeTunnelPlatform::Start::gated;
+        rig.validation->mode =
+            phase == QLatin1String("checkInFails") ? FakeValidation::Mode::waitThenFail : FakeValidation::Mode::wait;
+        auto connect = rig.interactor->connect(configWith(QStringLiteral("cfg-8")));
+        if (duringStart) QTRY_COMPARE(rig.platform->connects, 1);
+        else QTRY_COMPARE(rig.validation->configIds.size(), 1);
+
+        auto disconnect = rig.interactor->disconnect();
+        if (duringStart) rig.platform->startGate.complete(Done{});
+        rig.validation->gate.complete(Done{});
+        const std::exception_ptr failed = conntest::runCatching(std::move(connect));
+        QVERIFY2(!failed, qPrintable(errorzone::describe(failed)));
+        conntest::run(std::move(disconnect));
+
+        QCOMPARE(rig.interactor->status(), ConnectionStatus::disconnected());
+        // The tunnel's own last status arrives in a later step.
+        QTRY_COMPARE(rig.seen.last(), ConnectionStatus::disconnected());
+        QVERIFY(!rig.seen.contains(ConnectionStatus::connected({kValidatedAt})));
+        QCOMPARE(rig.validation->configIds.size(), checkIns);
+        QCOMPARE(rig.platform->disconnects, 1);
         QVERIFY(rig.reporting->calls.isEmpty());
     }
 

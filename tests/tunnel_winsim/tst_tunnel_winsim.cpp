@@ -6,6 +6,8 @@
 #include "support/events.h"
 #include "../tunnel/tunnel_test_support.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -75,6 +77,35 @@ void addServerHost(winsim::Winsim& sim) {
 
 const QString kShowInterfaces = QStringLiteral("netsh interface ipv4 show interfaces");
 
+int runsOf(const winsim::Winsim& sim, const QString& tool) {
+    int runs = 0;
+    for (const auto& record : sim.commands()) runs += record.tool == tool ? 1 : 0;
+    return runs;
+}
+
+// The stand-in network's probe, whose first `failures` attempts (-1: every
+// attempt) fail with a socket error instead.
+class FailingProbe : public TunnelProbe {
+public:
+    FailingProbe(const winsim::Winsim& sim, int failures)
+        : m_real(sim.probeAddress(), sim.probePort(), QString::fromLatin1(DnsTunnelProbe::kHostName), true),
+          m_failures(failures) {}
+
+    int attempts = 0;
+
+    QCoro::Task<bool> answers(std::chrono::milliseconds timeout) override {
+        ++attempts;
+        if (m_failures < 0 || attempts <= m_failures)
+            throw SocketException(QStringLiteral("An existing connection was forcibly closed by the remote host."));
+        const bool answered = co_await m_real.answers(timeout);
+        co_return answered;
+    }
+
+private:
+    DnsTunnelProbe m_real;
+    int m_failures;
+};
+
 }  // namespace
 
 class TstTunnelWinsim : public QObject {
@@ -84,6 +115,8 @@ private slots:
         winsim::Winsim sim;
         addServerHost(sim);
         DriverRig rig(sim);
+        // The product's own look-up of the tools: PATH, which the stand-ins lead.
+        rig.options.toolSearchPath.clear();
         StatusLog log;
         auto platform = startFollowed(rig, log);
         sim.clearCommands();
@@ -179,6 +212,9 @@ private slots:
             << "TunnelStartException: \"netsh interface ipv4 add route prefix=0.0.0.0/1 interface=NorvaneTunnel "
                "nexthop=0.0.0.0 metric=1 store=active\" failed (1): The requested operation failed."
             << "connect failed: TunnelStartException: \"netsh interface ipv4 add route";
+        QTest::newRow("core ends after the set-up script")
+            << "coreEndsWithScript" << "TunnelStartException: xray.exe ended while starting; see "
+            << "connect failed: TunnelStartException: xray.exe ended while starting";
         QTest::newRow("route print hangs") << "routeHangs"
                                            << "TunnelStartException: the computer has no default route: no network"
                                            << "connect failed";
@@ -218,6 +254,7 @@ private slots:
             sim.addCommandFault(commandFault);
         }
         if (fault == QLatin1String("invalidUtf8")) sim.setCoreWritesInvalidUtf8(true);
+        if (fault == QLatin1String("coreEndsWithScript")) sim.setCoreEndsWithSetUpScript(true);
 
         const QString got = errorOf(platform->connect(sampleConfig()));
         if (error.isEmpty()) {
@@ -413,18 +450,161 @@ private slots:
         winsim::Winsim sim;
         addServerHost(sim);
         sim.addAbandonedAdapter(true);
-        // The clean-up's tasklist is slow: the start goes ahead after its wait.
-        sim.setLatency(winsim::Tool::Tasklist, 1200);
+        // The clean-up's tasklist finds no core, but answers only after the
+        // start has set up its own tunnel on that adapter.
+        sim.setLatency(winsim::Tool::Tasklist, 5000);
         DriverRig rig(sim);
-        rig.options.timings.cleanupWait = 100ms;
-        sim.removeAbandonedAdapter();
+        rig.options.timings.cleanupWait = 50ms;
+        // The start takes the abandoned adapter over without waiting for it.
+        rig.options.timings.leftoverGoneWait = 0ms;
+        rig.options.timings.leftoverStopWait = 0ms;
         auto platform = WindowsTunnelPlatform::withOptions(rig.options);
+        auto settled = platform->settle();
         QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
-        waitSettled(*platform);
+        QVERIFY(!settled.isReady());  // the clean-up still runs
+        testsupport::run(std::move(settled));
+        QCOMPARE(runsOf(sim, QStringLiteral("tasklist")), 1);
         QVERIFY(sim.halfRoutesPresent());
         QCOMPARE(toString(platform->currentStatus().state), toString(TunnelState::connected));
+        QVERIFY(!rig.tunnelLog().contains(QStringLiteral("its routes are off")));
         testsupport::run(platform->disconnect());
         waitSettled(*platform);
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // The clean-up left the abandoned adapter to a start that then failed
+    // before its core took the adapter over: the routes go all the same.
+    void abandonedAdapterClearedWhenTheStartFails() {
+        winsim::Winsim sim;
+        addServerHost(sim);
+        sim.addAbandonedAdapter(true);
+        sim.setLatency(winsim::Tool::Tasklist, 400);
+        // The start's route look-up hangs until the command limit: no default route.
+        winsim::CommandFault hang;
+        hang.tool = winsim::Tool::Route;
+        hang.argumentsPrefix = {"print", "-4", "0.0.0.0"};
+        hang.mode = winsim::CommandFault::Mode::Hang;
+        hang.times = 1;
+        sim.addCommandFault(hang);
+        DriverRig rig(sim);
+        rig.options.timings.cleanupWait = 50ms;
+        StatusLog log;
+        auto platform = WindowsTunnelPlatform::withOptions(rig.options);
+        follow(*platform, log);
+
+        QCOMPARE(errorOf(platform->connect(sampleConfig())),
+                 QStringLiteral("TunnelStartException: the computer has no default route: no network"));
+        QVERIFY(sim.halfRoutes().isEmpty());
+        QVERIFY(rig.tunnelLog().contains(QStringLiteral(
+            "the adapter NorvaneTunnel of an app that ended without disconnecting was still there: its routes are off")));
+        QTRY_COMPARE(stateText(log.states()), QStringLiteral("connecting,disconnected"));
+        waitSettled(*platform);
+        QCOMPARE(runsOf(sim, QStringLiteral("tasklist")), 1);
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // An adapter of a core that is still ending goes within the wait: no
+    // core is stopped, and the new core's adapter is used.
+    void staleAdapterGoneWithinTheWait() {
+        winsim::Winsim sim;
+        addServerHost(sim);
+        sim.addAbandonedAdapter(false);
+        DriverRig rig(sim);
+        rig.options.timings.leftoverGoneWait = 5000ms;
+        StatusLog log;
+        auto platform = startFollowed(rig, log);
+        sim.clearCommands();
+
+        auto connect = platform->connect(sampleConfig());
+        // The start polls the adapter, which is still there.
+        QTRY_VERIFY(runsOf(sim, QStringLiteral("netsh")) >= 2);
+        QVERIFY(sim.adapter().has_value());
+        sim.removeAbandonedAdapter();
+        QCOMPARE(errorOf(std::move(connect)), QString());
+
+        QCOMPARE(runsOf(sim, QStringLiteral("powershell")), 0);
+        QVERIFY(!rig.tunnelLog().contains(QStringLiteral("is left from an earlier run")));
+        QVERIFY(sim.halfRoutesPresent());
+        testsupport::run(platform->disconnect());
+        waitSettled(*platform);
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // A probe attempt that fails with a socket error counts as a failed
+    // attempt: the probe tries again within its budget, at the pace of its
+    // attempt limit.
+    void probeSocketErrors_data() {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("first attempt") << 1 << QString();
+        QTest::newRow("every attempt")
+            << -1 << QStringLiteral("TunnelStartException: no answer through the server 1.5 s after the tunnel came up");
+    }
+    void probeSocketErrors() {
+        QFETCH(int, failures);
+        QFETCH(QString, error);
+        winsim::Winsim sim;
+        addServerHost(sim);
+        DriverRig rig(sim);
+        auto probe = std::make_shared<FailingProbe>(sim, failures);
+        rig.options.probe = probe;
+        StatusLog log;
+        auto platform = startFollowed(rig, log);
+
+        QCOMPARE(errorOf(platform->connect(sampleConfig())), error);
+        if (error.isEmpty()) {
+            QCOMPARE(probe->attempts, 2);
+            QTRY_COMPARE(stateText(log.states()), QStringLiteral("connecting,connected"));
+            testsupport::run(platform->disconnect());
+        } else {
+            // 1.5 s budget, 0.3 s per attempt: about five, never a tight loop.
+            QVERIFY2(probe->attempts >= 2 && probe->attempts <= 10, qPrintable(QString::number(probe->attempts)));
+            QTRY_COMPARE(stateText(log.states()), QStringLiteral("connecting,disconnected"));
+        }
+        waitSettled(*platform);
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // The core's configuration holds the user's id: it never outlives the
+    // driver or the application, and one left by a killed run goes at start.
+    void configurationFileDoesNotOutliveTheRun_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("driver destroyed while connected") << "destroyed";
+        QTest::newRow("application quits while connected") << "quit";
+        QTest::newRow("left by a killed run") << "stale";
+    }
+    void configurationFileDoesNotOutliveTheRun() {
+        QFETCH(QString, end);
+        winsim::Winsim sim;
+        addServerHost(sim);
+        DriverRig rig(sim);
+        const QString config = rig.options.paths.xrayConfig();
+        if (end == QLatin1String("stale")) {
+            QVERIFY(QDir().mkpath(QFileInfo(config).absolutePath()));
+            QFile stale(config);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write(R"({"outbounds":[{"settings":{"vnext":[{"users":[{"id":"u-1"}]}]}}]})");
+            stale.close();
+        }
+        auto platform = WindowsTunnelPlatform::withOptions(rig.options);
+        if (end == QLatin1String("stale")) {
+            QVERIFY(!QFile::exists(config));
+            waitSettled(*platform);
+            return;
+        }
+        waitSettled(*platform);
+        QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
+        QVERIFY(QFile::exists(config));
+        if (end == QLatin1String("destroyed")) {
+            platform.reset();
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        }
+        QVERIFY(!QFile::exists(config));
+        if (platform) {
+            testsupport::run(platform->disconnect());
+            waitSettled(*platform);
+        }
         QCOMPARE(sim.violations(), QList<winsim::Violation>());
     }
 };

@@ -550,6 +550,17 @@ private slots:
         m_sim->requestCoreExit(fourth->processId(), 9);
         QVERIFY(fourth->waitForFinished(10000));
         QCOMPARE(fourth->exitCode(), 9);
+
+        // Killed right after a set-up script; a clearing script leaves it.
+        m_sim->setCoreEndsWithSetUpScript(true);
+        QProcess *fifth = startCore(writeConfig(QStringLiteral("Ethernet")));
+        QTRY_VERIFY_WITH_TIMEOUT(adapterIndex().has_value(), 10000);
+        runScript(kClear);
+        QCOMPARE(fifth->state(), QProcess::Running);
+        runScript(kClear + kConfigure);
+        QVERIFY(fifth->waitForFinished(10000));
+        QVERIFY(!hasHalfRoutes(run("route", {"print", "-4"}).output));
+        QVERIFY(!adapterIndex().has_value());
         QCOMPARE(m_sim->violations(), {});
     }
 

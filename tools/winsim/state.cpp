@@ -80,6 +80,7 @@ Json defaultState() {
                        {"coreExitWhileConnected", nullptr},
                        {"scriptHasNoEffect", false},
                        {"halfRoutesMissing", false},
+                       {"coreEndsWithSetUpScript", false},
                        {"probe", "answer"},
                        {"probeLateMs", 0},
                        {"commands", Json::array()},

@@ -369,6 +369,16 @@ Outcome executeNetsh(Json &state, const Args &args) {
         }
     }
     o.extra["lineResults"] = results;
+    // The core that holds the adapter ends right after a set-up script,
+    // before the driver checks the routes (SIGKILL: its adapter and routes
+    // go at the next pruning).
+    if (state["faults"].value("coreEndsWithSetUpScript", false) &&
+        std::any_of(lines.begin(), lines.end(), [](const std::string &line) { return line.find(" add route ") != std::string::npos; })) {
+        if (const Json *adapter = findInterface(state, kAdapterName); adapter && (*adapter)["owner"].is_object()) {
+            ::kill(static_cast<pid_t>((*adapter)["owner"]["pid"].get<long>()), SIGKILL);
+            o.extra["fault"] = "coreEndsWithSetUpScript";
+        }
+    }
     return o;
 }
 

@@ -395,6 +395,10 @@ void Winsim::setScriptHasNoEffect(bool on) {
     edit([&](Json &state) { state["faults"]["scriptHasNoEffect"] = on; });
 }
 
+void Winsim::setCoreEndsWithSetUpScript(bool on) {
+    edit([&](Json &state) { state["faults"]["coreEndsWithSetUpScript"] = on; });
+}
+
 void Winsim::setHalfRoutesMissing(bool on) {
     edit([&](Json &state) { state["faults"]["halfRoutesMissing"] = on; });
 }

@@ -181,6 +181,9 @@ public:
     // Each core leaves a helper process holding its output pipes open for
     // `ms` after the core itself ended (0: off).
     void setCorePipesHeldAfterExit(int ms);
+    // The core that holds the adapter is killed right after a netsh set-up
+    // script has run (its adapter and routes go with it).
+    void setCoreEndsWithSetUpScript(bool on);
 
     // Faults of the commands.
     void addCommandFault(const CommandFault &fault);

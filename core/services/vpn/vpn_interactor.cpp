@@ -29,12 +29,23 @@ public:
     AttemptOver() : std::runtime_error("The connect attempt is over") {}
 };
 
+// The report of a failed check-in, sent after the failure has surfaced; it
+// never fails.
+QCoro::Task<void> sendReport(std::shared_ptr<VpnErrorReportingService> reporting, QString configId) {
+    try {
+        co_await reporting->sendConnectionError(configId, QString::fromLatin1(VPNInteractor::kReportDescription));
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 // One connect's validation: once `over` is set (the guard has ended), its
-// wait is cancelled and a late result changes nothing.
+// wait is cancelled and a late result changes nothing. `cancelled`: a
+// disconnect was asked for while the connect ran.
 struct VPNInteractor::Attempt {
     bool over = false;
+    bool cancelled = false;
     bool validationFailed = false;
     Completer<Done> connected;
     Completer<Done> finished;
@@ -90,6 +101,8 @@ QDateTime VPNInteractor::now() const {
 QCoro::Task<void> VPNInteractor::connect(ConfigWithOutbound config) {
     QPointer<VPNInteractor> self(this);
     std::shared_ptr<TunnelPlatform> platform = m_platform;
+    auto attempt = std::make_shared<Attempt>();
+    m_attempt = attempt;
     setStatus(ConnectionStatus::connecting());
 
     std::exception_ptr failure;
@@ -97,20 +110,26 @@ QCoro::Task<void> VPNInteractor::connect(ConfigWithOutbound config) {
     try {
         co_await platform->connect(config);
         if (!self) co_return;
-        auto attempt = std::make_shared<Attempt>();
-        DelayFactory delay = m_options.guardDelay ? m_options.guardDelay : realDelay();
-        try {
-            co_await waitUntilOneOfTasksFinishedWithTimer(validate(attempt, config.configId), untilOver(attempt),
-                                                          std::move(delay));
-        } catch (...) {
-            validationFailed = attempt->validationFailed;
+        if (!attempt->cancelled) {
+            DelayFactory delay = m_options.guardDelay ? m_options.guardDelay : realDelay();
+            try {
+                co_await waitUntilOneOfTasksFinishedWithTimer(validate(attempt, config.configId), untilOver(attempt),
+                                                              std::move(delay));
+            } catch (...) {
+                validationFailed = attempt->validationFailed;
+                endAttempt(attempt);
+                throw;
+            }
             endAttempt(attempt);
-            throw;
         }
-        endAttempt(attempt);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (self && m_attempt == attempt) m_attempt.reset();
+    // A disconnect asked for meanwhile has the last word: whatever the
+    // tunnel or the check-in did after it changes nothing (no status, no
+    // second disconnect, no report).
+    if (attempt->cancelled) co_return;
     if (!failure) co_return;
     if (!self) std::rethrow_exception(failure);
 
@@ -125,12 +144,11 @@ QCoro::Task<void> VPNInteractor::connect(ConfigWithOutbound config) {
             debugLine(QStringLiteral("Connection error report unavailable: ") +
                       errorzone::describe(std::current_exception()));
         }
+        // The failure surfaces now; the report follows in the background,
+        // however slow the backend is.
         if (reporting) {
-            try {
-                co_await reporting->sendConnectionError(*config.configId, QString::fromLatin1(kReportDescription));
-            } catch (...) {
-                // The report never fails the flow.
-            }
+            errorzone::launch(sendReport(std::move(reporting), *config.configId),
+                              QStringLiteral("VPNInteractor.sendConnectionError"));
         }
     }
     std::rethrow_exception(failure);
@@ -182,6 +200,12 @@ void VPNInteractor::endAttempt(const std::shared_ptr<Attempt>& attempt) {
 QCoro::Task<void> VPNInteractor::disconnect() {
     QPointer<VPNInteractor> self(this);
     std::shared_ptr<TunnelPlatform> platform = m_platform;
+    // A connect still running (tunnel start or check-in) is over: its late
+    // outcome must not set connected while the tunnel goes down.
+    if (std::shared_ptr<Attempt> attempt = std::exchange(m_attempt, nullptr)) {
+        attempt->cancelled = true;
+        endAttempt(attempt);
+    }
     setStatus(ConnectionStatus::disconnecting());
     try {
         co_await platform->disconnect();

@@ -64,10 +64,13 @@ public:
     // Publishes connecting, starts the tunnel and proves it within 30 s.
     // Fails, after disconnecting, with the tunnel's start error, with
     // ConnectionValidationException "Touch validation failed: ..." (the
-    // error report is sent after the tunnel is down, when the configuration
-    // has an identifier) or with ConnectionTimeoutException (no report).
+    // error report is sent in the background once the error has surfaced,
+    // when the configuration has an identifier) or with
+    // ConnectionTimeoutException (no report). A disconnect asked for while
+    // it runs ends it: it then completes without changing the status.
     QCoro::Task<void> connect(ConfigWithOutbound config);
-    // Publishes disconnecting, then disconnected; never fails.
+    // Publishes disconnecting, then disconnected; never fails. Ends a
+    // connect that is still running.
     QCoro::Task<void> disconnect();
     // Asks the platform to forget its last configuration; never fails.
     QCoro::Task<void> clearLastConfig();
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<VPNStatusManager> m_statusManager;
     ConnectionStatus m_status = ConnectionStatus::disconnected();
     StateApp m_appState = StateApp::active;
+    std::shared_ptr<Attempt> m_attempt;  // the running connect's
     BusSubscription m_statusSubscription;
     BusSubscription m_lifecycleSubscription;
 };

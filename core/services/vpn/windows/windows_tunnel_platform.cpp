@@ -6,6 +6,7 @@
 #include "core/services/vpn/windows/windows_tunnel_adapter.h"
 #include "core/utils/error_zone.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,13 @@ WindowsTunnelPlatform::WindowsTunnelPlatform(WindowsTunnelOptions options)
         m_probe = std::make_shared<DnsTunnelProbe>(resolver, port, options.probeHostName, options.standInMode);
     }
     if (!m_clock) m_clock = [] { return QDateTime::currentDateTime(); };
+    // The configuration holds the user's id: one that an earlier run left
+    // (killed, crashed) goes before anything else runs, and this run's goes
+    // when the application quits, connected or not.
+    removeConfigFile();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { removeConfigFile(); });
+    }
 }
 
 WindowsTunnelPlatform::~WindowsTunnelPlatform() {
@@ -85,6 +93,7 @@ WindowsTunnelPlatform::~WindowsTunnelPlatform() {
     for (auto& weak : m_runs) {
         if (auto run = weak.lock()) run->kill();
     }
+    removeConfigFile();
 }
 
 // ---- the contract ----
@@ -192,6 +201,8 @@ QCoro::Task<void> WindowsTunnelPlatform::connectOperation(ConfigWithOutbound con
         m_log.write(QStringLiteral("connect failed: ") + errorText(error));
         m_machine.failed();
         removeConfigFile();
+        co_await releaseAdapterLeftToStart();
+        if (!self) co_return;
         report();
         std::rethrow_exception(error);
     }
@@ -201,7 +212,7 @@ QCoro::Task<void> WindowsTunnelPlatform::connectOperation(ConfigWithOutbound con
 }
 
 void WindowsTunnelPlatform::ensureRunning(const RunningPtr& running) const {
-    if (running->exited) {
+    if (running->exited || running->run->hasExited()) {
         throw TunnelStartException(QStringLiteral("xray.exe ended while starting; see ") + m_paths.xrayLog());
     }
 }
@@ -270,6 +281,8 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
         run->kill();
         co_return;
     }
+    // The new core takes the adapter over, routes included.
+    m_adapterLeftToStart = false;
     m_runs.push_back(run);
     std::erase_if(m_runs, [](const std::weak_ptr<XrayRun>& weak) { return weak.expired(); });
     auto running = std::make_shared<RunningTunnel>(RunningTunnel{run, *interfaceName, config});
@@ -291,7 +304,7 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
         }
         const qint64 adapterTime = phase.restart();
 
-        co_await configureAdapter();
+        co_await configureAdapter(running);
         if (!self) co_return;
         ensureRunning(running);
         const qint64 routesTime = phase.restart();
@@ -320,6 +333,7 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
                         .arg(phase.elapsed())
                         .arg(stopwatch.elapsed()));
         m_running = running;
+        m_adapterLeftToStart = false;
     } catch (...) {
         error = std::current_exception();
     }
@@ -473,6 +487,8 @@ QCoro::Task<void> WindowsTunnelPlatform::restart(WindowsXrayConfig config) {
         m_machine.failed();
         stopWatch();
         removeConfigFile();
+        co_await releaseAdapterLeftToStart();
+        if (!self) co_return;
         // A start that succeeded but could not be taken up is ended too.
         if (RunningPtr started = std::exchange(m_running, nullptr)) {
             co_await end(started);
@@ -513,13 +529,25 @@ QCoro::Task<void> WindowsTunnelPlatform::clearAdapter() {
     return runScript(WindowsTunnelAdapter::script(WindowsTunnelAdapter::clear()));
 }
 
-QCoro::Task<void> WindowsTunnelPlatform::configureAdapter() {
+QCoro::Task<void> WindowsTunnelPlatform::configureAdapter(const RunningPtr& runningRef) {
+    const RunningPtr running = runningRef;
     QPointer<WindowsTunnelPlatform> self(this);
     co_await runScript(WindowsTunnelAdapter::script(WindowsTunnelAdapter::clear() + WindowsTunnelAdapter::configure()));
     if (!self) co_return;
     const CommandResult routes = co_await m_runner->run(WindowsTunnelAdapter::routePrint());
     if (!self) co_return;
     if (hasHalfRoutes(routes.output)) co_return;
+    // A core that ended took its adapter and the routes with it: that, not
+    // the failing single commands, is the reason. Its exit may still be on
+    // its way when the adapter is already gone.
+    ensureRunning(running);
+    const std::optional<int> adapter = co_await adapterIndex();
+    if (!self) co_return;
+    if (!adapter) {
+        co_await running->run->exitCode(m_timings.exitWait);
+        if (!self) co_return;
+        ensureRunning(running);
+    }
     // What the script did set would make the single commands fail with
     // "already exists": clear it first; these results do not count.
     for (const ProcessCommand& command : WindowsTunnelAdapter::clear()) {
@@ -530,6 +558,7 @@ QCoro::Task<void> WindowsTunnelPlatform::configureAdapter() {
         const CommandResult result = co_await m_runner->run(command);
         if (!self) co_return;
         if (result.exitCode != 0) {
+            ensureRunning(running);
             throw TunnelStartException(failedCommandMessage(command, result));
         }
     }
@@ -678,12 +707,33 @@ QCoro::Task<void> WindowsTunnelPlatform::releaseAbandonedAdapter() {
     if (!self) co_return;
     if (tasks.exitCode != 0 || listsXrayProcess(tasks.output)) co_return;
     // A start that has begun meanwhile owns the adapter now: its own set-up
-    // clears and sets the routes.
-    if (m_activeStarts > 0 || m_running || m_machine.state() != TunnelState::disconnected) co_return;
+    // clears and sets the routes. Should it fail before its core takes the
+    // adapter over, the routes are cleared then.
+    if (m_activeStarts > 0 || m_running || m_machine.state() != TunnelState::disconnected) {
+        if (!m_running) m_adapterLeftToStart = true;
+        co_return;
+    }
+    co_await clearAbandonedAdapter();
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::clearAbandonedAdapter() {
+    QPointer<WindowsTunnelPlatform> self(this);
     co_await clearAdapter();
     if (!self) co_return;
     m_log.write(QStringLiteral("the adapter NorvaneTunnel of an app that ended without disconnecting was still there: "
                                "its routes are off"));
+}
+
+QCoro::Task<void> WindowsTunnelPlatform::releaseAdapterLeftToStart() {
+    if (!std::exchange(m_adapterLeftToStart, false)) co_return;
+    QPointer<WindowsTunnelPlatform> self(this);
+    std::exception_ptr error;
+    try {
+        co_await clearAbandonedAdapter();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self && error) m_log.write(QStringLiteral("clearing the abandoned adapter failed: ") + errorText(error));
 }
 
 QCoro::Task<void> WindowsTunnelPlatform::removeLeftoverDevices() {

@@ -109,7 +109,7 @@ private:
 
     QCoro::Task<void> runScript(QString text);
     QCoro::Task<void> clearAdapter();
-    QCoro::Task<void> configureAdapter();
+    QCoro::Task<void> configureAdapter(const RunningPtr& running);
     QCoro::Task<std::optional<int>> adapterIndex();
     QCoro::Task<std::optional<DefaultRoute>> defaultRoute();
     void watchNetwork();
@@ -123,6 +123,10 @@ private:
     QCoro::Task<bool> newAdapterPresent(const RunningPtr& running, std::optional<int> staleIndex);
     QCoro::Task<void> routeRestart(const RunningPtr& running);
     QCoro::Task<void> guardedCleanUp(const Completion& done);
+    QCoro::Task<void> clearAbandonedAdapter();
+    // After a start that failed before its core took the adapter over: the
+    // routes of the abandoned adapter that the clean-up left to it go.
+    QCoro::Task<void> releaseAdapterLeftToStart();
 
     void writeConfigFile(const QByteArray& text);
     void removeConfigFile();
@@ -146,6 +150,8 @@ private:
     std::unique_ptr<QTimer> m_watchTimer;
     bool m_checking = false;
     int m_activeStarts = 0;
+    // The start-up clean-up found an abandoned adapter but left it to a start.
+    bool m_adapterLeftToStart = false;
     std::vector<std::weak_ptr<XrayRun>> m_runs;
     std::list<QCoro::Task<void>> m_background;
 };
