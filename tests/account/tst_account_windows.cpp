@@ -126,6 +126,16 @@ class TstAccountWindows : public QObject {
         QTRY_VERIFY(errorShown().isEmpty());
     }
 
+    // With NORVANE_ACCOUNT_SHOTS set to a folder, the window is saved there
+    // (for looking at the screens; the tests do not read the pictures).
+    void shot(const QString& name) {
+        const QString folder = qEnvironmentVariable("NORVANE_ACCOUNT_SHOTS");
+        if (folder.isEmpty()) return;
+        QTest::qWait(100);
+        m_window->grabWindow().save(folder + QLatin1Char('/') + name + QLatin1Char('_') +
+                                    QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".png"));
+    }
+
     bool enabled(const QString& name) {
         QQuickItem* i = item(name);
         return i && i->isEnabled();
@@ -201,6 +211,7 @@ private slots:
         startApp(language);
         QTRY_COMPARE(router().location(), QStringLiteral("/welcome"));
         QTRY_VERIFY(item(QStringLiteral("welcomeTitle")));
+        shot(QStringLiteral("welcome"));
         QVERIFY(click(QStringLiteral("loginTextButton")));
         QTRY_VERIFY(router().location().endsWith(QStringLiteral("login-by-email")));
         QVERIFY(!enabled(QStringLiteral("loginButton")));
@@ -209,8 +220,10 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("loginEmail")));
         QVERIFY(type(QStringLiteral("loginEmail"), kEmail));
         QVERIFY(type(QStringLiteral("loginPassword"), QStringLiteral("not-the-password")));
+        shot(QStringLiteral("login"));
         QVERIFY(click(QStringLiteral("loginButton")));
         QTRY_COMPARE(errorShown(), QStringLiteral("Incorrect e-mail or password"));
+        shot(QStringLiteral("login_error"));
         closeError();
 
         // The form keeps its texts; clear and sign in with a mixed-case address.
@@ -249,6 +262,7 @@ private slots:
             QMetaObject::invokeMethod(rowItem, "toggled", Q_ARG(bool, true));
         }
         QTRY_VERIFY(enabled(QStringLiteral("signUpButton")));
+        shot(QStringLiteral("registration"));
 
         // A tap on a sentence opens the document in the system browser; back
         // on the form, the ticks are kept.
@@ -283,6 +297,7 @@ private slots:
         QVERIFY(type(QStringLiteral("resetEmail"), kEmail));
         QVERIFY(click(QStringLiteral("resetButton")));
         QTRY_VERIFY(item(QStringLiteral("resendLine")));
+        shot(QStringLiteral("reset_sent"));
         QVERIFY(!enabled(QStringLiteral("resetButton")));
         QVERIFY(enabled(QStringLiteral("resendLine")));
         QCOMPARE(m_backend->requestCount("POST", QStringLiteral("/v1/auth/restore")), 1);
@@ -310,6 +325,7 @@ private slots:
         QTRY_VERIFY(enabled(QStringLiteral("updateButton")));
         QVERIFY(click(QStringLiteral("updateButton")));
         QTRY_COMPARE(errorShown(), QStringLiteral("E-mail in use"));
+        shot(QStringLiteral("change_email_error"));
         closeError();
 
         QVERIFY(router().goNamed(QStringLiteral("change-password")));
@@ -326,6 +342,7 @@ private slots:
         input(QStringLiteral("newPassword"), "confirmInput")->forceActiveFocus();
         typeText(m_window.get(), QStringLiteral("brand-new-pass"));
         QTRY_VERIFY(enabled(QStringLiteral("updateButton")));
+        shot(QStringLiteral("change_password"));
         QVERIFY(click(QStringLiteral("updateButton")));
         QTRY_VERIFY(!errorShown().isEmpty());
         // The password fields stay masked.
