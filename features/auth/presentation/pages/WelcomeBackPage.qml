@@ -94,7 +94,7 @@ SignedOutFrame {
     CustomButton {
         objectName: "googleButton"
         width: parent.width
-        icon: "assets/svg/google.svg"
+        iconAsset: "assets/svg/google.svg"
         text: S.sigInContinue + " " + S.commonGoogle
         Accessible.name: text
         onClicked: if (page.bloc) page.bloc.loginByGoogle()

@@ -45,7 +45,7 @@ SignedOutFrame {
             CustomButton {
                 objectName: "signUpWithEmail"
                 width: parent.width
-                icon: "assets/svg/mail.svg"
+                iconAsset: "assets/svg/mail.svg"
                 text: S.signUpWithEmail
                 Accessible.name: S.signUpWithEmail
                 onClicked: Router.pushNamed("registration-by-email")
