@@ -54,6 +54,13 @@
 #include "features/profile/data/repositories/profile_repository_impl.h"
 #include "features/profile/domain/usecases/get_limits_use_case.h"
 #include "features/referral/data/datasources/referral_remote_datasource.h"
+#include "features/auth/presentation/bloc/login_by_email_bloc.h"
+#include "features/auth/presentation/bloc/registration_bloc.h"
+#include "features/auth/presentation/bloc/reset_password_bloc.h"
+#include "features/auth/presentation/bloc/welcome_bloc.h"
+#include "features/change_email/presentation/bloc/change_email_bloc.h"
+#include "features/change_password/presentation/bloc/change_password_bloc.h"
+#include "features/profile/domain/usecases/profile_use_cases.h"
 #include "features/routing/data/datasources/routing_local_datasource.h"
 #include "features/routing/data/datasources/routing_remote_datasource.h"
 #include "features/routing/data/repositories/routing_repository_impl.h"
@@ -239,7 +246,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
         return std::make_shared<AuthInterceptor>(r.get<AuthLocalDatasource>(), r.get<AuthRepository>(),
                                                  r.get<AppInnerDatasource>(), r.get<ClientInfoService>());
     });
-    // 53 ResetPasswordBloc F: with its screen.
+    // 53 F
+    r.registerFactory<ResetPasswordBloc>(
+        [](R& r) { return std::make_shared<ResetPasswordBloc>(r.get<ResetPasswordUseCase>()); });
     // 54 L
     r.registerLazySingleton<AuthClientProvider>([](R& r) {
         return std::make_shared<AuthClientProvider>(r.get<EndpointFallbackInterceptor>(), r.get<AuthInterceptor>());
@@ -296,11 +305,19 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
                                                        r.get<ExceptionToFailureConverter>(),
                                                        r.get<RoutingRemoteDatasource>(), r.get<ServersInnerDatasource>());
     });
-    // 69 L: so far only the quota read, which needs the data source and the
-    // converter.
+    // 69 L: a completed sign-out also resets what the routing and servers
+    // repositories and AppUser hold in memory (looked up then; they are
+    // registered later).
     r.registerLazySingleton<ProfileRepository>([](R& r) -> std::shared_ptr<ProfileRepository> {
-        return std::make_shared<ProfileRepositoryImpl>(r.get<ProfileRemoteDatasource>(),
-                                                       r.get<ExceptionToFailureConverter>());
+        auto repository = std::make_shared<ProfileRepositoryImpl>(
+            r.get<ProfileRemoteDatasource>(), r.get<ExceptionToFailureConverter>(), r.get<AuthLocalDatasource>(),
+            r.get<AppInnerDatasource>(), r.get<AppUser>(), r.get<SharedPreferencesAsync>(), r.get<VPNInteractor>());
+        repository->setSignedInStateReset([registry = &r] {
+            registry->get<RoutingRepository>()->forgetSignedInState();
+            registry->get<ServersRepository>()->forgetSignedInState();
+            registry->get<AppUser>()->configRequestEntity.reset();
+        });
+        return repository;
     });
     // 70 L
     r.registerLazySingleton<TouchService>([](R& r) -> std::shared_ptr<TouchService> {
@@ -339,8 +356,16 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     });
     r.registerFactory<GetRulesUseCase>(
         [](R& r) { return std::make_shared<GetRulesUseCase>(r.get<RoutingRepository>(), r.get<ServersRepository>()); });
-    // 80-84 (ChangeEmail, ChangePassword, DeleteProfile, LoadProfile, Logout
-    // use cases) F: with the account data.
+    // 80-84 F
+    r.registerFactory<ChangeEmailUseCase>(
+        [](R& r) { return std::make_shared<ChangeEmailUseCase>(r.get<ProfileRepository>()); });
+    r.registerFactory<ChangePasswordUseCase>(
+        [](R& r) { return std::make_shared<ChangePasswordUseCase>(r.get<ProfileRepository>()); });
+    r.registerFactory<DeleteProfileUseCase>(
+        [](R& r) { return std::make_shared<DeleteProfileUseCase>(r.get<ProfileRepository>()); });
+    r.registerFactory<LoadProfileUseCase>(
+        [](R& r) { return std::make_shared<LoadProfileUseCase>(r.get<ProfileRepository>()); });
+    r.registerFactory<LogoutUseCase>([](R& r) { return std::make_shared<LogoutUseCase>(r.get<ProfileRepository>()); });
     // 85 F
     r.registerFactory<GetLimitsUseCase>([](R& r) { return std::make_shared<GetLimitsUseCase>(r.get<ProfileRepository>()); });
     // 86 E
@@ -361,14 +386,28 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     });
     r.registerFactory<GetConfigRequestUseCase>(
         [](R& r) { return std::make_shared<GetConfigRequestUseCase>(r.get<ServersRepository>(), r.get<AppUser>()); });
-    // 91 (ChangePasswordBloc) F: with its screen.
+    // 91 F
+    r.registerFactory<ChangePasswordBloc>(
+        [](R& r) { return std::make_shared<ChangePasswordBloc>(r.get<ChangePasswordUseCase>()); });
     // 92 F
     r.registerFactory<RoutingBloc>([](R& r) {
         return std::make_shared<RoutingBloc>(r.get<GetRulesUseCase>(), r.get<DeleteRuleUseCase>(),
                                              r.get<RoutingInnerDatasource>(), r.get<GetConfigRequestUseCase>(),
                                              r.get<ServersInnerDatasource>());
     });
-    // 93-94 (LoginByEmailBloc, WelcomeBloc) F: with their screens.
+    // 93 F
+    r.registerFactory<LoginByEmailBloc>([](R& r) {
+        return std::make_shared<LoginByEmailBloc>(r.get<LoginByEmailUseCase>(), r.get<FirebaseLoginUseCase>(),
+                                                  r.get<LoggerService>(), r.get<AppInnerDatasource>(),
+                                                  r.get<GoogleRepository>(), r.get<ReferralService>(),
+                                                  r.get<AppsFlyerService>());
+    });
+    // 94 F
+    r.registerFactory<WelcomeBloc>([](R& r) {
+        return std::make_shared<WelcomeBloc>(r.get<FirebaseService>(), r.get<FirebaseLoginUseCase>(),
+                                             r.get<GoogleRepository>(), r.get<AppInnerDatasource>(),
+                                             r.get<LoggerService>(), r.get<AppsFlyerService>());
+    });
     // 95 F
     r.registerFactory<AppBloc>([](R& r) {
         return std::make_shared<AppBloc>(r.get<InitAppUseCase>(), r.get<AppInnerDatasource>(),
@@ -376,8 +415,15 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
                                          makeAppPlatformHooks(r.get<AppFCM>(), r.get<AppsFlyerService>(),
                                                               r.get<ReferralService>(), r.get<InstallSourceService>()));
     });
-    // 96-98 (RegistrationBloc, AcceptPrivacyPolicyBloc, ChangeEmailBloc) F:
-    // with their screens.
+    // 96 F
+    r.registerFactory<RegistrationBloc>([](R& r) {
+        return std::make_shared<RegistrationBloc>(r.get<SignUpUseCase>(), r.get<AppsFlyerService>(),
+                                                  r.get<LoggerService>());
+    });
+    // 97 AcceptPrivacyPolicyBloc F: with its screen.
+    // 98 F
+    r.registerFactory<ChangeEmailBloc>(
+        [](R& r) { return std::make_shared<ChangeEmailBloc>(r.get<ChangeEmailUseCase>()); });
     // 99-101 F
     r.registerFactory<ConnectVpnUseCase>([](R& r) { return std::make_shared<ConnectVpnUseCase>(r.get<VpnRepository>()); });
     r.registerFactory<GetServerUseCase>([](R& r) { return std::make_shared<GetServerUseCase>(r.get<ServersRepository>()); });

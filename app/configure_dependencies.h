@@ -2,14 +2,14 @@
 // fixed order, with its kind.
 #pragma once
 
+#include "features/shared/presentation/bloc/bloc.h"
+
 #include <QCoroTask>
 
 #include <memory>
 
 class ServiceRegistry;
 class AppBloc;
-template <typename Event, typename State>
-class Bloc;
 struct AppEvent;
 struct AppState;
 

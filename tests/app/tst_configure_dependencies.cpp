@@ -35,6 +35,13 @@
 #include "features/profile/domain/repositories/profile_repository.h"
 #include "features/referral/data/datasources/referral_remote_datasource.h"
 #include "features/profile/domain/entities/app_user.h"
+#include "features/profile/domain/usecases/profile_use_cases.h"
+#include "features/auth/presentation/bloc/login_by_email_bloc.h"
+#include "features/auth/presentation/bloc/registration_bloc.h"
+#include "features/auth/presentation/bloc/reset_password_bloc.h"
+#include "features/auth/presentation/bloc/welcome_bloc.h"
+#include "features/change_email/presentation/bloc/change_email_bloc.h"
+#include "features/change_password/presentation/bloc/change_password_bloc.h"
 #include "core/services/vpn/connection_validation_service.h"
 #include "core/services/vpn/vpn_error_reporting_service.h"
 #include "features/routing/domain/usecases/routing_use_cases.h"
@@ -86,6 +93,16 @@ private slots:
         QVERIFY(r.get<AppBloc>());
         QVERIFY(r.get<DashboardPageState>());
         QVERIFY(r.get<GetRulesUseCase>());
+        QVERIFY(r.get<WelcomeBloc>());
+        QVERIFY(r.get<LoginByEmailBloc>());
+        QVERIFY(r.get<RegistrationBloc>());
+        QVERIFY(r.get<ResetPasswordBloc>());
+        QVERIFY(r.get<ChangeEmailBloc>());
+        QVERIFY(r.get<ChangePasswordBloc>());
+        QVERIFY(r.get<LoadProfileUseCase>());
+        QVERIFY(r.get<LogoutUseCase>());
+        QVERIFY(r.get<DeleteProfileUseCase>());
+        QVERIFY(r.get<LoadProfileUseCase>() != r.get<LoadProfileUseCase>());
     }
 
     void startUpLandsOnTheFirstScreen() {

@@ -3,6 +3,7 @@
 #include "core/buses/inner_datasources.h"
 #include "core/errors/exception_to_failure_converter.h"
 #include "core/errors/exceptions.h"
+#include "features/profile/domain/entities/app_user.h"
 #include "core/services/connectivity/app_config_service.h"
 #include "features/auth/data/interceptors/auth_interceptor.h"
 #include "core/services/http/endpoint_fallback_interceptor.h"
@@ -35,7 +36,8 @@ namespace {
 struct Stack : testsupport::BackendStack {
     explicit Stack(const QString& endpoint) : BackendStack({endpoint}) {
         profileRemote = std::make_shared<ProfileRemoteDatasourceImpl>(authHttp);
-        profileRepository = std::make_shared<ProfileRepositoryImpl>(profileRemote, converter);
+        profileRepository = std::make_shared<ProfileRepositoryImpl>(profileRemote, converter, local, appInner,
+                                                                    std::make_shared<AppUser>(), prefsAsync, nullptr);
     }
 
     std::shared_ptr<ProfileRemoteDatasourceImpl> profileRemote;

@@ -99,6 +99,25 @@ private:
     static QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 private slots:
+    void servesTheLegalPages_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("terms") << QStringLiteral("/legal/tos") << QByteArray("Terms of Service");
+        QTest::newRow("privacy") << QStringLiteral("/legal/privacy") << QByteArray("Privacy Policy");
+        QTest::newRow("bandwidth") << QStringLiteral("/legal/bandwidth") << QByteArray("Bandwidth Collection Policy");
+    }
+
+    void servesTheLegalPages() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, title);
+        DevBackend backend;
+        QVERIFY(backend.listen());
+        const Reply reply = send(backend, "GET", path);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.contentType.startsWith("text/html"));
+        QVERIFY(reply.body.contains("<h1>" + title + "</h1>"));
+    }
+
     void loginAnswersTokensAndProfileNeedsThem_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("typed");

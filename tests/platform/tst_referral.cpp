@@ -305,6 +305,25 @@ private slots:
         QCOMPARE(m_stack->logger.sink->count(LogLevel::info, "Retrieved 1 deferred rewards"), 1);
     }
 
+    // The login screen and the root state holder both apply the stored
+    // referral right after a sign-in: the second call joins the first.
+    void concurrentAppliesShareOneAttempt() {
+        signIn();
+        m_stack->storePending(m_referrer.referralCode, QString());
+        QList<bool> outcomes;
+        auto apply = [](auto referral, QList<bool>& out) -> QCoro::Task<void> {
+            out.append(co_await referral->applyStoredReferralCode());
+        };
+        QCoro::Task<void> first = apply(m_stack->referral, outcomes);
+        QCoro::Task<void> second = apply(m_stack->referral, outcomes);
+        QTRY_COMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes, (QList<bool>{true, true}));
+        QCOMPARE(m_backend->requestCount("POST", "/v1/referral/apply"), 1);
+        QVERIFY(m_stack->pendingGone());
+        // A later call starts a new attempt (nothing is stored any more).
+        QVERIFY(!run(m_stack->referral->applyStoredReferralCode()));
+    }
+
     void failedRewardsGiveTheEmptyList() {
         signIn();
         m_backend->failWithStatus(500, {.path = "/v1/referral/deferred_rewards"});

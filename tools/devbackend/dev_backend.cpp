@@ -565,6 +565,9 @@ public:
             {"GET", "/v1/client/connection/touch", nullptr, &Impl::touch},
             {"POST", "/v1/client/connection/report", nullptr, &Impl::report},
             {"GET", kBootstrapPath, &Impl::bootstrap},
+            {"GET", "/legal/tos", &Impl::legalPage},
+            {"GET", "/legal/privacy", &Impl::legalPage},
+            {"GET", "/legal/bandwidth", &Impl::legalPage},
         };
         bool pathKnown = false;
         for (const Route& route : routes) {
@@ -935,6 +938,20 @@ public:
 
     Response bootstrap(const RecordedRequest&) {
         return {200, "text/plain; charset=utf-8", state->bootstrap};
+    }
+
+    // The three legal documents that the registration screen links to, as
+    // small HTML pages for the system browser.
+    Response legalPage(const RecordedRequest& r) {
+        const char* title = r.path == QLatin1String("/legal/tos")       ? "Terms of Service"
+                            : r.path == QLatin1String("/legal/privacy") ? "Privacy Policy"
+                                                                        : "Bandwidth Collection Policy";
+        const QByteArray html = QByteArray("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                                           "<title>Norvane VPN - ") + title +
+                                "</title></head>\n<body><h1>" + title +
+                                "</h1>\n<p>This is the local demo backend's stand-in for the Norvane VPN " + title +
+                                ". The published document is served by the service's website.</p>\n</body></html>\n";
+        return {200, "text/html; charset=utf-8", html};
     }
 };
 

@@ -120,8 +120,8 @@ QCoro::Task<HttpResponse> AuthHttpService::patch(QString path, nlohmann::ordered
     co_return co_await runWithClientErrors(client, client.makeRequest("PATCH", path, std::move(data)));
 }
 
-QCoro::Task<void> AuthHttpService::delete_() {
+QCoro::Task<HttpResponse> AuthHttpService::delete_() {
     auto provider = m_provider;
     HttpClient& client = provider->client();
-    co_await runWithClientErrors(client, client.makeRequest("DELETE", QStringLiteral("/v1/profile")));
+    co_return co_await runWithClientErrors(client, client.makeRequest("DELETE", QStringLiteral("/v1/profile")));
 }

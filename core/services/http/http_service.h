@@ -67,8 +67,8 @@ public:
     virtual QCoro::Task<HttpResponse> post(QString path, std::optional<nlohmann::ordered_json> data = std::nullopt,
                                            RequestOptions options = {});
     virtual QCoro::Task<HttpResponse> patch(QString path, nlohmann::ordered_json data);
-    // DELETE "/v1/profile".
-    virtual QCoro::Task<void> delete_();
+    // DELETE "/v1/profile"; the answer, for callers that check its envelope.
+    virtual QCoro::Task<HttpResponse> delete_();
 
 private:
     std::shared_ptr<AuthClientProvider> m_provider;

@@ -6,18 +6,15 @@ import Norvane.L10n
 ThemeScope {
     id: page
     property string routeName
-    blurBackdrop: background
+    blurBackdrop: background.backdrop
 
     DashboardInjector { id: injector }
 
-    Rectangle { anchors.fill: parent; color: "black" }
-    Image {
+    ScaffoldBackground {
         id: background
         anchors.fill: parent
-        source: "qrc:/assets/images/dashboard_background.png"
+        image: "assets/images/dashboard_background.png"
         fillMode: Image.PreserveAspectFit
-        horizontalAlignment: Image.AlignHCenter
-        verticalAlignment: Image.AlignVCenter
     }
     Column {
         id: column

@@ -1,6 +1,7 @@
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 
 #include "core/services/http/api_response.h"
+#include "core/services/http/envelope_refusal.h"
 
 namespace {
 TokenModel readTokens(const HttpResponse& response) {
@@ -29,7 +30,8 @@ QCoro::Task<void> AuthRemoteDatasourceImpl::restore(QString email) {
     auto http = m_http;
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["email"] = email.toStdString();
-    co_await http->post(QStringLiteral("/v1/auth/restore"), body);
+    const HttpResponse response = co_await http->post(QStringLiteral("/v1/auth/restore"), body);
+    throwIfEnvelopeRefuses(response);
 }
 
 QCoro::Task<TokenModel> AuthRemoteDatasourceImpl::refresh(QString refreshToken) {

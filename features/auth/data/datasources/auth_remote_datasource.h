@@ -16,7 +16,8 @@ public:
     virtual QCoro::Task<TokenModel> login(LoginModel model) = 0;
     // POST "/v1/auth/signUp", JSON.
     virtual QCoro::Task<TokenModel> signUp(SignUpModel model) = 0;
-    // POST "/v1/auth/restore" {"email": ...}; the answer is not read.
+    // POST "/v1/auth/restore" {"email": ...}; no data is read, but a success
+    // answer whose envelope holds errors and no data raises ApiException.
     virtual QCoro::Task<void> restore(QString email) = 0;
     // POST "/v1/auth/refresh" without a body, "Authorization: Bearer <refresh token>".
     virtual QCoro::Task<TokenModel> refresh(QString refreshToken) = 0;

@@ -7,15 +7,15 @@
 
 using Json = nlohmann::ordered_json;
 
-namespace {
-
-bool requireBool(const Json& object, const char* key) {
+bool profilemodels::requireBool(const Json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_boolean()) {
         throw JsonTypeError(QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
     }
     return it->get<bool>();
 }
+
+namespace {
 
 // A JSON number as a 64-bit integer, a fraction truncated toward zero; a
 // number outside the 64-bit range (or not finite) is refused rather than
@@ -35,7 +35,9 @@ qint64 toInt64(const Json& value, const char* key) {
     throw JsonTypeError(QStringLiteral("\"%1\" is out of range").arg(QLatin1String(key)));
 }
 
-std::optional<QDateTime> optionalDateTime(const Json& object, const char* key) {
+}  // namespace
+
+std::optional<QDateTime> profilemodels::optionalDateTime(const Json& object, const char* key) {
     std::optional<QString> text = jsonread::optionalString(object, key);
     if (!text) return std::nullopt;
     QDateTime parsed = QDateTime::fromString(*text, Qt::ISODateWithMs);
@@ -45,8 +47,6 @@ std::optional<QDateTime> optionalDateTime(const Json& object, const char* key) {
     return parsed;
 }
 
-}  // namespace
-
 Limit profilemodels::limitFromJson(const Json& json) {
     jsonread::requireObject(json, "limits");
     Limit limit;
@@ -55,15 +55,15 @@ Limit profilemodels::limitFromJson(const Json& json) {
     limit.currentUsage = toInt64(*current, "current_usage");
     auto max = json.find("max_usage");
     if (max != json.end() && !max->is_null()) limit.maxUsage = toInt64(*max, "max_usage");
-    limit.nextReset = optionalDateTime(json, "next_reset");
+    limit.nextReset = profilemodels::optionalDateTime(json, "next_reset");
     return limit;
 }
 
 ProfileLimits ProfileLimits::fromJsonModel(const Json& json) {
     jsonread::requireObject(json, "profile limits");
     ProfileLimits result;
-    result.isOnline = requireBool(json, "is_online");
-    result.isSuspended = requireBool(json, "is_suspended");
+    result.isOnline = profilemodels::requireBool(json, "is_online");
+    result.isSuspended = profilemodels::requireBool(json, "is_suspended");
     auto limits = json.find("limits");
     if (limits == json.end()) throw JsonTypeError(QStringLiteral("\"limits\" must be a JSON object"));
     result.limits = profilemodels::limitFromJson(*limits);

@@ -7,6 +7,12 @@
 
 namespace profilemodels {
 
+// A required JSON boolean; raises JsonTypeError otherwise.
+bool requireBool(const nlohmann::ordered_json& object, const char* key);
+// An ISO-8601 date-time text, or none when absent or null (without a zone
+// designator it is local time); an unparsable text raises JsonTypeError.
+std::optional<QDateTime> optionalDateTime(const nlohmann::ordered_json& object, const char* key);
+
 // "current_usage" a required number (a fraction is truncated toward zero),
 // "max_usage" a number or absent/null, "next_reset" an ISO-8601 date-time
 // text or absent/null (without a zone designator it is local time). A missing

@@ -18,6 +18,28 @@ ReferralService::ReferralService(std::shared_ptr<AppsFlyerService> appsFlyerServ
       m_referralRemoteDatasource(std::move(referralRemoteDatasource)) {}
 
 QCoro::Task<bool> ReferralService::applyStoredReferralCode() {
+    if (m_applyInFlight) {
+        Completer<bool> running = *m_applyInFlight;
+        const bool applied = co_await running.wait();
+        co_return applied;
+    }
+    Completer<bool> flight;
+    m_applyInFlight = flight;
+    std::exception_ptr error;
+    try {
+        const bool applied = co_await applyStoredReferralCodeOnce();
+        m_applyInFlight.reset();
+        flight.complete(applied);
+        co_return applied;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    m_applyInFlight.reset();
+    flight.completeError(error);
+    std::rethrow_exception(error);
+}
+
+QCoro::Task<bool> ReferralService::applyStoredReferralCodeOnce() {
     auto appsFlyer = m_appsFlyerService;
     auto logger = m_loggerService;
     std::exception_ptr error;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "features/referral/data/models/referral_models.h"
+#include "core/utils/completer.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -21,7 +22,10 @@ public:
 
     // Applies the stored referral when there is one: true when applied,
     // false when there is none. The stored values are deleted after every
-    // attempt; a failure is logged and raised again.
+    // attempt; a failure is logged and raised again. Single-flight: a call
+    // made while an attempt runs (the login screen and the root state
+    // holder's sign-in hook both ask) shares that attempt's outcome instead
+    // of applying the same referral a second time.
     QCoro::Task<bool> applyStoredReferralCode();
 
     // Applies a code and a referrer through the backend; a failure is logged
@@ -33,6 +37,9 @@ public:
     QCoro::Task<QList<DeferredReward>> getDeferredRewards();
 
 private:
+    QCoro::Task<bool> applyStoredReferralCodeOnce();
+
+    std::optional<Completer<bool>> m_applyInFlight;
     std::shared_ptr<AppsFlyerService> m_appsFlyerService;
     std::shared_ptr<LoggerService> m_loggerService;
     std::shared_ptr<ReferralRemoteDatasource> m_referralRemoteDatasource;

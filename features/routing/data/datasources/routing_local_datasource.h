@@ -44,6 +44,8 @@ public:
     // found rules and after every saveRule, routingEmpty after a deleteRule
     // that left no rule.
     virtual AppRoutes routingPage() const = 0;
+    // Back to the page of a fresh start (after a sign-out emptied storage).
+    virtual void forgetSignedInState() {}
 };
 
 class RoutingLocalDatasourceImpl final : public RoutingLocalDatasource {
@@ -61,6 +63,7 @@ public:
     QCoro::Task<AppRoutes> get() override;
     QCoro::Task<void> save(QString name) override;
     AppRoutes routingPage() const override { return m_routingPage; }
+    void forgetSignedInState() override { m_routingPage = AppRoutes::routingFirst; }
 
 private:
     QCoro::Task<QList<RuleModel>> readAll();

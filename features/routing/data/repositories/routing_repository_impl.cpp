@@ -12,6 +12,12 @@ RoutingRepositoryImpl::RoutingRepositoryImpl(std::shared_ptr<RoutingLocalDatasou
       m_remote(std::move(remote)),
       m_serversInner(std::move(serversInner)) {}
 
+void RoutingRepositoryImpl::forgetSignedInState() {
+    m_rules.clear();
+    m_loaded = false;
+    m_local->forgetSignedInState();
+}
+
 QCoro::Task<Result<QList<RuleModel>>> RoutingRepositoryImpl::getRules() {
     if (m_loaded) co_return QList<RuleModel>(m_rules);  // a copy: co_return moves from an lvalue
     Result<QList<RuleModel>> rules = co_await resultOf(m_converter, m_local->getRules());

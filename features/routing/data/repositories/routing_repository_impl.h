@@ -24,6 +24,7 @@ public:
     QCoro::Task<Result<void>> selectRule(RuleEntity rule) override;
     QCoro::Task<Result<bool>> deleteRule(int index) override;
     QCoro::Task<Result<AvailableRoutesResponse>> availableRoutes() override;
+    void forgetSignedInState() override;
 
     // The in-memory list (tests).
     const QList<RuleModel>& rulesInMemory() const { return m_rules; }

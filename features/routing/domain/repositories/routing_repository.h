@@ -30,4 +30,7 @@ public:
     // announces AppRoutes.routingEmpty.
     virtual QCoro::Task<Result<bool>> deleteRule(int index) = 0;
     virtual QCoro::Task<Result<AvailableRoutesResponse>> availableRoutes() = 0;
+    // A completed sign-out has emptied the preferences: forget the rules and
+    // the routing page read into memory, so the next read finds storage.
+    virtual void forgetSignedInState() {}
 };

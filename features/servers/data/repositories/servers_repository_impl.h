@@ -31,6 +31,10 @@ public:
     QCoro::Task<std::optional<SelectedConfig>> getConfigRequest() override;
     QCoro::Task<std::optional<RemoteVpnServerEntity>> getServer() override;
     QCoro::Task<void> delete_() override;
+    void forgetSignedInState() override {
+        m_servers.clear();
+        m_fetchedAt.reset();
+    }
 
 private:
     std::chrono::steady_clock::time_point now() const;

@@ -29,4 +29,6 @@ public:
     virtual QCoro::Task<std::optional<RemoteVpnServerEntity>> getServer() = 0;
     // Removes both stored keys.
     virtual QCoro::Task<void> delete_() = 0;
+    // A completed sign-out: forget the server list held in memory.
+    virtual void forgetSignedInState() {}
 };

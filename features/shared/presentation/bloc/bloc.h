@@ -53,10 +53,13 @@ private:
     bool m_closed = false;
 };
 
-template <typename Event, typename State>
-class Bloc : public BlocBase {
+// `Base` is BlocBase or a QObject class derived from it that adds the
+// properties several screens share.
+template <typename Event, typename State, typename Base = BlocBase>
+class Bloc : public Base {
 public:
-    explicit Bloc(State initial, QObject* parent = nullptr) : BlocBase(parent), m_state(std::move(initial)) {}
+    explicit Bloc(State initial, QObject* parent = nullptr) : Base(parent), m_state(std::move(initial)) {}
+    using BlocBase::isClosed;
 
     const State& state() const { return m_state; }
 
@@ -66,7 +69,7 @@ public:
         QPointer<BlocBase> self(this);
         QTimer::singleShot(0, this, [this, self, event = std::move(event)]() mutable {
             if (!self || isClosed()) return;
-            errorzone::launch(onEvent(std::move(event)), metaObject()->className());
+            errorzone::launch(onEvent(std::move(event)), this->metaObject()->className());
         });
     }
 
@@ -81,7 +84,7 @@ protected:
         if (isClosed() || state == m_state) return false;
         State previous = std::exchange(m_state, std::move(state));
         onTransition(previous, m_state);
-        emit stateChanged();
+        emit this->stateChanged();
         return true;
     }
 

@@ -31,5 +31,14 @@ ThemeScope {
         wrapMode: Text.WrapAnywhere
         MouseArea { anchors.fill: parent; onClicked: ExternalLinks.open(page.pageUrl) }
     }
-    Component.onCompleted: if (pageUrl !== "") ExternalLinks.open(pageUrl)
+    // Handed over once, as soon as the address is known (the route's extra
+    // can arrive after the page is complete).
+    property bool handedOver: false
+    function handOver() {
+        if (handedOver || pageUrl === "") return
+        handedOver = true
+        ExternalLinks.open(pageUrl)
+    }
+    onPageUrlChanged: handOver()
+    Component.onCompleted: handOver()
 }

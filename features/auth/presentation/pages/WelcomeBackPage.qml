@@ -1,0 +1,110 @@
+// Route "login-by-email": e-mail and password, the reset link, "Log in",
+// the Google button (it only logs on this platform) and the sign-up link.
+// The log-in button follows the address alone: enabled while it is not
+// blank. The inputs check themselves from the first loss of focus on.
+import QtQuick
+import Norvane.Core
+import Norvane.L10n
+
+SignedOutFrame {
+    id: page
+    property string routeName
+    readonly property var bloc: injector.bloc
+    property bool autovalidate: false
+    readonly property bool areFieldsValid: EmailValidator.isEnteredError(email.text) === ""
+    isLoading: bloc ? bloc.isLoading : false
+
+    WelcomeBackInjector { id: injector }
+    Connections {
+        target: page.bloc
+        function onFailureToShow(text) {
+            page.bloc.switchMessage()
+            ErrorDisplay.showErrorFromFailure(page, text)
+        }
+    }
+
+    function startChecking() {
+        if (autovalidate) return
+        autovalidate = true
+        email.validate()
+    }
+    function login() {
+        if (bloc) bloc.login(email.text, password.text)
+    }
+
+    Item { width: 1; height: Math.max(24, page.viewHeight * 0.08) }
+    StyledText {
+        objectName: "loginTitle"
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: S.signInWelcome
+        textStyle: Theme.styles(page).style1
+        color: "white"
+        Accessible.role: Accessible.Heading
+    }
+    Item { width: 1; height: 8 }
+    StyledText {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: S.signInWelcomeSubtitle
+        textStyle: Theme.styles(page).style4
+        color: "white"
+    }
+    Item { width: 1; height: 32 }
+    EmailFormField {
+        id: email
+        objectName: "loginEmail"
+        width: parent.width
+        autovalidate: page.autovalidate
+        emailValidator: function(text) { return EmailValidator.isEnteredError(text) }
+        textField.onActiveFocusChanged: if (!textField.activeFocus) page.startChecking()
+        onSubmitted: password.passwordInput.textField.forceActiveFocus()
+    }
+    Item { width: 1; height: 16 }
+    PasswordFormField {
+        id: password
+        objectName: "loginPassword"
+        width: parent.width
+        autovalidate: page.autovalidate
+        passwordInput.textField.onActiveFocusChanged: if (!passwordInput.textField.activeFocus) page.startChecking()
+        onSubmitted: if (page.areFieldsValid) page.login()
+    }
+    Item { width: 1; height: 4 }
+    LinkedText {
+        objectName: "forgotPassword"
+        anchors.right: parent.right
+        promptText: ""
+        actionText: S.signInForgotPassword
+        onClicked: Router.pushNamed("reset-password")
+    }
+    Item { width: 1; height: 12 }
+    AppElevatedButton {
+        objectName: "loginButton"
+        width: parent.width
+        text: S.signInTitleButton
+        enabled: page.areFieldsValid
+        Accessible.name: S.signInTitleButton
+        onClicked: page.login()
+    }
+    Item { width: 1; height: 24 }
+    CustomDivider { width: parent.width }
+    Item { width: 1; height: 24 }
+    CustomButton {
+        objectName: "googleButton"
+        width: parent.width
+        iconAsset: "assets/svg/google.svg"
+        text: S.sigInContinue + " " + S.commonGoogle
+        Accessible.name: text
+        onClicked: if (page.bloc) page.bloc.loginByGoogle()
+    }
+    Item { width: 1; height: 16 }
+    LinkedText {
+        objectName: "signUpLink"
+        width: parent.width
+        promptText: S.signInNoAccountPrompt
+        actionText: S.signInNoAccountSignUp
+        onClicked: Router.pushNamed("registration-by-email")
+    }
+}

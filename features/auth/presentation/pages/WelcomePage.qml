@@ -1,0 +1,56 @@
+// Route "welcome": the greeting and the two ways on.
+import QtQuick
+import Norvane.Core
+import Norvane.L10n
+
+SignedOutFrame {
+    id: page
+    property string routeName
+    isLoading: injector.bloc ? injector.bloc.isLoading : false
+
+    WelcomeInjector { id: injector }
+
+    Item {
+        width: parent.width
+        height: Math.max(page.viewHeight - 32, titleBlock.height + actions.height + 96)
+        Column {
+            id: titleBlock
+            width: parent.width
+            y: Math.min(parent.height * 0.12, 96)
+            spacing: 12
+            StyledText {
+                objectName: "welcomeTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: S.signUpWelcome
+                textStyle: Theme.styles(page).style1
+                color: "white"
+                Accessible.role: Accessible.Heading
+            }
+            StyledText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: S.signUpSubtitle
+                textStyle: Theme.styles(page).style4
+                color: "white"
+            }
+        }
+        Column {
+            id: actions
+            width: parent.width
+            y: Math.max(titleBlock.y + titleBlock.height + 48, parent.height * 0.55)
+            spacing: 16
+            CustomButton {
+                objectName: "signUpWithEmail"
+                width: parent.width
+                iconAsset: "assets/svg/mail.svg"
+                text: S.signUpWithEmail
+                Accessible.name: S.signUpWithEmail
+                onClicked: Router.pushNamed("registration-by-email")
+            }
+            LoginTextButton { width: parent.width }
+        }
+    }
+}

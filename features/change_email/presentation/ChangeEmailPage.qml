@@ -1,0 +1,36 @@
+// Route "change-email": the new address (empty at start) and Update, enabled
+// while the address passes the e-mail check. A success only ends the loading
+// layer; a failure shows the error dialog.
+import QtQuick
+import Norvane.Core
+import Norvane.L10n
+
+AccountFormFrame {
+    id: page
+    property string routeName
+    readonly property var bloc: injector.bloc
+    title: S.changeEmailTitle
+    isLoading: bloc ? bloc.isLoading : false
+    canUpdate: EmailValidator.emailError(email.text) === ""
+    onUpdate: if (bloc) bloc.changeEmail(email.text)
+
+    ChangeEmailInjector { id: injector }
+    Connections {
+        target: page.bloc
+        function onFailureToShow(text) {
+            page.bloc.switchMessage()
+            ErrorDisplay.showErrorFromFailure(page, text)
+        }
+    }
+
+    EmailFormField {
+        id: email
+        objectName: "newEmail"
+        width: parent.width
+        labelText: S.accountYourNewEmail
+        backgroundColor: "#F2F4F7"
+        emailValidator: function(text) { return EmailValidator.emailError(text) }
+        textField.onActiveFocusChanged: if (!textField.activeFocus && !autovalidate) { autovalidate = true; validate() }
+        onSubmitted: if (page.canUpdate) page.update()
+    }
+}
