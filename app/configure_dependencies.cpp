@@ -61,6 +61,14 @@
 #include "features/change_email/presentation/bloc/change_email_bloc.h"
 #include "features/change_password/presentation/bloc/change_password_bloc.h"
 #include "features/profile/domain/usecases/profile_use_cases.h"
+#include "features/accept_privacy_policy/data/datasources/accept_privacy_policy_remote_datasource.h"
+#include "features/accept_privacy_policy/data/repositories/accept_privacy_policy_repository_impl.h"
+#include "features/accept_privacy_policy/domain/usecases/accept_privacy_policy_use_case.h"
+#include "features/accept_privacy_policy/presentation/bloc/accept_privacy_policy_bloc.h"
+#include "features/language/presentation/bloc/language_bloc.h"
+#include "features/network/presentation/bloc/network_bloc.h"
+#include "features/notifications/presentation/bloc/notifications_bloc.h"
+#include "features/referral/presentation/bloc/referral_bloc.h"
 #include "features/routing/data/datasources/routing_local_datasource.h"
 #include "features/routing/data/datasources/routing_remote_datasource.h"
 #include "features/routing/data/repositories/routing_repository_impl.h"
@@ -75,6 +83,7 @@
 #include "features/service_plan/data/datasources/vpn_remote_datasource.h"
 #include "features/service_plan/data/repositories/vpn_repository_impl.h"
 #include "features/service_plan/domain/usecases/connect_vpn_use_case.h"
+#include "features/servers/presentation/bloc/servers_bloc.h"
 
 // The registrations in their fixed order. F factory, L lazy single instance,
 // E eager single instance (built now), A awaited single instance. Places whose
@@ -82,7 +91,9 @@
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller owns the registry and awaits the registration
 QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     using R = ServiceRegistry;
-    // 1 LanguageBloc F, 2 NotificationsBloc F: with their screens.
+    // 1 F, 2 F
+    r.registerFactory<LanguageBloc>([](R&) { return std::make_shared<LanguageBloc>(); });
+    r.registerFactory<NotificationsBloc>([](R&) { return std::make_shared<NotificationsBloc>(); });
 
     // 3 A: every stored preference is loaded into memory.
     co_await r.registerSingletonAsync<SharedPreferences>([](R&) { return SharedPreferences::getInstance(); });
@@ -272,7 +283,11 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerLazySingleton<ServersRemoteDatasource>([](R& r) -> std::shared_ptr<ServersRemoteDatasource> {
         return std::make_shared<ServersRemoteDatasourceImpl>(r.get<AuthHttpService>());
     });
-    // 60 AcceptPrivacyPolicyRemoteDatasource L: with accounts.
+    // 60 L
+    r.registerLazySingleton<AcceptPrivacyPolicyRemoteDatasource>(
+        [](R& r) -> std::shared_ptr<AcceptPrivacyPolicyRemoteDatasource> {
+            return std::make_shared<AcceptPrivacyPolicyRemoteDatasourceImpl>(r.get<AuthHttpService>());
+        });
     // 61 L
     r.registerLazySingleton<VpnReportRemoteDatasource>([](R& r) -> std::shared_ptr<VpnReportRemoteDatasource> {
         return std::make_shared<VpnReportRemoteDatasourceImpl>(r.get<AuthHttpService>());
@@ -298,7 +313,11 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerLazySingleton<ConnectionValidationService>([](R& r) -> std::shared_ptr<ConnectionValidationService> {
         return std::make_shared<ConnectionValidationServiceImpl>(r.get<TouchRemoteDatasource>(), r.get<LoggerService>());
     });
-    // 67 AcceptPrivacyPolicyRepository L: with accounts.
+    // 67 L
+    r.registerLazySingleton<AcceptPrivacyPolicyRepository>([](R& r) -> std::shared_ptr<AcceptPrivacyPolicyRepository> {
+        return std::make_shared<AcceptPrivacyPolicyRepositoryImpl>(r.get<AcceptPrivacyPolicyRemoteDatasource>(),
+                                                                   r.get<ExceptionToFailureConverter>());
+    });
     // 68 L
     r.registerLazySingleton<RoutingRepository>([](R& r) -> std::shared_ptr<RoutingRepository> {
         return std::make_shared<RoutingRepositoryImpl>(r.get<RoutingLocalDatasource>(),
@@ -345,7 +364,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
         return std::make_shared<AppReviewServiceImpl>(r.get<SharedPreferences>(), r.get<StoreReview>(),
                                                       r.get<AppsFlyerService>(), r.get<LoggerService>());
     });
-    // 76 AcceptPrivacyPolicyUseCase F: with its feature.
+    // 76 F
+    r.registerFactory<AcceptPrivacyPolicyUseCase>(
+        [](R& r) { return std::make_shared<AcceptPrivacyPolicyUseCase>(r.get<AcceptPrivacyPolicyRepository>()); });
     // 77 L
     r.registerLazySingleton<VpnErrorReportingService>([](R& r) -> std::shared_ptr<VpnErrorReportingService> {
         return std::make_shared<VpnErrorReportingServiceImpl>(r.get<VpnReportRemoteDatasource>(), r.get<LoggerService>());
@@ -420,7 +441,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
         return std::make_shared<RegistrationBloc>(r.get<SignUpUseCase>(), r.get<AppsFlyerService>(),
                                                   r.get<LoggerService>());
     });
-    // 97 AcceptPrivacyPolicyBloc F: with its screen.
+    // 97 F
+    r.registerFactory<AcceptPrivacyPolicyBloc>(
+        [](R& r) { return std::make_shared<AcceptPrivacyPolicyBloc>(r.get<AcceptPrivacyPolicyUseCase>()); });
     // 98 F
     r.registerFactory<ChangeEmailBloc>(
         [](R& r) { return std::make_shared<ChangeEmailBloc>(r.get<ChangeEmailUseCase>()); });
@@ -429,8 +452,23 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerFactory<GetServerUseCase>([](R& r) { return std::make_shared<GetServerUseCase>(r.get<ServersRepository>()); });
     r.registerFactory<LoadServersUseCase>(
         [](R& r) { return std::make_shared<LoadServersUseCase>(r.get<ServersRepository>()); });
-    // 102-106 (NetworkBloc, ProfileBloc, ReferralBloc, ServersBloc,
-    // ServicePlanBloc) F: with their screens.
+    // 102 F
+    r.registerFactory<NetworkBloc>([](R& r) {
+        return std::make_shared<NetworkBloc>(r.get<ChangeRequestConfigUseCase>(), r.get<ServersInnerDatasource>(),
+                                             r.get<TouchService>(), r.get<AppUser>());
+    });
+    // 103 ProfileBloc F: with the account data.
+    // 104 F
+    r.registerFactory<ReferralBloc>(
+        [](R& r) { return std::make_shared<ReferralBloc>(r.get<ReferralService>(), r.get<LoggerService>()); });
+    // 105 F
+    r.registerFactory<ServersBloc>([](R& r) {
+        return std::make_shared<ServersBloc>(r.get<LoadServersUseCase>(), r.get<SelectRequestConfigUseCase>(),
+                                             r.get<ServersInnerDatasource>(), r.get<GetServerUseCase>(),
+                                             r.get<GetConfigRequestUseCase>(), r.get<GetRulesUseCase>(),
+                                             r.get<ChangeRequestConfigUseCase>());
+    });
+    // 106 ServicePlanBloc F: with its screen.
     // 107 F
     r.registerFactory<CreateRuleBloc>([](R& r) {
         return std::make_shared<CreateRuleBloc>(r.get<GetAvailableRoutesUseCase>(), r.get<LoadServersUseCase>(),

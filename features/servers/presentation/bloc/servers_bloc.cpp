@@ -1,0 +1,200 @@
+#include "features/servers/presentation/bloc/servers_bloc.h"
+
+#include "features/servers/domain/usecases/rule_list_use_cases.h"
+#include "features/servers/domain/usecases/servers_use_cases.h"
+#include "features/servers/presentation/server_rows.h"
+#include "features/shared/presentation/bloc/failure_of.h"
+
+#include <QPointer>
+
+namespace {
+
+// Awaits a task and keeps its value or its error, so that every one of
+// several started tasks is awaited to its end.
+template <typename T>
+QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error) {
+    try {
+        value = co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+}
+
+}  // namespace
+
+ServersBloc::ServersBloc(std::shared_ptr<LoadServersUseCase> loadServersUseCase,
+                         std::shared_ptr<SelectRequestConfigUseCase> selectRequestConfigUseCase,
+                         std::shared_ptr<ServersInnerDatasource> serversInnerDatasource,
+                         std::shared_ptr<GetServerUseCase> getServerUseCase,
+                         std::shared_ptr<GetConfigRequestUseCase> getConfigRequestUseCase,
+                         std::shared_ptr<GetRulesUseCase> getRulesUseCase,
+                         std::shared_ptr<ChangeRequestConfigUseCase> changeRequestConfigUseCase, QObject* parent)
+    : Bloc(ServersState::initial(), parent),
+      m_loadServersUseCase(std::move(loadServersUseCase)),
+      m_selectRequestConfigUseCase(std::move(selectRequestConfigUseCase)),
+      m_serversInnerDatasource(std::move(serversInnerDatasource)),
+      m_getServerUseCase(std::move(getServerUseCase)),
+      m_getConfigRequestUseCase(std::move(getConfigRequestUseCase)),
+      m_getRulesUseCase(std::move(getRulesUseCase)),
+      m_changeRequestConfigUseCase(std::move(changeRequestConfigUseCase)) {}
+
+QVariantList ServersBloc::ruleRows() const {
+    QVariantList out;
+    const ServersState& s = state();
+    for (const RuleEntity& rule : s.rules) {
+        out.append(serverrows::ruleRow(rule, s.selectedRule && s.selectedRule->index == rule.index));
+    }
+    return out;
+}
+
+QVariantList ServersBloc::serverRows() const {
+    QVariantList out;
+    const ServersState& s = state();
+    for (const RemoteVpnServerEntity& server : s.servers) {
+        out.append(serverrows::serverRow(server, s.selectedServer && s.selectedServer->id == server.id));
+    }
+    return out;
+}
+
+void ServersBloc::selectRuleAt(int row) {
+    if (row < 0 || row >= state().rules.size()) return;
+    add(ServersEvent::selectRule(state().rules[row]));
+}
+
+void ServersBloc::selectServerAt(int row) {
+    if (row < 0 || row >= state().servers.size()) return;
+    add(ServersEvent::selectServer(state().servers[row]));
+}
+
+QCoro::Task<void> ServersBloc::onEvent(ServersEvent event) {
+    if (std::holds_alternative<ServersEvent::Load>(event.value)) {
+        co_await onLoad();
+    } else if (auto* server = std::get_if<ServersEvent::SelectServer>(&event.value)) {
+        co_await onSelectServer(std::move(server->server));
+    } else if (auto* rule = std::get_if<ServersEvent::SelectRule>(&event.value)) {
+        co_await onSelectRule(std::move(rule->rule));
+    }
+}
+
+void ServersBloc::fail(std::exception_ptr error) {
+    ServersState failed = state();
+    failed.isLoading = false;
+    failed.showMessage = true;
+    failed.failure = failureOf(error);
+    emitState(std::move(failed));
+}
+
+QCoro::Task<void> ServersBloc::onLoad() {
+    QPointer<ServersBloc> self(this);
+    auto loadServers = m_loadServersUseCase;
+    auto getServer = m_getServerUseCase;
+    auto getRules = m_getRulesUseCase;
+    auto getConfig = m_getConfigRequestUseCase;
+
+    ServersState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+
+    // The four reads run together; each is awaited to its end.
+    std::optional<QList<RemoteVpnServerEntity>> servers;
+    std::optional<std::optional<RemoteVpnServerEntity>> savedServer;
+    std::optional<QList<RuleEntity>> rules;
+    std::optional<std::optional<SelectedConfig>> selection;
+    std::exception_ptr errors[4];
+    auto first = settle(loadServers->call(), servers, errors[0]);
+    auto second = settle(getServer->call(), savedServer, errors[1]);
+    auto third = settle(getRules->call(), rules, errors[2]);
+    auto fourth = settle(getConfig->call(VpnConnectionType::disconnected), selection, errors[3]);
+    co_await std::move(first);
+    co_await std::move(second);
+    co_await std::move(third);
+    co_await std::move(fourth);
+    if (!self || isClosed()) co_return;
+
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            fail(error);
+            co_return;
+        }
+    }
+
+    ServersState loaded = state();
+    loaded.isLoading = false;
+    loaded.servers = std::move(*servers);
+    loaded.rules = std::move(*rules);
+    const RuleEntity* savedRule = *selection ? asRule(**selection) : nullptr;
+    if (savedRule) {
+        loaded.selectedRule = *savedRule;
+        loaded.selectedServer.reset();
+    } else {
+        loaded.selectedServer = *savedServer;
+        loaded.selectedRule.reset();
+    }
+    emitState(std::move(loaded));
+}
+
+QCoro::Task<void> ServersBloc::onSelectServer(RemoteVpnServerEntity server) {
+    if (state().selectedServer == server) co_return;
+    QPointer<ServersBloc> self(this);
+    auto select = m_selectRequestConfigUseCase;
+    auto bus = m_serversInnerDatasource;
+
+    ServersState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+
+    // Saving a plain configuration also clears the rule store's selection,
+    // so no rule stays selected (the rule is not first saved again, which
+    // would select it anew).
+    const ConfigRequestEntity config = ConfigRequestEntity::fromServer(server);
+    std::exception_ptr error;
+    Result<void> saved;
+    try {
+        saved = co_await select->call(SelectedConfig(config));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || isClosed()) co_return;
+    if (!error && !saved) error = std::make_exception_ptr(saved.error());
+    if (error) {
+        fail(error);
+        co_return;
+    }
+    ServersState selected = state();
+    selected.isLoading = false;
+    selected.selectedServer = server;
+    selected.selectedRule.reset();
+    emitState(std::move(selected));
+    if (bus) bus->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(config)));
+}
+
+QCoro::Task<void> ServersBloc::onSelectRule(RuleEntity rule) {
+    if (state().selectedRule == rule) co_return;
+    QPointer<ServersBloc> self(this);
+    auto select = m_selectRequestConfigUseCase;
+    auto bus = m_serversInnerDatasource;
+
+    ServersState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+
+    std::exception_ptr error;
+    Result<void> saved;
+    try {
+        saved = co_await select->call(SelectedConfig(rule));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || isClosed()) co_return;
+    if (!error && !saved) error = std::make_exception_ptr(saved.error());
+    if (error) {
+        fail(error);
+        co_return;
+    }
+    ServersState selected = state();
+    selected.isLoading = false;
+    selected.selectedRule = rule;
+    selected.selectedServer.reset();
+    emitState(std::move(selected));
+    if (bus) bus->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(rule)));
+}

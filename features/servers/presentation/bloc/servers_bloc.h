@@ -1,0 +1,119 @@
+// The server list screen's state holder: the user's rules and the servers,
+// the current choice marked; a tap saves the new choice as the current
+// selection and announces it to the main screen on the servers bus.
+#pragma once
+
+#include "core/buses/inner_datasources.h"
+#include "core/errors/failure.h"
+#include "features/shared/domain/entities/rule_entity.h"
+#include "features/shared/domain/entities/config_request_entity.h"
+#include "features/shared/presentation/bloc/bloc.h"
+#include "features/shared/presentation/injector.h"
+
+#include <QQmlEngine>
+#include <QList>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+class ChangeRequestConfigUseCase;
+class GetConfigRequestUseCase;
+class GetRulesUseCase;
+class GetServerUseCase;
+class LoadServersUseCase;
+class SelectRequestConfigUseCase;
+
+struct ServersEvent {
+    struct Load {
+        bool operator==(const Load&) const = default;
+    };
+    struct SelectServer {
+        RemoteVpnServerEntity server;
+        bool operator==(const SelectServer&) const = default;
+    };
+    struct SelectRule {
+        RuleEntity rule;
+        bool operator==(const SelectRule&) const = default;
+    };
+    std::variant<Load, SelectServer, SelectRule> value;
+
+    static ServersEvent load() { return {Load{}}; }
+    static ServersEvent selectServer(RemoteVpnServerEntity server) { return {SelectServer{std::move(server)}}; }
+    static ServersEvent selectRule(RuleEntity rule) { return {SelectRule{std::move(rule)}}; }
+    bool operator==(const ServersEvent&) const = default;
+};
+
+struct ServersState {
+    bool isLoading = false;
+    bool showMessage = false;
+    QList<RemoteVpnServerEntity> servers;
+    QList<RuleEntity> rules;
+    std::optional<RemoteVpnServerEntity> selectedServer;
+    std::optional<RuleEntity> selectedRule;
+    std::optional<Failure> failure;
+
+    static ServersState initial() { return {}; }
+    bool operator==(const ServersState&) const = default;
+};
+
+class ServersBloc : public Bloc<ServersEvent, ServersState> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("from ServersInjector")
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+    // {index, title, mainServer, bypass, exclusive, directions, selected}
+    Q_PROPERTY(QVariantList ruleRows READ ruleRows NOTIFY stateChanged)
+    // {id, countryCode, name, selected}
+    Q_PROPERTY(QVariantList serverRows READ serverRows NOTIFY stateChanged)
+
+public:
+    ServersBloc(std::shared_ptr<LoadServersUseCase> loadServersUseCase,
+                std::shared_ptr<SelectRequestConfigUseCase> selectRequestConfigUseCase,
+                std::shared_ptr<ServersInnerDatasource> serversInnerDatasource,
+                std::shared_ptr<GetServerUseCase> getServerUseCase,
+                std::shared_ptr<GetConfigRequestUseCase> getConfigRequestUseCase,
+                std::shared_ptr<GetRulesUseCase> getRulesUseCase,
+                std::shared_ptr<ChangeRequestConfigUseCase> changeRequestConfigUseCase, QObject* parent = nullptr);
+
+    bool isLoading() const { return state().isLoading; }
+    QVariantList ruleRows() const;
+    QVariantList serverRows() const;
+
+    // Taps on the rows (by their position in the lists).
+    Q_INVOKABLE void selectRuleAt(int row);
+    Q_INVOKABLE void selectServerAt(int row);
+
+protected:
+    QCoro::Task<void> onEvent(ServersEvent event) override;
+
+private:
+    QCoro::Task<void> onLoad();
+    QCoro::Task<void> onSelectServer(RemoteVpnServerEntity server);
+    QCoro::Task<void> onSelectRule(RuleEntity rule);
+    void fail(std::exception_ptr error);
+
+    std::shared_ptr<LoadServersUseCase> m_loadServersUseCase;
+    std::shared_ptr<SelectRequestConfigUseCase> m_selectRequestConfigUseCase;
+    std::shared_ptr<ServersInnerDatasource> m_serversInnerDatasource;
+    std::shared_ptr<GetServerUseCase> m_getServerUseCase;
+    std::shared_ptr<GetConfigRequestUseCase> m_getConfigRequestUseCase;
+    std::shared_ptr<GetRulesUseCase> m_getRulesUseCase;
+    std::shared_ptr<ChangeRequestConfigUseCase> m_changeRequestConfigUseCase;
+};
+
+// The page of route "servers": a new state holder, loaded at once.
+class ServersInjector : public Injector {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ServersBloc* bloc READ bloc NOTIFY blocChanged)
+
+public:
+    ServersBloc* bloc() const { return blocAs<ServersBloc>(); }
+
+protected:
+    std::shared_ptr<BlocBase> create() override {
+        return takeFromRegistry<ServersBloc>([](ServersBloc& b) { b.add(ServersEvent::load()); });
+    }
+};
