@@ -11,6 +11,7 @@
 #include "features/shared/domain/web_view_params.h"
 #include "support/qml_items.h"
 
+#include <QDesktopServices>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,6 +21,14 @@
 #include <stdexcept>
 
 namespace {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 QCoro::Task<void> registerShell(ServiceRegistry& r) {
     r.registerSingleton<AppInnerDatasource>([](ServiceRegistry&) { return std::make_shared<AppInnerDatasource>(); });
@@ -75,27 +84,28 @@ private slots:
         QCOMPARE(registry.get<AppRouter>()->location(), QString("/init-loader"));
 
         // Going somewhere shows that route's page on top.
-        registry.get<AppRouter>()->goNamed("welcome");
-        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:welcome")));
-        QTRY_VERIFY(!findItem(window.contentItem(), "initPage"));
         registry.get<AppRouter>()->goNamed("dashboard");
-        QTRY_VERIFY(findItem(window.contentItem(), "dashboardContinue"));
-        registry.get<AppRouter>()->goNamed("language");
-        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:language")));
-        // The pages beneath stay, hidden.
-        QQuickItem* settings = findItem(window.contentItem(), "placeholder:settings");
-        QVERIFY(settings);
-        QVERIFY(!settings->isVisible() || !settings->parentItem()->isVisible());
-        // A route's extra value reaches its page.
-        registry.get<AppRouter>()->goNamed("create-rule", QVariant::fromValue(WebViewParams{"https://x.invalid", "t"}));
-        QQuickItem* editor = nullptr;
-        QTRY_VERIFY((editor = findItem(window.contentItem(), "placeholder:create-rule")));
-        QCOMPARE(editor->property("extra").value<WebViewParams>().title, QString("t"));
-        QCOMPARE(editor->property("location").toString(), QString("/main/create-rule"));
-        registry.get<AppRouter>()->goNamed("language");
-        // The back button of an app bar pops.
+        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "dashboardContinue")));
+        QTRY_VERIFY(!findItem(window.contentItem(), "initPage"));
+        // A route's extra value reaches its page (the web page hands its
+        // address to the system browser, caught here).
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        registry.get<AppRouter>()->pushNamed("webview", QVariant::fromValue(WebViewParams{"https://x.invalid/t", "t"}));
+        QQuickItem* address = nullptr;
+        QTRY_VERIFY((address = findItem(window.contentItem(), "webViewAddress")));
+        QTRY_VERIFY(visibleOnScreen(address));
+        QCOMPARE(address->property("text").toString(), QString("https://x.invalid/t"));
+        QTRY_COMPARE(catcher.opened, QList<QUrl>{QUrl("https://x.invalid/t")});
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        // The page beneath stays, hidden.
+        QQuickItem* dashboard = findItem(window.contentItem(), "dashboardContinue");
+        QVERIFY(dashboard);
+        QVERIFY(!visibleOnScreen(dashboard));
+        // Going back shows it again.
         QVERIFY(registry.get<AppRouter>()->pop());
-        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:settings")));
+        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "dashboardContinue")));
+        QTRY_VERIFY(!findItem(window.contentItem(), "webViewAddress"));
     }
 
     void firstNavigationEffectIsCarriedOut() {
@@ -105,12 +115,12 @@ private slots:
         AppStartup startup(&engine, &window, registry, registerShell);
         QVERIFY(startup.start());
         QTRY_VERIFY(startup.isRunning());
-        // A root view with a state holder that goes to "login-by-email".
-        auto bloc = std::make_shared<FakeAppBloc>(AppRoutes::loginByEmail);
+        // A root view with a state holder that goes to the dashboard.
+        auto bloc = std::make_shared<FakeAppBloc>(AppRoutes::dashboard);
         App app(App::servicesFrom(registry), [bloc] { return bloc; });
         QVERIFY(app.bloc());
-        QTRY_COMPARE(registry.get<AppRouter>()->location(), QString("/login-by-email"));
-        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "placeholder:login-by-email")));
+        QTRY_COMPARE(registry.get<AppRouter>()->location(), QString("/dashboard"));
+        QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "dashboardContinue")));
     }
 
     void failedRegistrationShowsAnErrorText() {

@@ -16,11 +16,10 @@ ReferralShare::ReferralShare(std::shared_ptr<AppUser> appUser, Hooks hooks)
 
 ReferralShare::Hooks ReferralShare::hooksFrom(std::shared_ptr<AppsFlyerService> appsFlyerService) {
     Hooks hooks;
-    hooks.generateReferralLink = [appsFlyerService]() -> QCoro::Task<QString> {
-        co_return co_await appsFlyerService->generateReferralLink();
-    };
-    hooks.trackInviteSent = [appsFlyerService](QString method) -> QCoro::Task<void> {
-        co_await appsFlyerService->trackInviteSent(std::move(method));
+    // Plain lambdas: the service's own coroutines hold what they need.
+    hooks.generateReferralLink = [appsFlyerService] { return appsFlyerService->generateReferralLink(); };
+    hooks.trackInviteSent = [appsFlyerService](QString method) {
+        return appsFlyerService->trackInviteSent(std::move(method));
     };
     hooks.temporaryFolder = [] { return QDir::tempPath(); };
     hooks.now = [] { return QDateTime::currentMSecsSinceEpoch(); };

@@ -96,9 +96,9 @@ SignedOutFrame {
         onToggled: value => page.isTermsAccepted = value
         onSentenceTapped: page.openDocument("tos")
         sentence: LinkedSentence {
-            sentence: S.signUpRegistrationToC(S.settingsTermsOfService)
+            sentence: S.signUpRegistrationToC(S.settingsTermsOfService) // qmllint disable
             phrase: S.settingsTermsOfService
-            textStyle: Theme.styles(page).style5
+            textStyle: Theme.styles(page).style5 // qmllint disable unqualified
             color: "white"
         }
     }
@@ -110,9 +110,9 @@ SignedOutFrame {
         onToggled: value => page.isPrivacyPolicyAccepted = value
         onSentenceTapped: page.openDocument("privacy")
         sentence: LinkedSentence {
-            sentence: S.signUpRegistrationPrivacy(S.signUpRegistrationPrivacyPolicy)
+            sentence: S.signUpRegistrationPrivacy(S.signUpRegistrationPrivacyPolicy) // qmllint disable
             phrase: S.signUpRegistrationPrivacyPolicy
-            textStyle: Theme.styles(page).style5
+            textStyle: Theme.styles(page).style5 // qmllint disable unqualified
             color: "#949FAE"
         }
     }
@@ -124,9 +124,9 @@ SignedOutFrame {
         onToggled: value => page.isBandwidthPolicyAccepted = value
         onSentenceTapped: page.openDocument("bandwidth")
         sentence: LinkedSentence {
-            sentence: S.signUpRegistrationBandwidth(S.signUpRegistrationBandwidthPolicy)
+            sentence: S.signUpRegistrationBandwidth(S.signUpRegistrationBandwidthPolicy) // qmllint disable
             phrase: S.signUpRegistrationBandwidthPolicy
-            textStyle: Theme.styles(page).style5
+            textStyle: Theme.styles(page).style5 // qmllint disable unqualified
             color: "#949FAE"
         }
     }

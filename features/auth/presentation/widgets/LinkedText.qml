@@ -11,8 +11,8 @@ AbstractButton {
     property string actionText: ""
     readonly property string prompt: promptText.replace(/\s+$/, "")
     readonly property string line: prompt !== "" ? prompt + " " + actionText : actionText
-    implicitHeight: Math.max(44, label.implicitHeight + 16)
-    implicitWidth: label.implicitWidth + 16
+    implicitHeight: Math.max(44, contentItem.implicitHeight + 16)
+    implicitWidth: contentItem.implicitWidth + 16
     focusPolicy: Qt.StrongFocus
     Accessible.name: line
     Accessible.role: Accessible.Button
@@ -23,7 +23,6 @@ AbstractButton {
         border.color: "white"
     }
     contentItem: StyledText {
-        id: label
         textFormat: Text.StyledText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

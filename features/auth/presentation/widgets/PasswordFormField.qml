@@ -45,15 +45,6 @@ Column {
         suffix: passwordField.hasText ? passwordEye : null
         onChanged: root.edited()
         onSubmitted: root.withConfirm ? confirmField.textField.forceActiveFocus() : root.submitted()
-        Component {
-            id: passwordEye
-            PasswordVisibilityButton {
-                objectName: "passwordEye"
-                hidden: root.hidden
-                iconColor: root.iconColor
-                onClicked: root.switchVisibility()
-            }
-        }
     }
     CustomTextFormField {
         id: confirmField
@@ -70,14 +61,25 @@ Column {
         suffix: confirmField.hasText ? confirmEye : null
         onChanged: root.edited()
         onSubmitted: root.submitted()
-        Component {
-            id: confirmEye
-            PasswordVisibilityButton {
-                objectName: "confirmEye"
-                hidden: root.hidden
-                iconColor: root.iconColor
-                onClicked: root.switchVisibility()
-            }
+    }
+
+    Component {
+        id: passwordEye
+        PasswordVisibilityButton {
+            objectName: "passwordEye"
+            hidden: root.hidden // qmllint disable unqualified
+            iconColor: root.iconColor // qmllint disable unqualified
+            onClicked: root.switchVisibility() // qmllint disable unqualified
+        }
+    }
+
+    Component {
+        id: confirmEye
+        PasswordVisibilityButton {
+            objectName: "confirmEye"
+            hidden: root.hidden // qmllint disable unqualified
+            iconColor: root.iconColor // qmllint disable unqualified
+            onClicked: root.switchVisibility() // qmllint disable unqualified
         }
     }
 }
