@@ -75,12 +75,7 @@ ThemeScope {
             anchors.bottom: parent.bottom
             text: page.view.buttonText || ""
             enabled: (page.view.switchAction || "") !== ""
-            onClicked: page.bloc.switchVpn()
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            activeFocusOnTab: true
-            Keys.onReturnPressed: if (enabled) page.bloc.switchVpn()
-            Keys.onSpacePressed: if (enabled) page.bloc.switchVpn()
+            onClicked: if (page.bloc) page.bloc.switchVpn()
         }
     }
     Component { id: serverCard; ServerSettings { view: page.view; bloc: page.bloc } }

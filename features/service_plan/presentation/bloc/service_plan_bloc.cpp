@@ -9,6 +9,22 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// Awaits one of the joined loads to its end: its value into `out`, its error
+// into `error` unless an earlier load already failed.
+template <typename T>
+QCoro::Task<void> awaitInto(QCoro::Task<T> task, T& out, std::exception_ptr& error) {
+    try {
+        T value = co_await std::move(task);
+        out = std::move(value);
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+}
+
+}  // namespace
+
 ServicePlanBloc::ServicePlanBloc(ServicePlanPorts ports, QObject* parent)
     : Bloc(ServicePlanState::initial(), parent), m_ports(std::move(ports)) {
     if (!m_ports.clock) m_ports.clock = [] { return QDateTime::currentDateTime(); };
@@ -193,26 +209,10 @@ QCoro::Task<void> ServicePlanBloc::onInit() {
     LimitsEntity limits;
     AppRoutes routingPage = AppRoutes::routingFirst;
     std::optional<ProfileEntity> profile;
-    try {
-        config = co_await std::move(configTask);
-    } catch (...) {
-        if (!error) error = std::current_exception();
-    }
-    try {
-        limits = co_await std::move(limitsTask);
-    } catch (...) {
-        if (!error) error = std::current_exception();
-    }
-    try {
-        routingPage = co_await std::move(routingTask);
-    } catch (...) {
-        if (!error) error = std::current_exception();
-    }
-    try {
-        profile = co_await std::move(profileTask);
-    } catch (...) {
-        if (!error) error = std::current_exception();
-    }
+    co_await awaitInto(std::move(configTask), config, error);
+    co_await awaitInto(std::move(limitsTask), limits, error);
+    co_await awaitInto(std::move(routingTask), routingPage, error);
+    co_await awaitInto(std::move(profileTask), profile, error);
     try {
         co_await std::move(touchTask);
     } catch (...) {
@@ -294,46 +294,26 @@ QCoro::Task<void> ServicePlanBloc::onConnect() {
     }
     if (!self) co_return;
     if (error && !isClosed()) {
+        // The attempt's failure; the connection state returns to disconnected.
+        const auto fail = [this](const Failure& failure, bool acceptancePage) {
+            publish([&](ServicePlanState& s) {
+                s.failure = failure;
+                if (acceptancePage) s.showAcceptVpnPrivacyPolicyPage = true;
+                else s.showMessage = true;
+                s.isLoading = false;
+                s.vpnConnectionType = VpnConnectionType::disconnected;
+            });
+        };
         try {
             std::rethrow_exception(error);
         } catch (const Failure& failure) {
-            if (failure.kind() == Failure::Kind::noVpnPrivacyPolicy) {
-                publish([&](ServicePlanState& s) {
-                    s.failure = failure;
-                    s.isLoading = false;
-                    s.showAcceptVpnPrivacyPolicyPage = true;
-                    s.vpnConnectionType = VpnConnectionType::disconnected;
-                });
-            } else {
-                publish([&](ServicePlanState& s) {
-                    s.failure = failure;
-                    s.showMessage = true;
-                    s.isLoading = false;
-                    s.vpnConnectionType = VpnConnectionType::disconnected;
-                });
-            }
+            fail(failure, failure.kind() == Failure::Kind::noVpnPrivacyPolicy);
         } catch (const ConnectionValidationException&) {
-            publish([](ServicePlanState& s) {
-                s.failure = Failure::messageFailure(QString::fromLatin1(kValidationFailedMessage));
-                s.showMessage = true;
-                s.isLoading = false;
-                s.vpnConnectionType = VpnConnectionType::disconnected;
-            });
+            fail(Failure::messageFailure(QString::fromLatin1(kValidationFailedMessage)), false);
         } catch (const ConnectionTimeoutException&) {
-            publish([](ServicePlanState& s) {
-                s.failure = Failure::messageFailure(QString::fromLatin1(kTimeoutMessage));
-                s.showMessage = true;
-                s.isLoading = false;
-                s.vpnConnectionType = VpnConnectionType::disconnected;
-            });
+            fail(Failure::messageFailure(QString::fromLatin1(kTimeoutMessage)), false);
         } catch (...) {
-            const QString text = errorzone::describe(std::current_exception());
-            publish([&](ServicePlanState& s) {
-                s.failure = Failure::messageFailure(text);
-                s.showMessage = true;
-                s.isLoading = false;
-                s.vpnConnectionType = VpnConnectionType::disconnected;
-            });
+            fail(Failure::messageFailure(errorzone::describe(std::current_exception())), false);
         }
     }
     m_connectInProgress = false;

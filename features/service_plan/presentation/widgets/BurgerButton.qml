@@ -3,7 +3,7 @@ import QtQuick
 import Norvane.Core
 import Norvane.L10n
 
-TapTarget {
+ButtonBase {
     id: button
     objectName: "burgerButton"
     accessibleName: S.settingsTitle

@@ -2,7 +2,7 @@
 import QtQuick
 import Norvane.Core
 
-TapTarget {
+ButtonBase {
     id: item
     property string iconAsset: ""
     property string title: ""

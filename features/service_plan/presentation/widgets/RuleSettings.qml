@@ -9,13 +9,13 @@ Column {
     property var row: ({})
     spacing: 8
 
-    TapTarget {
+    ButtonBase {
         id: cardTarget
         objectName: "ruleCard"
         width: parent.width
         implicitHeight: ruleCard.implicitHeight
         accessibleName: settings.row.title || ""
-        focusRadius: 20
+        focusRingRadius: 20
         onClicked: Navigation.pushWithRule("servers", settings.row.rule)
         contentItem: Item {
             BackdropBlur { anchors.fill: parent; radius: 20; color: "#99111827" }

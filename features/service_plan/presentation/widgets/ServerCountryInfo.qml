@@ -5,7 +5,7 @@ import QtQuick
 import Norvane.Core
 import Norvane.L10n
 
-TapTarget {
+ButtonBase {
     id: row
     property var view: ({})
     objectName: "serverCountryInfo"

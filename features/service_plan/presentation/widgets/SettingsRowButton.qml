@@ -3,7 +3,7 @@
 import QtQuick
 import Norvane.Core
 
-TapTarget {
+ButtonBase {
     id: row
     property string iconAsset: ""
     property string title: ""

@@ -31,7 +31,7 @@ Rectangle {
                 color: "white"
                 wrapMode: Text.WordWrap
             }
-            TapTarget {
+            ButtonBase {
                 id: close
                 objectName: "ruleHintClose"
                 accessibleName: "×"

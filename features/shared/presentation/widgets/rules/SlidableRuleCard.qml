@@ -16,14 +16,14 @@ Item {
     implicitHeight: card.implicitHeight
     clip: true
 
-    TapTarget {
+    ButtonBase {
         id: deleteAction
         objectName: "ruleDelete"
         accessibleName: S.customRoutingSettingsButton + " ×"
         width: slidable.actionWidth - 8
         height: card.height
         anchors.right: parent.right
-        focusRadius: 20
+        focusRingRadius: 20
         visible: card.x !== 0 || activeFocus
         contentItem: Rectangle {
             color: "black"
@@ -47,7 +47,7 @@ Item {
         backgroundColor: "#F2F3F5"
         textColor: "black"
         trailing: Component {
-            TapTarget {
+            ButtonBase {
                 objectName: "ruleSettings"
                 text: S.customRoutingSettingsButton
                 implicitWidth: badge.implicitWidth
