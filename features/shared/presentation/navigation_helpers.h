@@ -15,11 +15,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QVariant>
 
 class App;
-class QQuickItem;
+
 class AppRouter;
 
 class AppNavigation : public QObject {
