@@ -9,6 +9,7 @@
 #include "app/qml_registration.h"
 
 #include <QDebug>
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -46,6 +47,12 @@ AppStartup::AppStartup(QQmlEngine* engine, QQuickWindow* window, ServiceRegistry
 
 AppStartup::~AppStartup() {
     if (m_app) m_app->dispose();
+    // The views go with the start-up that mounted them, while their window
+    // still exists: pages that the event loop would delete later (a popped
+    // route's loader, a closed drawer's content) otherwise reach a window
+    // that is gone.
+    delete m_startupItem.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void AppStartup::installErrorZone(ServiceRegistry& registry) {

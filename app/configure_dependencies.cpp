@@ -8,6 +8,7 @@
 #include "core/services/connectivity/app_config_service.h"
 #include "core/services/connectivity/connectivity_hosts_service.h"
 #include "features/auth/data/interceptors/auth_interceptor.h"
+#include "core/services/connectivity/internet_reachability.h"
 #include "core/services/http/endpoint_fallback_interceptor.h"
 #include "core/services/http/http_service.h"
 #include "core/services/logger/app_log_sink.h"
@@ -84,12 +85,15 @@
 #include "features/service_plan/data/repositories/vpn_repository_impl.h"
 #include "features/service_plan/domain/usecases/connect_vpn_use_case.h"
 #include "features/servers/presentation/bloc/servers_bloc.h"
+#include "features/service_plan/presentation/service_plan_injector.h"
 
 // The registrations in their fixed order. F factory, L lazy single instance,
 // E eager single instance (built now), A awaited single instance. Places whose
 // service is not part of the module yet are listed in docs/app.md.
+QCoro::Task<void> configureDependencies(ServiceRegistry& r) { co_await configureDependencies(r, {}); }
+
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller owns the registry and awaits the registration
-QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
+QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides overrides) {
     using R = ServiceRegistry;
     // 1 F, 2 F
     r.registerFactory<LanguageBloc>([](R&) { return std::make_shared<LanguageBloc>(); });
@@ -101,7 +105,10 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     r.registerSingleton<SharedPreferencesAsync>(
         [](R& r) { return std::make_shared<SharedPreferencesAsync>(r.get<SharedPreferences>()->store()); });
     // 5 E
-    r.registerSingleton<SecureStore>([](R&) { return makePlatformSecureStore(); });
+    r.registerSingleton<SecureStore>([make = overrides.secureStore](R&) -> std::shared_ptr<SecureStore> {
+        if (make) return make();
+        return makePlatformSecureStore();
+    });
     // 6 E
     r.registerSingleton<ConsoleLogger>([](R&) { return std::make_shared<ConsoleLogger>(); });
     // 7 E
@@ -115,14 +122,21 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
     // 10 E
     r.registerSingleton<AppLogSink>([](R&) { return AppLogSinkModule::create(); });
     // 11 E: starts the clean-up of an earlier run's leftovers.
-    r.registerSingleton<TunnelPlatform>(
-        [](R&) -> std::shared_ptr<TunnelPlatform> { return WindowsTunnelPlatform::forApp(); });
+    r.registerSingleton<TunnelPlatform>([make = overrides.tunnelPlatform](R&) -> std::shared_ptr<TunnelPlatform> {
+        if (make) return make();
+        return WindowsTunnelPlatform::forApp();
+    });
     // 12-15 E
     r.registerSingleton<AppInnerDatasource>([](R&) { return std::make_shared<AppInnerDatasource>(); });
     r.registerSingleton<LifecycleInnerDatasource>([](R&) { return std::make_shared<LifecycleInnerDatasource>(); });
     r.registerSingleton<RoutingInnerDatasource>([](R&) { return std::make_shared<RoutingInnerDatasource>(); });
     r.registerSingleton<ServersInnerDatasource>([](R&) { return std::make_shared<ServersInnerDatasource>(); });
-    // 16 reachability monitor L: with the main screen.
+    // 16 L: follows the host's connectivity plug-in.
+    r.registerLazySingleton<InternetReachability>([make = overrides.reachability](R&) -> std::shared_ptr<InternetReachability> {
+        if (make) return make();
+        return std::make_shared<HostInternetReachability>(
+            hostplugins::find(QString::fromLatin1(hostplugins::connectivity)));
+    });
     // 17 L
     r.registerLazySingleton<StoreReview>([](R&) -> std::shared_ptr<StoreReview> { return std::make_shared<UrlStoreReview>(); });
     // 18 L
@@ -468,7 +482,8 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
                                              r.get<GetConfigRequestUseCase>(), r.get<GetRulesUseCase>(),
                                              r.get<ChangeRequestConfigUseCase>());
     });
-    // 106 ServicePlanBloc F: with its screen.
+    // 106 F
+    r.registerFactory<ServicePlanBloc>([](R& r) { return std::make_shared<ServicePlanBloc>(servicePlanPortsFrom(r)); });
     // 107 F
     r.registerFactory<CreateRuleBloc>([](R& r) {
         return std::make_shared<CreateRuleBloc>(r.get<GetAvailableRoutesUseCase>(), r.get<LoadServersUseCase>(),

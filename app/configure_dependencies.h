@@ -6,15 +6,29 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 class ServiceRegistry;
 class AppBloc;
 struct AppEvent;
 struct AppState;
+class TunnelPlatform;
+class SecureStore;
+class InternetReachability;
+
+// Stand-ins for three platform services, for the window tests and the
+// screenshot tool: the tunnel over the stand-in Windows tools, an in-memory
+// secure store, a reachability monitor they control. Empty: the real one.
+struct DependencyOverrides {
+    std::function<std::shared_ptr<TunnelPlatform>()> tunnelPlatform;
+    std::function<std::shared_ptr<SecureStore>()> secureStore;
+    std::function<std::shared_ptr<InternetReachability>()> reachability;
+};
 
 // Makes the registrations one after the other; completes after the last.
 QCoro::Task<void> configureDependencies(ServiceRegistry& registry);
+QCoro::Task<void> configureDependencies(ServiceRegistry& registry, DependencyOverrides overrides);
 QCoro::Task<void> configureDependencies();
 
 // Starts the refresh of the bootstrap configuration without waiting for it.

@@ -1,5 +1,6 @@
 #include "app/qml_registration.h"
 
+#include "features/shared/presentation/countries/flag_image_provider.h"
 #include "features/shared/presentation/tinted_svg_provider.h"
 #include "l10n/s_qml.h"
 
@@ -38,6 +39,9 @@ void prepareEngine(QQmlEngine* engine) {
     }
     if (!engine->imageProvider(QStringLiteral("svg"))) {
         engine->addImageProvider(QStringLiteral("svg"), new TintedSvgProvider);
+    }
+    if (!engine->imageProvider(QStringLiteral("flag"))) {
+        engine->addImageProvider(QStringLiteral("flag"), new FlagImageProvider);
     }
     engine->addImportPath(QStringLiteral("qrc:/"));
 }

@@ -1,4 +1,6 @@
 // A vector asset of the resources, tinted with `color` when it is set.
+// `directional` icons (arrows, chevrons) are mirrored in right-to-left
+// layouts.
 import QtQuick
 
 Image {
@@ -6,9 +8,11 @@ Image {
     property string asset: ""
     property color color: "transparent"
     property int iconSize: 24
+    property bool directional: false
     width: iconSize
     height: iconSize
     fillMode: Image.PreserveAspectFit
+    mirror: directional && LayoutMirroring.enabled
     sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
     sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
     source: asset === "" ? ""

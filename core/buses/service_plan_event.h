@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/services/vpn/connection_status.h"
+
 #include <variant>
 
 struct ServicePlanEvent {
@@ -48,8 +50,13 @@ struct ServicePlanEvent {
         QVariant requestConfig;  // a SelectedConfig
         bool operator==(const ChangeRequestConfig&) const = default;
     };
+    struct VpnStatusChanged {
+        ConnectionStatus status;
+        bool operator==(const VpnStatusChanged&) const = default;
+    };
     using Variant = std::variant<NoInternet, HasInternet, SwitchMessage, Init, ChangeRoutingPage, Connect, Disconnect,
-                                 UpdateConnectionTimer, HideAcceptVpnPrivacyPolicy, ChangeRequestConfig>;
+                                 UpdateConnectionTimer, HideAcceptVpnPrivacyPolicy, ChangeRequestConfig,
+                                 VpnStatusChanged>;
 
     Variant value;
 
@@ -62,6 +69,7 @@ struct ServicePlanEvent {
     static ServicePlanEvent disconnect() { return {Disconnect{}}; }
     static ServicePlanEvent updateConnectionTimer() { return {UpdateConnectionTimer{}}; }
     static ServicePlanEvent hideAcceptVpnPrivacyPolicy() { return {HideAcceptVpnPrivacyPolicy{}}; }
+    static ServicePlanEvent vpnStatusChanged(ConnectionStatus status) { return {VpnStatusChanged{std::move(status)}}; }
     static ServicePlanEvent changeRequestConfig(QVariant requestConfig) {
         return {ChangeRequestConfig{std::move(requestConfig)}};
     }
@@ -87,6 +95,10 @@ struct ServicePlanEvent {
             QString operator()(const ChangeRequestConfig& e) const {
                 return QStringLiteral("ServicePlanEvent.changeRequestConfig(") +
                        QString::fromLatin1(e.requestConfig.typeName()) + QStringLiteral(")");
+            }
+            QString operator()(const VpnStatusChanged& e) const {
+                return QStringLiteral("ServicePlanEvent.vpnStatusChanged(status: ") + e.status.toString() +
+                       QStringLiteral(")");
             }
         };
         return std::visit(Visitor{}, value);

@@ -25,6 +25,8 @@
 #include "core/services/vpn/vpn_service.h"
 #include "app/app_startup.h"
 #include "features/application/domain/repositories/locale_repository.h"
+#include "core/services/connectivity/internet_reachability.h"
+#include "features/service_plan/presentation/bloc/service_plan_bloc.h"
 #include "features/application/presentation/bloc/app_bloc.h"
 #include "features/auth/domain/usecases/firebase_login_use_case.h"
 #include "features/auth/domain/repositories/google_repository.h"
@@ -49,7 +51,7 @@
 #include "features/servers/domain/repositories/servers_repository.h"
 #include "features/servers/domain/usecases/servers_use_cases.h"
 #include "features/service_plan/domain/usecases/connect_vpn_use_case.h"
-#include "support/coro.h"
+#include "tests/support/coro.h"
 
 #include <QFile>
 #include <QQmlEngine>

@@ -10,6 +10,16 @@ QString ConnectionStatus::name() const {
     return std::visit(Visitor{}, value);
 }
 
+QString ConnectionStatus::toString() const {
+    if (const VpnConnectionInfo* connected = info()) {
+        return QStringLiteral("ConnectionStatusConnected(info: VpnConnectionInfo(connectedDate: ") +
+               connected->connectedDate.toString(Qt::ISODateWithMs) + QStringLiteral("))");
+    }
+    QString kind = name();
+    kind[0] = kind[0].toUpper();
+    return QStringLiteral("ConnectionStatus") + kind + QStringLiteral("()");
+}
+
 QString toString(StateApp state) {
     return state == StateApp::active ? QStringLiteral("StateApp.active") : QStringLiteral("StateApp.background");
 }

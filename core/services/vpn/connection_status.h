@@ -54,6 +54,9 @@ struct ConnectionStatus {
 
     // "disconnected", "connecting", "connected" or "disconnecting".
     QString name() const;
+    // Text form: "ConnectionStatusDisconnected()", ...,
+    // "ConnectionStatusConnected(info: VpnConnectionInfo(connectedDate: <ISO date-time>))".
+    QString toString() const;
 
     bool operator==(const ConnectionStatus&) const = default;
 };

@@ -1,4 +1,6 @@
 #include "features/application/presentation/app.h"
+#include "core/buses/inner_datasources.h"
+#include "features/shared/presentation/navigation_helpers.h"
 
 #include "core/di/service_registry.h"
 #include "core/l10n/app_localization_delegate.h"
@@ -27,10 +29,13 @@ QCoro::Task<void> saveStateOf(const std::shared_ptr<VPNInteractor>& interactorRe
 }  // namespace
 
 App::App(Services services, BlocProvider blocProvider, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_blocProvider(std::move(blocProvider)) {}
+    : QObject(parent), m_services(std::move(services)), m_blocProvider(std::move(blocProvider)) {
+    AppNavigation::setRoot(this);
+}
 
 App::~App() {
     dispose();
+    if (AppNavigation::currentRoot() == this) AppNavigation::setRoot(nullptr);
 }
 
 App::Services App::servicesFrom(ServiceRegistry& registry) {

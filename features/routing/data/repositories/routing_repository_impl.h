@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/routing/data/datasources/routing_local_datasource.h"
+#include "core/buses/inner_datasources.h"
 #include "features/routing/data/datasources/routing_remote_datasource.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 

@@ -52,7 +52,7 @@ Popup {
         }
     }
     MouseArea {
-        parent: dialog.contentItem
+        parent: dialog.background
         anchors.fill: parent
         onClicked: dialog.close()
     }

@@ -1,0 +1,144 @@
+// The main screen's costs, in one process over the window harness:
+//
+//   main_screen_bench startup [--runs N]
+//     time from the start to the first frame that shows the screen's content:
+//     a bare window (a gradient and a button), a fresh start (the welcome
+//     screen) and a signed-in start (stored tokens, local backend) to the
+//     main screen with its connect button; medians of N runs.
+//   main_screen_bench idle [--seconds S]
+//     signed in, connected over the stand-in network, the main screen open:
+//     the process's CPU time over S seconds of idling, as a share of one
+//     core (target: under 0.5 %).
+//
+// Run under Xvfb in a session, e.g.
+//   QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bash scripts/with-session
+//     xvfb-run -a -s '-screen 0 1280x1024x24' build-test/bench/screens/main_screen_bench idle
+#include "tests/screens/screen_harness.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTextStream>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+double median(QList<double> values) {
+    if (values.isEmpty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Waits for the first frame swapped after `ready` holds.
+double untilFrameWith(QQuickWindow* window, const QElapsedTimer& clock, const std::function<bool()>& ready) {
+    if (!QTest::qWaitFor(ready, 60000)) return -1;
+    bool swapped = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; }, Qt::DirectConnection);
+    window->update();
+    if (!QTest::qWaitFor([&] { return swapped; }, 10000)) return -1;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double bareWindow() {
+    QElapsedTimer clock;
+    clock.start();
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(430, 900);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+Rectangle {
+    width: 430; height: 900
+    gradient: Gradient { GradientStop { position: 0.2; color: "#42566C" } GradientStop { position: 1; color: "black" } }
+    Button { anchors.centerIn: parent; text: "Connect" }
+})", QUrl());
+    auto* root = qobject_cast<QQuickItem*>(component.create());
+    root->setParentItem(window.contentItem());
+    window.show();
+    const double ms = untilFrameWith(&window, clock, [&] { return window.isExposed(); });
+    delete root;
+    return ms;
+}
+
+double clientStart(bool signedIn) {
+    QElapsedTimer clock;
+    clock.start();
+    screens::HarnessOptions options;
+    options.signedIn = signedIn;
+    options.dashboardSeen = signedIn;
+    options.standInNetwork = false;
+    screens::ScreenHarness h(options);
+    if (!h.start()) return -1;
+    const QString item = signedIn ? QStringLiteral("servicePlanSwitch") : QStringLiteral("welcomePage");
+    const QString route = signedIn ? QStringLiteral("main") : QStringLiteral("welcome");
+    return untilFrameWith(h.window(), clock, [&] { return h.route() == route && (!signedIn || h.find(item)); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("startup or idle"));
+    QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("runs (startup)"), QStringLiteral("n"), QStringLiteral("5"));
+    QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("idle time"), QStringLiteral("s"), QStringLiteral("20"));
+    parser.addOptions({runs, seconds});
+    parser.addHelpOption();
+    parser.process(app);
+    QTextStream out(stdout);
+    const QString mode = parser.positionalArguments().value(0, QStringLiteral("startup"));
+
+    if (mode == QLatin1String("startup")) {
+        QList<double> bare, fresh, signedIn;
+        for (int i = 0; i < parser.value(runs).toInt(); ++i) {
+            bare.append(bareWindow());
+            fresh.append(clientStart(false));
+            signedIn.append(clientStart(true));
+        }
+        out << "first frame with content, median of " << bare.size() << " runs (ms):\n";
+        out << "  bare window           " << median(bare) << "\n";
+        out << "  fresh start (welcome) " << median(fresh) << "\n";
+        out << "  signed in (main)      " << median(signedIn) << Qt::endl;
+        return 0;
+    }
+    if (mode == QLatin1String("idle")) {
+        screens::ScreenHarness h;
+        if (!h.start() || !h.waitForRoute(QStringLiteral("main")) || !h.click(QStringLiteral("servicePlanSwitch"))) {
+            out << "could not open the main screen" << Qt::endl;
+            return 1;
+        }
+        if (!QTest::qWaitFor([&] { return h.text(QStringLiteral("serverStatus")) == QStringLiteral("Connected"); }, 60000)) {
+            out << "could not connect" << Qt::endl;
+            return 1;
+        }
+        QTest::qWait(3000);  // let the connection's own start-up work end
+        const double wall = parser.value(seconds).toDouble();
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(int(wall * 1000));
+        const double cpu = processCpuSeconds() - cpuBefore;
+        const double share = 100.0 * cpu / (double(clock.elapsed()) / 1000.0);
+        out << "idle while connected, main screen open: " << QString::number(share, 'f', 3) << " % of one core over "
+            << clock.elapsed() / 1000.0 << " s (target < 0.5 %); time shown " << h.text(QStringLiteral("servicePlanTime"))
+            << Qt::endl;
+        return 0;
+    }
+    out << "unknown mode " << mode << Qt::endl;
+    return 2;
+}

@@ -1,0 +1,109 @@
+// The main connection screen (route "main"): the app bar with the side-menu
+// button, the quota meter, the elapsed time with speed and ping, the server
+// or rule card and the connect control over the tinted background picture.
+// Everything shown comes ready-made from ServicePlanBloc (view, timeText);
+// the page turns its signals into dialogs and navigation.
+import QtQuick
+import QtQuick.Controls
+import Norvane.Core
+import Norvane.L10n
+
+ThemeScope {
+    id: page
+    property string routeName
+    objectName: "servicePlanPage"
+    appTheme: AppThemes.light
+    blurBackdrop: backgroundImage
+
+    ServicePlanInjector { id: injector }
+    readonly property var bloc: injector.bloc
+    readonly property var view: bloc ? bloc.view : ({})
+    property var noInternetDialog: null
+
+    ScaffoldBackgroundImage {
+        id: backgroundImage
+        anchors.fill: parent
+        tint: page.view.connected ? "white" : "black"
+    }
+
+    CustomAppBar {
+        id: appBar
+        y: 8
+        backButtonColor: "white"
+        leading: Component {
+            BurgerButton { anchors.left: parent.left; anchors.leftMargin: 8; onClicked: drawer.open() } // qmllint disable unqualified
+        }
+    }
+
+    CustomLoadingIndicator {
+        objectName: "servicePlanLoading"
+        anchors.centerIn: parent
+        color: "white"
+        visible: page.view.isLoading === true
+    }
+
+    Item {
+        id: content
+        objectName: "servicePlanContent"
+        visible: page.view.isLoading !== true
+        anchors.top: appBar.bottom
+        anchors.topMargin: 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+
+        ServicePlanInfo {
+            id: info
+            width: parent.width
+            view: page.view
+            timeText: page.bloc ? page.bloc.timeText : "00:00:00"
+        }
+        Loader {
+            id: card
+            width: parent.width
+            anchors.bottom: connectButton.top
+            anchors.bottomMargin: 16
+            sourceComponent: page.view.hasRule ? ruleCard : serverCard
+        }
+        AppElevatedButton {
+            id: connectButton
+            objectName: "servicePlanSwitch"
+            width: parent.width
+            anchors.bottom: parent.bottom
+            text: page.view.buttonText || ""
+            enabled: (page.view.switchAction || "") !== ""
+            onClicked: if (page.bloc) page.bloc.switchVpn()
+        }
+    }
+    Component { id: serverCard; ServerSettings { view: page.view; bloc: page.bloc } } // qmllint disable unqualified
+    Component { id: ruleCard; RuleSettings { row: page.view.rule } } // qmllint disable unqualified
+
+    AppDrawer {
+        id: drawer
+        parent: Overlay.overlay
+        backdrop: page
+    }
+
+    Component { id: noInternetComponent; NoInternetConnection {} }
+    Connections {
+        target: page.bloc
+        function onShowNoInternetDialog() {
+            if (page.noInternetDialog) return
+            page.noInternetDialog = noInternetComponent.createObject(page)
+            page.noInternetDialog.closed.connect(function () {
+                page.noInternetDialog = null
+                if (page.bloc) page.bloc.noInternetDialogOpen = false
+            })
+            page.noInternetDialog.open()
+            page.bloc.noInternetDialogOpen = true
+        }
+        function onCloseNoInternetDialog() {
+            if (page.noInternetDialog) page.noInternetDialog.close()
+        }
+        function onShowError(message) { ErrorDisplay.showError(page, message) }
+        function onOpenAcceptVpnPrivacyPolicy() { Router.pushNamed("accept-vpn-privacy-policy") }
+    }
+}

@@ -1,0 +1,47 @@
+#include "features/service_plan/presentation/service_plan_injector.h"
+#include "core/buses/inner_datasources.h"
+
+#include "core/di/service_registry.h"
+#include "core/services/connectivity/touch_service.h"
+#include "core/services/platform/app_review_service.h"
+#include "core/services/vpn/vpn_interactor.h"
+#include "core/utils/error_zone.h"
+#include "features/profile/domain/usecases/get_limits_use_case.h"
+#include "features/routing/domain/repositories/routing_repository.h"
+#include "features/servers/domain/usecases/servers_use_cases.h"
+#include "features/service_plan/domain/usecases/connect_vpn_use_case.h"
+
+#include <QDebug>
+
+std::shared_ptr<BlocBase> ServicePlanInjector::create() {
+    qDebug().noquote() << QStringLiteral("🔥 ServicePlanBloc ServicePlanInjector: build");
+    // A view shown without the registrations (view tests) has no state holder.
+    if (!ServiceRegistry::instance().isRegistered<ServicePlanBloc>()) return nullptr;
+    return takeFromRegistry<ServicePlanBloc>([](ServicePlanBloc& bloc) { bloc.add(ServicePlanEvent::init()); });
+}
+
+ServicePlanPorts servicePlanPortsFrom(ServiceRegistry& r) {
+    ServicePlanPorts ports;
+    ports.reachability = r.get<InternetReachability>();
+    ports.getConfigRequest = [useCase = r.get<GetConfigRequestUseCase>()](VpnConnectionType type) {
+        return useCase->call(type);
+    };
+    ports.getLimits = [useCase = r.get<GetLimitsUseCase>()] { return useCase->call(); };
+    ports.serversInnerDatasource = r.get<ServersInnerDatasource>();
+    ports.routingPage = [repository = r.get<RoutingRepository>()] { return repository->get(); };
+    ports.lifecycleInnerDatasource = r.get<LifecycleInnerDatasource>();
+    ports.connectVpn = [useCase = r.get<ConnectVpnUseCase>()](ConfigRequest request) {
+        return useCase->call(std::move(request));
+    };
+    ports.vpn = std::make_shared<InteractorVpnControl>(r.get<VPNInteractor>());
+    ports.touchInit = [touch = r.get<TouchService>()] { return touch->init(); };
+    // The profile read joins here once the account data layer's
+    // LoadProfileUseCase is registered (place 83); this screen does not show it.
+    ports.loadProfile = []() -> QCoro::Task<std::optional<ProfileEntity>> { co_return std::nullopt; };
+    auto review = r.get<AppReviewService>();
+    ports.onVpnConnected = [review] { errorzone::launch(review->onVpnConnected(), QStringLiteral("review")); };
+    ports.onVpnConnectionFailed = [review] {
+        errorzone::launch(review->onVpnConnectionFailed(), QStringLiteral("review"));
+    };
+    return ports;
+}

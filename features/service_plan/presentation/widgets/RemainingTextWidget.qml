@@ -1,0 +1,26 @@
+// The remaining amount of a quota in one line: the leading text, the
+// remaining amount (0xFF007FFE above a fifth of the maximum, else
+// 0xFFFF4015), "/", the maximum and the unit. The numbers come formatted
+// from C++; every part is escaped before it is drawn.
+import QtQuick
+import Norvane.Core
+
+StyledText {
+    id: widget
+    property string leading: ""
+    property string remainingText: ""
+    property string maximumText: ""
+    property string unitText: ""
+    property bool remainingLow: false
+    textFormat: Text.StyledText
+    textStyle: AppThemes.textStyle(14, 700, 1.3)
+    color: "black"
+    maximumLineCount: 1
+    elide: Text.ElideRight
+    function escaped(value) {
+        return String(value).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+    }
+    // The amounts keep their left-to-right order in a right-to-left text.
+    text: escaped(leading) + "\u202A<font color=\"" + (remainingLow ? "#FF4015" : "#007FFE") + "\">"
+          + escaped(remainingText) + "</font>/" + escaped(maximumText) + "\u202C " + escaped(unitText)
+}

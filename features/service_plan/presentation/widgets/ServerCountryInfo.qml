@@ -1,0 +1,76 @@
+// The current server: its flag, the country's name and the status text, and
+// the "Change" badge; without a server S.errorsEmptyServerList. The whole
+// row opens the server list.
+import QtQuick
+import Norvane.Core
+import Norvane.L10n
+
+ButtonBase {
+    id: row
+    property var view: ({})
+    objectName: "serverCountryInfo"
+    accessibleName: (view.hasServer ? view.serverName + ", " + view.statusText : S.errorsEmptyServerList)
+    implicitHeight: 64
+    onClicked: Router.pushNamed("servers")
+
+    contentItem: Item {
+        StyledText {
+            objectName: "serverEmpty"
+            visible: !row.view.hasServer
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: S.errorsEmptyServerList
+            textStyle: AppThemes.textStyle(16, 600, 1.3)
+            color: "white"
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        CountryFlag {
+            id: flag
+            objectName: "serverCountryFlag"
+            visible: row.view.hasServer === true
+            code: row.view.serverCode || ""
+            width: 40
+            radius: 10
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Column {
+            visible: row.view.hasServer === true
+            anchors.left: flag.right
+            anchors.leftMargin: 12
+            anchors.right: change.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            StyledText {
+                objectName: "serverCountryName"
+                width: parent.width
+                text: row.view.serverName || ""
+                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                color: "white"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            StyledText {
+                objectName: "serverStatus"
+                width: parent.width
+                text: row.view.statusText || ""
+                textStyle: AppThemes.textStyle(13, 400, 1.3)
+                color: "#A4A9B0"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        TextBadge {
+            id: change
+            visible: row.view.hasServer === true
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: S.dashboardButtonTitleChange
+            backgroundColor: "#66000000"
+            textColor: "white"
+        }
+    }
+}

@@ -1,0 +1,111 @@
+// A split-routing rule as a card: the header (number, name, the trailing
+// control), the main server, the bypass block (or exclude-all) and the
+// direction block. `row` is a rule row from C++ (rulerows::toRow).
+import QtQuick
+import Norvane.Core
+import Norvane.L10n
+
+Rectangle {
+    id: card
+    property var row: ({})
+    property Component trailing: null
+    property color backgroundColor: "#F2F3F5"
+    property color textColor: "black"
+    readonly property var headingStyle: AppThemes.textStyle(12, 400, 1.3)
+    color: backgroundColor
+    radius: 20
+    implicitHeight: content.implicitHeight + 32
+
+    Column {
+        id: content
+        x: 16
+        y: 16
+        width: card.width - 32
+        spacing: 8
+
+        Item {
+            width: parent.width
+            height: Math.max(28, trailingLoader.height)
+            RuleIndex {
+                id: index
+                index: card.row.index || 0
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            StyledText {
+                objectName: "ruleTitle"
+                anchors.left: index.right
+                anchors.leftMargin: 8
+                anchors.right: trailingLoader.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.row.title || ""
+                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                color: card.textColor
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Loader {
+                id: trailingLoader
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: card.trailing
+            }
+        }
+
+        StyledText {
+            width: parent.width
+            text: S.customRoutingMainServerTitle
+            textStyle: card.headingStyle
+            color: card.textColor
+            opacity: 0.7
+        }
+        CountryLabel {
+            width: parent.width
+            code: card.row.serverCode || ""
+            textColor: card.textColor
+        }
+
+        StyledText {
+            width: parent.width
+            visible: (card.row.bypasses || []).length > 0 || card.row.excludeAll === true
+            text: S.customRoutingBypassTitle
+            textStyle: card.headingStyle
+            color: card.textColor
+            opacity: 0.7
+        }
+        Repeater {
+            model: card.row.bypasses || []
+            BypassRow {
+                required property string modelData
+                width: content.width // qmllint disable unqualified
+                countryCode: modelData
+                textColor: card.textColor // qmllint disable unqualified
+            }
+        }
+        ExcludeAllRow {
+            width: parent.width
+            visible: card.row.excludeAll === true
+            textColor: card.textColor
+        }
+
+        StyledText {
+            width: parent.width
+            visible: (card.row.directions || []).length > 0
+            text: S.customRoutingDirectionTitle
+            textStyle: card.headingStyle
+            color: card.textColor
+            opacity: 0.7
+        }
+        Repeater {
+            model: card.row.directions || []
+            DirectionRow {
+                required property var modelData
+                width: content.width // qmllint disable unqualified
+                sourceCode: modelData.from
+                targetCode: modelData.to
+                textColor: card.textColor // qmllint disable unqualified
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+// The rule list's card: the light RuleCard with the settings badge (opens
+// the rule editor on the rule). Dragged toward the start it reveals the
+// delete action (a fifth of the width, black, rounded); a tap on it deletes
+// at once (`deleteRequested(index)`) and the card slides back.
+import QtQuick
+import QtQuick.Controls
+import Norvane.Core
+import Norvane.L10n
+
+Item {
+    id: slidable
+    property var row: ({})
+    signal deleteRequested(int index)
+    readonly property real actionWidth: width / 5
+    readonly property real direction: LayoutMirroring.enabled ? 1 : -1
+    implicitHeight: card.implicitHeight
+    clip: true
+
+    ButtonBase {
+        id: deleteAction
+        objectName: "ruleDelete"
+        accessibleName: S.customRoutingSettingsButton + " ×"
+        width: slidable.actionWidth - 8
+        height: card.height
+        anchors.right: parent.right
+        focusRingRadius: 20
+        visible: card.x !== 0 || activeFocus
+        contentItem: Rectangle {
+            color: "black"
+            radius: 20
+            SvgIcon {
+                anchors.centerIn: parent
+                asset: "assets/svg/delete.svg"
+                color: "white"
+            }
+        }
+        onClicked: {
+            slidable.deleteRequested(slidable.row.index || 0)
+            card.x = 0
+        }
+    }
+
+    RuleCard {
+        id: card
+        width: slidable.width
+        row: slidable.row
+        backgroundColor: "#F2F3F5"
+        textColor: "black"
+        trailing: Component {
+            ButtonBase {
+                objectName: "ruleSettings"
+                text: S.customRoutingSettingsButton
+                implicitWidth: badge.implicitWidth
+                implicitHeight: badge.implicitHeight
+                contentItem: TextBadge { id: badge; text: S.customRoutingSettingsButton }
+                onClicked: Navigation.openRuleEditor(slidable.row.rule) // qmllint disable unqualified
+            }
+        }
+        Behavior on x { enabled: !drag.active; NumberAnimation { duration: 180 } }
+        DragHandler {
+            id: drag
+            xAxis.enabled: true
+            yAxis.enabled: false
+            xAxis.minimum: slidable.direction < 0 ? -slidable.actionWidth : 0
+            xAxis.maximum: slidable.direction < 0 ? 0 : slidable.actionWidth
+            onActiveChanged: if (!active) {
+                card.x = Math.abs(card.x) > slidable.actionWidth / 2 ? slidable.direction * slidable.actionWidth : 0
+            }
+        }
+    }
+}

@@ -1,0 +1,243 @@
+#include "tests/screens/screen_harness.h"
+
+#include "build_settings.h"
+#include "app/configure_dependencies.h"
+#include "core/di/service_registry.h"
+#include "core/navigation/app_router.h"
+#include "core/services/storage/preferences_store.h"
+#include "core/services/storage/secure_store.h"
+#include "core/services/vpn/windows/windows_tunnel_platform.h"
+#include "app/app_startup.h"
+#include "features/application/data/repositories/locale_repository_impl.h"
+#include "features/auth/data/datasources/auth_local_datasource.h"
+#include "features/dashboard/data/datasources/dashboard_local_datasource.h"
+#include "tests/support/coro.h"
+#include "tests/support/winsim_fixture.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace screens {
+
+QList<quint16> buildSettingsPorts() {
+    QList<quint16> ports;
+    const QRegularExpression port(QStringLiteral(R"(^https?://127\.0\.0\.1:(\d+)/?$)"));
+    for (const QString& endpoint : QString::fromUtf8(buildsettings::kApiEndpoints).split(QLatin1Char(','))) {
+        const auto match = port.match(endpoint.trimmed());
+        if (!match.hasMatch()) continue;
+        const quint16 value = match.captured(1).toUShort();
+        if (value && !ports.contains(value)) ports.append(value);
+    }
+    return ports;
+}
+
+namespace {
+
+// Visible items depth first, children above their parents first.
+QQuickItem* findIn(QQuickItem* item, const QString& objectName) {
+    if (!item || !item->isVisible()) return nullptr;
+    const QList<QQuickItem*> children = item->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (QQuickItem* found = findIn(*it, objectName)) return found;
+    }
+    return item->objectName() == objectName ? item : nullptr;
+}
+
+}  // namespace
+
+ScreenHarness::ScreenHarness(HarnessOptions options) : m_options(std::move(options)) {
+    m_previousLocalAppData = qgetenv("LOCALAPPDATA");
+    qputenv("LOCALAPPDATA", m_data.path().toUtf8());
+    ServiceRegistry::instance().reset();
+
+    // The local backend on this build's ports, the demo account seeded.
+    const QList<quint16> ports = buildSettingsPorts();
+    for (quint16 port : ports) {
+        auto server = m_backends.empty() ? std::make_unique<devbackend::DevBackend>()
+                                         : std::make_unique<devbackend::DevBackend>(*m_backends.front());
+        if (!server->listen(port)) qWarning() << "screen harness: cannot listen on port" << port;
+        m_backends.push_back(std::move(server));
+    }
+    if (m_backends.empty()) m_backends.push_back(std::make_unique<devbackend::DevBackend>());
+    devbackend::Account demo;
+    demo.email = QString::fromLatin1(devbackend::kDemoEmail);
+    demo.password = QStringLiteral("demo-password-1");
+    demo.isVerified = true;
+    demo.isPremium = true;
+    demo.accessLevelId = QStringLiteral("premium");
+    demo.activeUntil = QStringLiteral("2030-01-01T00:00:00Z");
+    demo.currentUsage = 3LL * 1024 * 1024 * 1024;
+    demo.maxUsage = 50LL * 1024 * 1024 * 1024;
+    demo.nextReset = QDateTime::currentDateTimeUtc().addDays(12).toString(Qt::ISODate);
+    demo.policyAccepted = true;
+    backend().addAccount(demo);
+
+    m_secure = std::make_shared<InMemorySecureStore>();
+    m_reachability = std::make_shared<ManualInternetReachability>();
+    if (m_options.standInNetwork) {
+        m_network.emplace();
+        m_network->applyToThisProcess();
+        // Every server's host name answers on loopback in the stand-in network.
+        for (const devbackend::Server& server : backend().servers()) {
+            const QString host = server.host.isEmpty() ? server.id + QStringLiteral(".vpn.norvane.test") : server.host;
+            m_network->setHost(host, QStringLiteral("127.0.0.1"));
+        }
+    }
+}
+
+ScreenHarness::~ScreenHarness() {
+    // The views first (items may be deleted later by the event loop and
+    // still reach their window), then the window, then the engine.
+    m_startup.reset();
+    if (m_window) {
+        m_window->hide();
+        const QList<QQuickItem*> items = m_window->contentItem()->childItems();
+        for (QQuickItem* item : items) delete item;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_engine.reset();
+    ServiceRegistry::instance().reset();
+    m_network.reset();
+    m_backends.clear();
+    qputenv("LOCALAPPDATA", m_previousLocalAppData);
+}
+
+QString ScreenHarness::demoEmail() const { return QString::fromLatin1(devbackend::kDemoEmail); }
+
+bool ScreenHarness::start() {
+    // What a returning user has stored: the language, the dashboard seen,
+    // the sign-in tokens.
+    {
+        SharedPreferences prefs(std::make_shared<PreferencesStore>(PreferencesStore::defaultFilePath()));
+        testsupport::run(prefs.setString(QString::fromLatin1(LocaleRepositoryImpl::appLocaleKey), m_options.language));
+        if (m_options.dashboardSeen)
+            testsupport::run(prefs.setBool(QString::fromLatin1(DashboardLocalDatasourceImpl::dashboardWasOpenedKey), true));
+    }
+    if (m_options.signedIn) {
+        const devbackend::Tokens tokens = backend().signIn(demoEmail());
+        AuthLocalDatasourceImpl local(m_secure);
+        testsupport::run(local.saveTokenModel(TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
+    }
+
+    DependencyOverrides overrides;
+    overrides.secureStore = [secure = m_secure] { return secure; };
+    overrides.reachability = [reachability = m_reachability] { return reachability; };
+    if (m_network) {
+        const QString statePath = m_network->statePath();
+        const QString probe = m_network->probeAddress();
+        const quint16 probePort = m_network->probePort();
+        const QString dataDir = m_data.filePath(QStringLiteral("Norvane VPN"));
+        overrides.tunnelPlatform = [statePath, probe, probePort, dataDir]() -> std::shared_ptr<TunnelPlatform> {
+            WindowsTunnelOptions options;
+            options.paths.executableDirectory = winsim::Winsim::binDirectory();
+            options.paths.dataDirectory = dataDir;
+            options.timings = shrunkTimings();
+            options.toolSearchPath = {winsim::Winsim::binDirectory()};
+            options.probeResolver = probe;
+            options.probePort = probePort;
+            options.standInMode = true;
+            options.networkLookup = std::make_shared<WinsimNetworkLookup>(statePath);
+            return WindowsTunnelPlatform::withOptions(options);
+        };
+    }
+
+    m_engine = std::make_unique<QQmlEngine>();
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(430, 900);
+    m_window->setTitle(QStringLiteral("Norvane VPN"));
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get())) return false;
+    m_startup = std::make_unique<AppStartup>(
+        m_engine.get(), m_window.get(), ServiceRegistry::instance(),
+        [overrides](ServiceRegistry& r) { return configureDependencies(r, overrides); });
+    if (!m_startup->start()) return false;
+    for (int waited = 0; waited < 20000 && !m_startup->isRunning() && !m_startup->failed(); waited += 20) QTest::qWait(20);
+    return m_startup->isRunning();
+}
+
+ServiceRegistry& ScreenHarness::registry() const { return ServiceRegistry::instance(); }
+
+AppRouter* ScreenHarness::router() const {
+    if (!registry().isRegistered<AppRouter>()) return nullptr;
+    return registry().get<AppRouter>().get();
+}
+
+QString ScreenHarness::route() const { return router() ? router()->currentRouteName() : QString(); }
+QString ScreenHarness::location() const { return router() ? router()->location() : QString(); }
+
+bool ScreenHarness::waitForRoute(const QString& routeName, int timeoutMs) const {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (route() == routeName) return true;
+        QTest::qWait(20);
+    }
+    qWarning() << "screen harness: route is" << route() << "not" << routeName;
+    return false;
+}
+
+QQuickItem* ScreenHarness::find(const QString& objectName) const {
+    return m_window ? findIn(m_window->contentItem(), objectName) : nullptr;
+}
+
+QQuickItem* ScreenHarness::waitFor(const QString& objectName, int timeoutMs) const {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (QQuickItem* item = find(objectName)) return item;
+        QTest::qWait(20);
+    }
+    qWarning() << "screen harness: no visible item" << objectName << "on route" << route();
+    return nullptr;
+}
+
+bool ScreenHarness::waitUntilGone(const QString& objectName, int timeoutMs) const {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (!find(objectName)) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+QString ScreenHarness::text(const QString& objectName) const {
+    QQuickItem* item = find(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+QRectF ScreenHarness::sceneRect(const QString& objectName) const {
+    QQuickItem* item = find(objectName);
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+bool ScreenHarness::click(const QString& objectName) {
+    QQuickItem* item = waitFor(objectName);
+    if (!item) return false;
+    // Let running transitions settle so that the item is where it is drawn.
+    QTest::qWait(50);
+    return clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+}
+
+bool ScreenHarness::clickAt(QPointF scenePoint) {
+    if (!m_window) return false;
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
+    return true;
+}
+
+void ScreenHarness::key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (m_window) QTest::keyClick(m_window.get(), key, modifiers);
+}
+
+bool ScreenHarness::mirrored() const {
+    QQuickItem* root = find(QStringLiteral("appRoot"));
+    return root && root->property("mirrored").toBool();
+}
+
+QImage ScreenHarness::grab() const { return m_window ? m_window->grabWindow() : QImage(); }
+
+bool ScreenHarness::saveScreenshot(const QString& path) const {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return grab().save(path);
+}
+
+}  // namespace screens

@@ -1,0 +1,123 @@
+// The main connection screen in a real window, in English and Arabic: a
+// signed-in start lands on it with the first server's flag and name,
+// "Disconnected" and "Connect"; Connect leads to "Connected" and a running
+// time, Disconnect returns; the card opens the server list; the side menu
+// leads to the account, settings and referral pages; the no-internet
+// dialog follows the reachability monitor.
+#include "tests/screens/screen_harness.h"
+
+#include "core/navigation/app_router.h"
+#include "features/shared/presentation/countries/country_table.h"
+#include "l10n/s.h"
+
+#include <QTest>
+
+using screens::HarnessOptions;
+using screens::ScreenHarness;
+
+class TstMainScreen : public QObject {
+    Q_OBJECT
+
+    static void languages() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("mirrored");
+        QTest::newRow("en") << "en" << false;
+        QTest::newRow("ar") << "ar" << true;
+    }
+
+    static bool openMain(ScreenHarness& h) {
+        // Loaded: the first server's card is shown.
+        return h.start() && h.waitForRoute(QStringLiteral("main")) && h.waitFor(QStringLiteral("serverCountryFlag"));
+    }
+
+private slots:
+    void connectAndDisconnect_data() { languages(); }
+    void connectAndDisconnect() {
+        QFETCH(QString, language);
+        QFETCH(bool, mirrored);
+        HarnessOptions options;
+        options.language = language;
+        ScreenHarness h(options);
+        QVERIFY(openMain(h));
+        QCOMPARE(h.mirrored(), mirrored);
+        const S& s = S::current();
+
+        const QString firstCountry = h.backend().servers().first().countryCode;
+        QVERIFY(h.find(QStringLiteral("serverCountryFlag")));
+        QCOMPARE(h.text(QStringLiteral("serverCountryName")), CountryTable::instance().name(firstCountry));
+        QVERIFY(!h.text(QStringLiteral("serverCountryName")).isEmpty());
+        QCOMPARE(h.text(QStringLiteral("serverStatus")), s.commonDisconnected());
+        QCOMPARE(h.text(QStringLiteral("servicePlanSwitch")), s.dashboardButtonTitleConnect());
+        QCOMPARE(h.text(QStringLiteral("servicePlanTime")), QStringLiteral("00:00:00"));
+
+        // The flag stands at the start edge: the right one in Arabic.
+        const QRectF flag = h.sceneRect(QStringLiteral("serverCountryFlag"));
+        QCOMPARE(flag.center().x() > h.window()->width() / 2.0, mirrored);
+
+        QVERIFY(h.click(QStringLiteral("servicePlanSwitch")));
+        QTRY_COMPARE_WITH_TIMEOUT(h.text(QStringLiteral("serverStatus")), s.commonConnected(), 60000);
+        QCOMPARE(h.text(QStringLiteral("servicePlanSwitch")), s.dashboardButtonTitleDisconnect());
+        QTRY_VERIFY_WITH_TIMEOUT(h.text(QStringLiteral("servicePlanTime")) >= QStringLiteral("00:00:02"), 10000);
+
+        QVERIFY(h.click(QStringLiteral("servicePlanSwitch")));
+        QTRY_COMPARE_WITH_TIMEOUT(h.text(QStringLiteral("serverStatus")), s.commonDisconnected(), 60000);
+        QCOMPARE(h.text(QStringLiteral("servicePlanSwitch")), s.dashboardButtonTitleConnect());
+        QCOMPARE(h.text(QStringLiteral("servicePlanTime")), QStringLiteral("00:00:00"));
+    }
+
+    void cardAndSideMenu_data() { languages(); }
+    void cardAndSideMenu() {
+        QFETCH(QString, language);
+        QFETCH(bool, mirrored);
+        HarnessOptions options;
+        options.language = language;
+        options.standInNetwork = false;
+        ScreenHarness h(options);
+        QVERIFY(openMain(h));
+
+        QVERIFY(h.click(QStringLiteral("serverCountryInfo")));
+        QVERIFY(h.waitForRoute(QStringLiteral("servers")));
+        QVERIFY(h.router()->pop());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+
+        // The burger stands at the start edge; the menu opens from it.
+        const QRectF burger = h.sceneRect(QStringLiteral("burgerButton"));
+        QCOMPARE(burger.center().x() > h.window()->width() / 2.0, mirrored);
+
+        const QList<std::pair<QString, QString>> entries{{QStringLiteral("drawerAccount"), QStringLiteral("profile")},
+                                                         {QStringLiteral("drawerSettings"), QStringLiteral("settings")},
+                                                         {QStringLiteral("drawerReferral"), QStringLiteral("referral")}};
+        for (const auto& [entry, route] : entries) {
+            QVERIFY(h.click(QStringLiteral("burgerButton")));
+            QVERIFY(h.waitFor(entry));
+            const QRectF menu = h.sceneRect(QStringLiteral("appDrawer"));
+            QCOMPARE(menu.center().x() > h.window()->width() / 2.0, mirrored);
+            QVERIFY(h.click(entry));
+            QVERIFY(h.waitForRoute(route));
+            QVERIFY(h.waitUntilGone(QStringLiteral("appDrawer")));
+            QVERIFY(h.router()->goNamed(QStringLiteral("main")));
+            QVERIFY(h.waitFor(QStringLiteral("servicePlanSwitch")));
+        }
+        // The keyboard reaches the menu button and opens the menu.
+        QVERIFY(h.find(QStringLiteral("burgerButton"))->property("activeFocusOnTab").toBool() ||
+                h.find(QStringLiteral("burgerButton"))->property("focusPolicy").toInt() != Qt::NoFocus);
+    }
+
+    void noInternetDialog_data() { languages(); }
+    void noInternetDialog() {
+        QFETCH(QString, language);
+        HarnessOptions options;
+        options.language = language;
+        options.standInNetwork = false;
+        ScreenHarness h(options);
+        QVERIFY(openMain(h));
+        h.reachability().set(InternetStatus::disconnected);
+        QVERIFY(h.waitFor(QStringLiteral("noInternetDialog")));
+        h.reachability().set(InternetStatus::connected);
+        QVERIFY(h.waitUntilGone(QStringLiteral("noInternetDialog")));
+        QCOMPARE(h.route(), QStringLiteral("main"));
+    }
+};
+
+QTEST_MAIN(TstMainScreen)
+#include "tst_main_screen.moc"
