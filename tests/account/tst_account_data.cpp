@@ -16,6 +16,7 @@
 #include "l10n/s.h"
 #include "support/backend_stack.h"
 #include "support/coro.h"
+#include "support/events.h"
 
 #include <QTest>
 
@@ -277,7 +278,7 @@ private slots:
         QVERIFY(m_stack->tokensStored());
         QCOMPARE(m_stack->prefs->getString(QStringLiteral("marker")), std::optional<QString>(QStringLiteral("kept")));
         QCOMPARE(m_stack->routing->rulesInMemory().size(), 1);
-        QTest::qWait(0);
+        testsupport::drainPostedEvents();
         QVERIFY(m_stack->events.isEmpty());
     }
 

@@ -131,7 +131,7 @@ class TstAccountWindows : public QObject {
     void shot(const QString& name) {
         const QString folder = qEnvironmentVariable("NORVANE_ACCOUNT_SHOTS");
         if (folder.isEmpty()) return;
-        QTest::qWait(100);
+        QTest::qWait(100);  // lets running transitions end before the picture; nothing is checked
         m_window->grabWindow().save(folder + QLatin1Char('/') + name + QLatin1Char('_') +
                                     QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".png"));
     }

@@ -282,7 +282,8 @@ private slots:
         QList<ConnectionStatus> seen;
         QObject::connect(client.interactor.get(), &VPNInteractor::changed, client.interactor.get(),
                          [&] { seen.append(client.interactor->status()); });
-        QTest::qWait(2000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.validation->ended, 1, 10000);
+        testsupport::drainPostedEvents();
         QVERIFY(!seen.contains(ConnectionStatus::connected({kValidatedAt})));
         QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
         QCOMPARE(m_backend->requestCount("POST", "/v1/client/connection/report"), 0);

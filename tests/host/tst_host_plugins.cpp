@@ -145,7 +145,7 @@ private slots:
             const QList<QVariant> written = await(plugin.write(probe, QStringLiteral("x")));
             storeReady = !written.isEmpty() && written.at(1).toBool();
             if (!storeReady) {
-                QTest::qWait(200);
+                QTest::qWait(200);  // a pause between attempts; the keyring gives no signal when it is ready
             }
         }
         QVERIFY2(storeReady, "the Secret Service never took a write");

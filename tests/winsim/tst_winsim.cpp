@@ -531,9 +531,9 @@ private slots:
         QVERIFY(!m_sim->adapter());
 
         m_sim->setAdapterNeverAppears(true);
-        startCore(writeConfig(QStringLiteral("Ethernet")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_sim->cores().size(), 1, 10000);
-        QTest::qWait(300);
+        QProcess *second = startCore(writeConfig(QStringLiteral("Ethernet")));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += second->readAll()).contains("tun: adapter withheld"), 10000);
         QVERIFY(!m_sim->adapter());
         m_sim->killAllCores();
         m_sim->setAdapterNeverAppears(false);
@@ -544,8 +544,13 @@ private slots:
         QCOMPARE(third->exitCode(), 7);
         QTRY_VERIFY_WITH_TIMEOUT(!m_sim->adapter(), 10000);
 
-        QProcess *fourth = connectTunnel();  // the fault was used up
-        QTest::qWait(300);
+        // The fault was used up: the core answers a probe, and a second one
+        // sent after that answer, so it went through a whole step while
+        // carrying traffic (where the fault would have ended it).
+        QProcess *fourth = connectTunnel();
+        QTRY_VERIFY_WITH_TIMEOUT(responderBound(), 10000);
+        QCOMPARE(probe(0x0101), std::optional<quint16>(0x0101));
+        QCOMPARE(probe(0x0202), std::optional<quint16>(0x0202));
         QCOMPARE(fourth->state(), QProcess::Running);
         m_sim->requestCoreExit(fourth->processId(), 9);
         QVERIFY(fourth->waitForFinished(10000));

@@ -304,6 +304,7 @@ int runCore(const std::string &argv0, const Args &args) {
 
     const auto started = Clock::now();
     bool adapterMade = false;
+    bool withheldSaid = false;
     std::optional<Clock::time_point> carryingSince;
     Responder responder;
     int unreadable = 0;
@@ -331,6 +332,11 @@ int runCore(const std::string &argv0, const Args &args) {
                 std::cout << "tun: adapter NorvaneTunnel created" << std::endl;
                 adapterMade = true;
                 return;
+            }
+            if (!withheldSaid) {
+                // Tells a watcher that the moment of creation has passed.
+                std::cout << "tun: adapter withheld" << std::endl;
+                withheldSaid = true;
             }
         }
 
