@@ -3,34 +3,15 @@
 
 #include "core/services/vpn/windows/windows_tunnel_platform.h"
 #include "core/services/vpn/windows/windows_tunnel_adapter.h"
+#include "core/services/vpn/windows/stand_in_network.h"
 #include "winsim_control.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 // Interfaces, names and the bind test answered from the simulated state.
-class WinsimNetworkLookup : public NetworkLookup {
-public:
-    explicit WinsimNetworkLookup(QString statePath) : m_statePath(std::move(statePath)) {}
-
-    QCoro::Task<QList<NamedInterface>> interfaces() override {
-        QList<NamedInterface> result;
-        for (const auto& [name, addresses] : winsim::Winsim::attach(m_statePath).namedInterfaces())
-            result.append(NamedInterface{name, addresses});
-        co_return result;
-    }
-    QCoro::Task<QString> ipv4Of(QString host) override {
-        const auto address = winsim::Winsim::attach(m_statePath).ipv4Of(host);
-        if (!address) throw SocketException(QStringLiteral("No such host is known"));
-        co_return *address;
-    }
-    QCoro::Task<bool> canBind(QString address) override {
-        co_return winsim::Winsim::attach(m_statePath).canBind(address);
-    }
-
-private:
-    QString m_statePath;
-};
+// The simulated network's look-up (the same one a demo run's driver uses).
+using WinsimNetworkLookup = standin::StateNetworkLookup;
 
 inline WindowsTunnelTimings shrunkTimings() {
     using ms = std::chrono::milliseconds;

@@ -181,6 +181,41 @@ private slots:
         QCOMPARE(sim.violations(), QList<winsim::Violation>());
     }
 
+    // What a demo run gives the product: the stand-in state named in the
+    // environment and the tools first on PATH; the driver's own set-up then
+    // runs over them and connects.
+    void productSetUpDrivesTheStandIns() {
+        winsim::Winsim sim;
+        addServerHost(sim);
+        sim.applyToThisProcess();
+        QTemporaryDir data;
+        WindowsTunnelPaths paths = WindowsTunnelPaths::forApp();
+        paths.dataDirectory = data.filePath(QStringLiteral("Norvane VPN"));
+        auto options = standin::tunnelOptionsFromEnvironment(paths);
+        QVERIFY(options.has_value());
+        QCOMPARE(QFileInfo(options->paths.executableDirectory).canonicalFilePath(),
+                 QFileInfo(winsim::Winsim::binDirectory()).canonicalFilePath());
+        QCOMPARE(options->probePort, sim.probePort());
+        QVERIFY(options->standInMode);
+        options->timings = shrunkTimings();
+        auto platform = WindowsTunnelPlatform::withOptions(*options);
+        StatusLog log;
+        follow(*platform, log);
+        waitSettled(*platform);
+        QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
+        QTRY_COMPARE(stateText(log.states()), QStringLiteral("connecting,connected"));
+        QVERIFY(sim.halfRoutesPresent());
+        QCOMPARE(errorOf(platform->disconnect()), QString());
+        waitSettled(*platform);
+        QVERIFY(sim.cores().isEmpty());
+
+        // Without a stand-in network the driver is the real one.
+        const QByteArray state = qgetenv("WINSIM_STATE");
+        qunsetenv("WINSIM_STATE");
+        QVERIFY(!standin::tunnelOptionsFromEnvironment(paths).has_value());
+        qputenv("WINSIM_STATE", state);
+    }
+
     void faults_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("error");

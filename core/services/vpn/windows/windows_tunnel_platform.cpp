@@ -1,5 +1,7 @@
 #include "core/services/vpn/windows/windows_tunnel_platform.h"
 
+#include "core/services/vpn/windows/stand_in_network.h"
+
 #include "build_settings.h"
 #include "core/services/vpn/connection_exceptions.h"
 #include "core/services/vpn/windows/output_parsers.h"
@@ -42,6 +44,9 @@ QString ms(const QElapsedTimer& timer) { return QString::number(timer.elapsed())
 // ---- construction ----
 
 std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::forApp() {
+    // A demo run on Linux drives the stand-in tools it has put in place.
+    if (auto standIn = standin::tunnelOptionsFromEnvironment(WindowsTunnelPaths::forApp()))
+        return withOptions(std::move(*standIn));
     return withPaths(WindowsTunnelPaths::forApp());
 }
 
