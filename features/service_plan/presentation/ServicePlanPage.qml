@@ -88,15 +88,17 @@ ThemeScope {
     }
 
     Component { id: noInternetComponent; NoInternetConnection {} }
+    function noInternetDialogClosed() {
+        if (!page) return  // closed while the page goes away
+        page.noInternetDialog = null
+        if (page.bloc) page.bloc.noInternetDialogOpen = false
+    }
     Connections {
         target: page.bloc
         function onShowNoInternetDialog() {
             if (page.noInternetDialog) return
             page.noInternetDialog = noInternetComponent.createObject(page)
-            page.noInternetDialog.closed.connect(function () {
-                page.noInternetDialog = null
-                if (page.bloc) page.bloc.noInternetDialogOpen = false
-            })
+            page.noInternetDialog.closed.connect(page.noInternetDialogClosed)
             page.noInternetDialog.open()
             page.bloc.noInternetDialogOpen = true
         }
