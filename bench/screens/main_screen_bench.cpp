@@ -8,7 +8,8 @@
 //   main_screen_bench idle [--seconds S]
 //     signed in, connected over the stand-in network, the main screen open:
 //     the process's CPU time over S seconds of idling, as a share of one
-//     core (target: under 0.5 %).
+//     core, then the same with the window hidden; the difference is the
+//     screen's own cost (target: under 0.5 %).
 //
 // Run under Xvfb in a session, e.g.
 //   QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bash scripts/with-session
@@ -17,6 +18,8 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -118,7 +121,9 @@ int main(int argc, char** argv) {
     }
     if (mode == QLatin1String("idle")) {
         screens::ScreenHarness h;
-        if (!h.start() || !h.waitForRoute(QStringLiteral("main")) || !h.click(QStringLiteral("servicePlanSwitch"))) {
+        // The switch acts once the screen's first loads have shown the server.
+        if (!h.start() || !h.waitForRoute(QStringLiteral("main")) || !h.waitFor(QStringLiteral("serverCountryFlag")) ||
+            !h.click(QStringLiteral("servicePlanSwitch"))) {
             out << "could not open the main screen" << Qt::endl;
             return 1;
         }
@@ -128,15 +133,34 @@ int main(int argc, char** argv) {
         }
         QTest::qWait(3000);  // let the connection's own start-up work end
         const double wall = parser.value(seconds).toDouble();
-        const double cpuBefore = processCpuSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        QTest::qWait(int(wall * 1000));
-        const double cpu = processCpuSeconds() - cpuBefore;
-        const double share = 100.0 * cpu / (double(clock.elapsed()) / 1000.0);
-        out << "idle while connected, main screen open: " << QString::number(share, 'f', 3) << " % of one core over "
-            << clock.elapsed() / 1000.0 << " s (target < 0.5 %); time shown " << h.text(QStringLiteral("servicePlanTime"))
-            << Qt::endl;
+        // The plain event loop, as in the client: QTest::qWait would wake the
+        // process every few milliseconds and measure itself.
+        const auto idleShare = [wall] {
+            const double cpuBefore = processCpuSeconds();
+            QElapsedTimer clock;
+            clock.start();
+            QEventLoop idle;
+            QTimer::singleShot(int(wall * 1000), &idle, &QEventLoop::quit);
+            idle.exec();
+            return 100.0 * (processCpuSeconds() - cpuBefore) / (double(clock.elapsed()) / 1000.0);
+        };
+        int frames = 0;
+        const auto counting = QObject::connect(h.window(), &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+        const double shown = idleShare();
+        QObject::disconnect(counting);
+        const QString timeShown = h.text(QStringLiteral("servicePlanTime"));
+        // The same seconds with the window hidden: the connection's own work
+        // (the driver's route watch over the stand-in tools, which starts
+        // processes and reads their simulated state) without the screen.
+        h.window()->hide();
+        const double hidden = idleShare();
+        h.window()->show();
+        const auto pct = [](double v) { return QString::number(v, 'f', 3) + QStringLiteral(" %"); };
+        out << "idle while connected over " << wall << " s each (share of one core):\n"
+            << "  main screen open        " << pct(shown) << " (time shown " << timeShown << ", "
+            << QString::number(frames / wall, 'f', 2) << " frames/s)\n"
+            << "  window hidden           " << pct(hidden) << "\n"
+            << "  the screen's own cost   " << pct(std::max(0.0, shown - hidden)) << " (target < 0.5 %)" << Qt::endl;
         return 0;
     }
     out << "unknown mode " << mode << Qt::endl;
