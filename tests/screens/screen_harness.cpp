@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace screens {
 
 QList<quint16> buildSettingsPorts() {
@@ -128,21 +130,16 @@ bool ScreenHarness::start() {
     overrides.secureStore = [secure = m_secure] { return secure; };
     overrides.reachability = [reachability = m_reachability] { return reachability; };
     if (m_network) {
-        const QString statePath = m_network->statePath();
-        const QString probe = m_network->probeAddress();
-        const quint16 probePort = m_network->probePort();
+        // The driver's own stand-in set-up (what a demo run gets from the
+        // environment), with the tests' short limits.
         const QString dataDir = m_data.filePath(QStringLiteral("Norvane VPN"));
-        overrides.tunnelPlatform = [statePath, probe, probePort, dataDir]() -> std::shared_ptr<TunnelPlatform> {
-            WindowsTunnelOptions options;
-            options.paths.executableDirectory = winsim::Winsim::binDirectory();
-            options.paths.dataDirectory = dataDir;
-            options.timings = shrunkTimings();
-            options.toolSearchPath = {winsim::Winsim::binDirectory()};
-            options.probeResolver = probe;
-            options.probePort = probePort;
-            options.standInMode = true;
-            options.networkLookup = std::make_shared<WinsimNetworkLookup>(statePath);
-            return WindowsTunnelPlatform::withOptions(options);
+        overrides.tunnelPlatform = [dataDir]() -> std::shared_ptr<TunnelPlatform> {
+            WindowsTunnelPaths paths = WindowsTunnelPaths::forApp();
+            paths.dataDirectory = dataDir;
+            auto options = standin::tunnelOptionsFromEnvironment(paths);
+            if (!options) throw std::runtime_error("the stand-in network is not in this process's environment");
+            options->timings = shrunkTimings();
+            return WindowsTunnelPlatform::withOptions(std::move(*options));
         };
     }
 
