@@ -221,6 +221,24 @@ bool ScreenHarness::clickAt(QPointF scenePoint) {
     return true;
 }
 
+QQuickItem* ScreenHarness::textInput(const QString& objectName, const char* part) const {
+    QQuickItem* item = find(objectName);
+    if (item && part) item = item->property(part).value<QQuickItem*>();
+    if (!item) return nullptr;
+    if (auto* inner = item->property("textField").value<QQuickItem*>()) return inner;
+    return item;
+}
+
+bool ScreenHarness::type(const QString& objectName, const QString& text, const char* part) {
+    if (!waitFor(objectName)) return false;
+    QQuickItem* input = textInput(objectName, part);
+    if (!input || !m_window) return false;
+    input->forceActiveFocus();
+    if (!input->hasActiveFocus()) return false;
+    for (QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
+    return input->property("text").toString().endsWith(text);
+}
+
 void ScreenHarness::key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     if (m_window) QTest::keyClick(m_window.get(), key, modifiers);
 }

@@ -80,6 +80,12 @@ public:
     // A left click in the middle of the item, as a real mouse event.
     bool click(const QString& objectName);
     bool clickAt(QPointF scenePoint);
+    // Gives the keyboard focus to the named field's text input (the item's
+    // `textField`, or that of its input property `part` when given, else the
+    // item itself) and types the text key by key (ASCII).
+    bool type(const QString& objectName, const QString& text, const char* part = nullptr);
+    // The text input that `type` would type into.
+    QQuickItem* textInput(const QString& objectName, const char* part = nullptr) const;
     // A key press and release sent to the window.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Whether the window is mirrored (right-to-left layout).

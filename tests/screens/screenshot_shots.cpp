@@ -10,6 +10,45 @@ std::vector<Shot> screenshotShots() {
     std::vector<Shot> shots;
     // Signed out.
     shots.push_back({QStringLiteral("welcome"), false, {}, false, {}});
+    // The sign-in screens, filled in (the passwords show masked).
+    shots.push_back({QStringLiteral("login-by-email"), false, QStringLiteral("login-by-email"), true, [](ScreenHarness& h) {
+                         return h.type(QStringLiteral("loginEmail"), h.demoEmail()) &&
+                                h.type(QStringLiteral("loginPassword"), QStringLiteral("wrong-password"), "passwordInput");
+                     }});
+    shots.push_back({QStringLiteral("login-by-email-error"), false, QStringLiteral("login-by-email"), true,
+                     [](ScreenHarness& h) {
+                         return h.type(QStringLiteral("loginEmail"), h.demoEmail()) &&
+                                h.type(QStringLiteral("loginPassword"), QStringLiteral("wrong-password"), "passwordInput") &&
+                                h.click(QStringLiteral("loginButton")) && h.waitFor(QStringLiteral("errorMessage"));
+                     }});
+    shots.push_back({QStringLiteral("registration-by-email"), false, QStringLiteral("registration-by-email"), true,
+                     [](ScreenHarness& h) {
+                         if (!h.type(QStringLiteral("registrationEmail"), QStringLiteral("new.user@norvane.test")) ||
+                             !h.type(QStringLiteral("registrationPassword"), QStringLiteral("new-password"), "passwordInput") ||
+                             !h.type(QStringLiteral("registrationPassword"), QStringLiteral("new-passw"), "confirmInput"))
+                             return false;
+                         return h.click(QStringLiteral("checkboxRowBox"));
+                     }});
+    shots.push_back({QStringLiteral("reset-password"), false, QStringLiteral("reset-password"), true, [](ScreenHarness& h) {
+                         return h.type(QStringLiteral("resetEmail"), h.demoEmail()) && h.click(QStringLiteral("resetButton")) &&
+                                h.waitFor(QStringLiteral("resendLine"));
+                     }});
+    // Signed in: the one-time dashboard and the two credential screens.
+    shots.push_back({QStringLiteral("dashboard"), true, QStringLiteral("dashboard"), false, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("dashboardContinue")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("change-email"), true, QStringLiteral("change-email"), true, [](ScreenHarness& h) {
+                         // The address's check shows from its first loss of focus.
+                         if (!h.type(QStringLiteral("newEmail"), QStringLiteral("not-an-address"))) return false;
+                         h.key(Qt::Key_Tab);
+                         return true;
+                     }});
+    shots.push_back({QStringLiteral("change-password"), true, QStringLiteral("change-password"), true,
+                     [](ScreenHarness& h) {
+                         return h.type(QStringLiteral("currentPassword"), QStringLiteral("demo-password-1"), "passwordInput") &&
+                                h.type(QStringLiteral("newPassword"), QStringLiteral("brand-new-pass"), "passwordInput") &&
+                                h.type(QStringLiteral("newPassword"), QStringLiteral("brand-new-pass"), "confirmInput");
+                     }});
     // Signed in: the main screen, disconnected and connected, and its menu.
     shots.push_back({QStringLiteral("main"), true, {}, false, [](ScreenHarness& h) {
                          return h.waitFor(QStringLiteral("serverCountryFlag")) != nullptr;

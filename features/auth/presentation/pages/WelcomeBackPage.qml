@@ -1,7 +1,7 @@
 // Route "login-by-email": e-mail and password, the reset link, "Log in",
 // the Google button (it only logs on this platform) and the sign-up link.
-// The log-in button follows the address alone: enabled while it is not
-// blank. The inputs check themselves from the first loss of focus on.
+// "Log in" and the inputs' checking follow EmailLoginMixin (the texts and
+// the focus changes of the two inputs).
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
@@ -10,11 +10,16 @@ SignedOutFrame {
     id: page
     property string routeName
     readonly property var bloc: injector.bloc
-    property bool autovalidate: false
-    readonly property bool areFieldsValid: EmailValidator.isEnteredError(email.text) === ""
+    readonly property bool areFieldsValid: form.areFieldsValid
     isLoading: bloc ? bloc.isLoading : false
 
     WelcomeBackInjector { id: injector }
+    EmailLoginMixin {
+        id: form
+        email: emailBox.text
+        password: passwordBox.text
+        onAutovalidateChanged: emailBox.validate()
+    }
     Connections {
         target: page.bloc
         function onFailureToShow(text) {
@@ -23,13 +28,8 @@ SignedOutFrame {
         }
     }
 
-    function startChecking() {
-        if (autovalidate) return
-        autovalidate = true
-        email.validate()
-    }
     function login() {
-        if (bloc) bloc.login(email.text, password.text)
+        if (bloc) bloc.login(emailBox.text, passwordBox.text)
     }
 
     Item { width: 1; height: Math.max(24, page.viewHeight * 0.08) }
@@ -54,21 +54,21 @@ SignedOutFrame {
     }
     Item { width: 1; height: 32 }
     EmailFormField {
-        id: email
+        id: emailBox
         objectName: "loginEmail"
         width: parent.width
-        autovalidate: page.autovalidate
+        autovalidate: form.autovalidate
         emailValidator: function(text) { return EmailValidator.isEnteredError(text) }
-        textField.onActiveFocusChanged: if (!textField.activeFocus) page.startChecking()
-        onSubmitted: password.passwordInput.textField.forceActiveFocus()
+        textField.onActiveFocusChanged: form.emailFocusChanged(textField.activeFocus)
+        onSubmitted: passwordBox.passwordInput.textField.forceActiveFocus()
     }
     Item { width: 1; height: 16 }
     PasswordFormField {
-        id: password
+        id: passwordBox
         objectName: "loginPassword"
         width: parent.width
-        autovalidate: page.autovalidate
-        passwordInput.textField.onActiveFocusChanged: if (!passwordInput.textField.activeFocus) page.startChecking()
+        autovalidate: form.autovalidate
+        passwordInput.textField.onActiveFocusChanged: form.passwordFocusChanged(passwordInput.textField.activeFocus)
         onSubmitted: if (page.areFieldsValid) page.login()
     }
     Item { width: 1; height: 4 }

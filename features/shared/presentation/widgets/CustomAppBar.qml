@@ -31,6 +31,7 @@ Item {
         AppBarLeadingButton {
             objectName: "appBarBack"
             anchors.left: parent.left
+            anchors.leftMargin: 6
             anchors.verticalCenter: parent.verticalCenter
             visible: bar.showsBack
             enabled: visible
