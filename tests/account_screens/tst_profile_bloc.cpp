@@ -318,7 +318,11 @@ private slots:
         QVERIFY(bloc);
         QSignalSpy shown(bloc.get(), &ProfileBloc::failureToShow);
         bloc->deleteAccount();
-        QTRY_COMPARE(m_stack->events, QList<AppEvent>{kToLogin});
+        // (The ended session's refused sign-out call also makes the token
+        // refresh send the application to the login screen.)
+        QTRY_VERIFY(!m_stack->events.isEmpty());
+        testsupport::drainPostedEvents();
+        for (const AppEvent& event : m_stack->events) QCOMPARE(event, kToLogin);
         QCOMPARE(m_backend->requestCount("DELETE", kProfilePath), 1);
         QVERIFY(!m_backend->account(m_user.email));
         QVERIFY(!m_stack->tokensStored());

@@ -26,14 +26,15 @@ ThemeScope {
 
     Component {
         id: deleteDialogComponent
-        DeleteAccountDialog {}
+        DeleteAccountDialog {
+            onFinished: deleteAccount => { if (deleteAccount) page.deleteAccount() } // qmllint disable unqualified
+        }
     }
+    function deleteAccount() { if (page.bloc) page.bloc.deleteAccount() }
+    property var deleteDialog: null
     function askToDelete() {
-        const dialog = deleteDialogComponent.createObject(page)
-        dialog.finished.connect(function(deleteAccount) {
-            if (deleteAccount && page.bloc) page.bloc.deleteAccount()
-        })
-        dialog.open()
+        page.deleteDialog = deleteDialogComponent.createObject(page)
+        page.deleteDialog.open()
     }
 
     Rectangle { anchors.fill: parent; color: "white" }

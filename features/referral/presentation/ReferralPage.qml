@@ -135,6 +135,7 @@ ThemeScope {
                     width: 40
                     height: 40
                     running: visible
+                    palette.dark: "white"
                     visible: page.bloc ? page.bloc.isLoading : false
                 }
                 Column {

@@ -61,7 +61,7 @@ bool AccountView::quotaHidden(const std::optional<ProfileEntity>& profile, const
     return !maximumGb(limits) || !profile || !profile->isVerified;
 }
 
-QString AccountView::planName(std::optional<SubscriptionType> type) {
+QString AccountView::planNameOf(std::optional<SubscriptionType> type) {
     const S& s = S::current();
     if (!type) return s.accountSubscriptionSubscriptionTypeFree();
     switch (*type) {
@@ -73,7 +73,7 @@ QString AccountView::planName(std::optional<SubscriptionType> type) {
     return s.accountSubscriptionSubscriptionTypeFree();
 }
 
-QString AccountView::planTitle(std::optional<SubscriptionType> type) {
+QString AccountView::planTitleOf(std::optional<SubscriptionType> type) {
     const S& s = S::current();
     if (type == SubscriptionType::package) return s.accountSubscriptionDescriptionPackage();
     return s.accountSubscriptionDescriptionSubscriptionPlan();
@@ -85,8 +85,8 @@ AccountView AccountView::from(const ProfileAccount& account) {
         view.hasEmail = true;
         view.email = account.profile->email;
     }
-    view.planName = planName(account.subscriptionType);
-    view.planTitle = planTitle(account.subscriptionType);
+    view.planName = planNameOf(account.subscriptionType);
+    view.planTitle = planTitleOf(account.subscriptionType);
     view.verified = account.profile && account.profile->isVerified;
     if (account.profile && account.profile->status.activeUntil)
         view.activeUntilText = DateFormatter::format(*account.profile->status.activeUntil);

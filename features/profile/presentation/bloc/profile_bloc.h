@@ -95,8 +95,8 @@ struct AccountView {
     static std::optional<double> remainingGb(const std::optional<LimitsEntity>& limits);
     static bool quotaHidden(const std::optional<ProfileEntity>& profile, const std::optional<LimitsEntity>& limits);
     // Plan name and title for a classification (none reads as free).
-    static QString planName(std::optional<SubscriptionType> type);
-    static QString planTitle(std::optional<SubscriptionType> type);
+    static QString planNameOf(std::optional<SubscriptionType> type);
+    static QString planTitleOf(std::optional<SubscriptionType> type);
 
     static AccountView from(const ProfileAccount& account);
     QVariantMap toMap() const;
