@@ -64,6 +64,9 @@ ThemeScope {
                     textStyle: AppThemes.textStyle(15, 400, 1.45)
                     color: "#1D2433"
                     wrapMode: Text.WordWrap
+                    // The document is in English: left to right in every layout.
+                    LayoutMirroring.enabled: false
+                    horizontalAlignment: Text.AlignLeft
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
