@@ -2,7 +2,7 @@
 // picture of screenshot_shots.cpp and language (the real start-up over the
 // local backend with the demo account, the stand-in network) and writes
 // <out-dir>/<language>/<picture>.png. Used by scripts/screenshots.
-// NORVANE_SHOTS (a comma-separated list of picture names) takes only those.
+// NORVANE_SHOTS (comma-separated picture names) takes only those pictures.
 #include "tests/screens/screen_harness.h"
 #include "tests/screens/screenshot_shots.h"
 

@@ -96,32 +96,35 @@ ThemeScope {
                     unitText: page.view.unitText || ""
                     remainingLow: page.view.remainingLow === true
                 }
+                // The rows run across the page's width (their own inner
+                // padding is 16).
                 Column {
-                    width: parent.width
-                    AccountSettingsRow {
+                    x: -16
+                    width: parent.width + 32
+                    SettingsItem {
                         objectName: "changeEmailRow"
                         width: parent.width
                         iconAsset: "assets/svg/language_circle.svg"
                         title: S.changeEmailTitle
                         onClicked: Router.pushNamed("change-email")
                     }
-                    Rectangle { width: parent.width; height: 1; color: "#E4E7EC" }
-                    AccountSettingsRow {
+                    InsetDivider { width: parent.width }
+                    SettingsItem {
                         objectName: "changePasswordRow"
                         width: parent.width
                         iconAsset: "assets/svg/lock.svg"
                         title: S.changePasswordTitle
                         onClicked: Router.pushNamed("change-password")
                     }
-                    Rectangle { width: parent.width; height: 1; color: "#E4E7EC" }
-                    AccountSettingsRow {
+                    InsetDivider { width: parent.width }
+                    SettingsItem {
                         objectName: "deleteAccountRow"
                         width: parent.width
                         iconAsset: "assets/svg/trash_box.svg"
                         title: S.accountDeleteAccount
                         onClicked: page.askToDelete()
                     }
-                    Rectangle { width: parent.width; height: 1; color: "#E4E7EC" }
+                    InsetDivider { width: parent.width }
                 }
             }
             AppElevatedButton {
