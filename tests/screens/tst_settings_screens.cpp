@@ -178,6 +178,9 @@ private slots:
         h.key(Qt::Key_Space);
         QTRY_VERIFY(isMarked(h, QStringLiteral("serverRow_fr-par-1")));
         QVERIFY(!isMarked(h, QStringLiteral("ruleRow_1")));
+        // The keyboard stays on the row it chose.
+        QTRY_VERIFY(h.window()->activeFocusItem() &&
+                    h.window()->activeFocusItem()->objectName() == QLatin1String("serverRow_fr-par-1"));
 
         // Back on the main screen the card shows the choice.
         QVERIFY(h.click(QStringLiteral("appBarBack")));
@@ -338,6 +341,8 @@ private slots:
         QTRY_COMPARE(h.mirrored(), false);
         QTRY_VERIFY(isMarked(h, QStringLiteral("languageRow_de")));
         QCOMPARE(h.find(QStringLiteral("languageRow_de"))->property("name").toString(), QStringLiteral("Deutsch"));
+        QTRY_VERIFY(h.window()->activeFocusItem() &&
+                    h.window()->activeFocusItem()->objectName() == QLatin1String("languageRow_de"));
         QCOMPARE(h.route(), QStringLiteral("language"));
     }
 
