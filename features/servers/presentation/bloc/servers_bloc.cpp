@@ -135,41 +135,34 @@ QCoro::Task<void> ServersBloc::onLoad() {
 
 QCoro::Task<void> ServersBloc::onSelectServer(RemoteVpnServerEntity server) {
     if (state().selectedServer == server) co_return;
-    QPointer<ServersBloc> self(this);
-    auto select = m_selectRequestConfigUseCase;
-    auto bus = m_serversInnerDatasource;
-
-    ServersState loading = state();
-    loading.isLoading = true;
-    emitState(std::move(loading));
-
     // Saving a plain configuration also clears the rule store's selection,
     // so no rule stays selected (the rule is not first saved again, which
     // would select it anew).
+    // The arguments are named first: GCC 12 mishandles temporaries inside a
+    // co_await expression.
     const ConfigRequestEntity config = ConfigRequestEntity::fromServer(server);
-    std::exception_ptr error;
-    Result<void> saved;
-    try {
-        saved = co_await select->call(SelectedConfig(config));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || isClosed()) co_return;
-    if (!error && !saved) error = std::make_exception_ptr(saved.error());
-    if (error) {
-        fail(error);
-        co_return;
-    }
-    ServersState selected = state();
-    selected.isLoading = false;
-    selected.selectedServer = server;
-    selected.selectedRule.reset();
-    emitState(std::move(selected));
-    if (bus) bus->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(config)));
+    SelectedConfig selection(config);
+    QVariant announced = selectedConfigVariant(config);
+    std::function<void(ServersState&)> apply = [server](ServersState& selected) {
+        selected.selectedServer = server;
+        selected.selectedRule.reset();
+    };
+    co_await saveSelection(std::move(selection), std::move(announced), std::move(apply));
 }
 
 QCoro::Task<void> ServersBloc::onSelectRule(RuleEntity rule) {
     if (state().selectedRule == rule) co_return;
+    SelectedConfig selection(rule);
+    QVariant announced = selectedConfigVariant(rule);
+    std::function<void(ServersState&)> apply = [rule](ServersState& selected) {
+        selected.selectedRule = rule;
+        selected.selectedServer.reset();
+    };
+    co_await saveSelection(std::move(selection), std::move(announced), std::move(apply));
+}
+
+QCoro::Task<void> ServersBloc::saveSelection(SelectedConfig selection, QVariant announced,
+                                             std::function<void(ServersState&)> apply) {
     QPointer<ServersBloc> self(this);
     auto select = m_selectRequestConfigUseCase;
     auto bus = m_serversInnerDatasource;
@@ -181,7 +174,7 @@ QCoro::Task<void> ServersBloc::onSelectRule(RuleEntity rule) {
     std::exception_ptr error;
     Result<void> saved;
     try {
-        saved = co_await select->call(SelectedConfig(rule));
+        saved = co_await select->call(std::move(selection));
     } catch (...) {
         error = std::current_exception();
     }
@@ -193,8 +186,7 @@ QCoro::Task<void> ServersBloc::onSelectRule(RuleEntity rule) {
     }
     ServersState selected = state();
     selected.isLoading = false;
-    selected.selectedRule = rule;
-    selected.selectedServer.reset();
+    apply(selected);
     emitState(std::move(selected));
-    if (bus) bus->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(rule)));
+    if (bus) bus->add(ServicePlanEvent::changeRequestConfig(std::move(announced)));
 }

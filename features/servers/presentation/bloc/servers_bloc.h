@@ -7,6 +7,7 @@
 #include "core/errors/failure.h"
 #include "features/shared/domain/entities/rule_entity.h"
 #include "features/shared/domain/entities/config_request_entity.h"
+#include "features/shared/domain/entities/selected_config.h"
 #include "features/shared/presentation/bloc/bloc.h"
 #include "features/shared/presentation/injector.h"
 
@@ -14,6 +15,7 @@
 #include <QList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -92,6 +94,10 @@ private:
     QCoro::Task<void> onLoad();
     QCoro::Task<void> onSelectServer(RemoteVpnServerEntity server);
     QCoro::Task<void> onSelectRule(RuleEntity rule);
+    // Saves a server's or a rule's selection, then applies it to the state and
+    // announces it to the main screen; a failed save only shows its failure.
+    QCoro::Task<void> saveSelection(SelectedConfig selection, QVariant announced,
+                                    std::function<void(ServersState&)> apply);
     void fail(std::exception_ptr error);
 
     std::shared_ptr<LoadServersUseCase> m_loadServersUseCase;
