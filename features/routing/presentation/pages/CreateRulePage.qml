@@ -38,6 +38,24 @@ ThemeScope {
         }
     }
 
+    // The control that takes the keyboard focus is scrolled into view.
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() { page.reveal(page.Window.activeFocusItem) }
+    }
+    function reveal(item) {
+        let inside = item
+        while (inside && inside !== scroll.contentItem) inside = inside.parent
+        if (!inside) return
+        const top = item.mapToItem(scroll.contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (top < scroll.contentY) {
+            scroll.contentY = Math.max(0, top - 16)
+        } else if (bottom > scroll.contentY + scroll.height) {
+            scroll.contentY = Math.min(bottom + 16 - scroll.height, Math.max(0, scroll.contentHeight - scroll.height))
+        }
+    }
+
     Rectangle { anchors.fill: parent; color: "white" }
     MouseArea { anchors.fill: parent; onClicked: page.forceActiveFocus() }
     CustomAppBar {
@@ -63,6 +81,8 @@ ThemeScope {
             anchors.bottomMargin: 8
             anchors.left: parent.left
             anchors.right: parent.right
+            // The keyboard is kept out too while a load, save or edit runs.
+            enabled: !body.isLoading
             contentHeight: form.implicitHeight + 32
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -209,7 +229,7 @@ ThemeScope {
                                 objectName: "directionFromPicker"
                                 width: parent.width
                                 options: page.bloc.availableDirections // qmllint disable unqualified
-                                icon: "assets/svg/location.svg"
+                                iconAsset: "assets/svg/location.svg"
                                 hintText: S.customRoutingSelectedCountry
                                 onSelected: code => page.bloc.selectDirectionFrom(code) // qmllint disable unqualified
                             }
@@ -217,7 +237,7 @@ ThemeScope {
                                 objectName: "directionToPicker"
                                 width: parent.width
                                 options: page.bloc.directionsTo // qmllint disable unqualified
-                                icon: "assets/svg/cloud_download.svg"
+                                iconAsset: "assets/svg/cloud_download.svg"
                                 hintText: S.customRoutingSelectedServer
                                 onSelected: code => page.bloc.selectDirectionTo(code) // qmllint disable unqualified
                             }
@@ -240,7 +260,7 @@ ThemeScope {
             width: parent.width - 32
             text: page.bloc && page.bloc.isEditing ? S.customRoutingSaveButtonTitle : S.customRoutingCreateButtonTitle
             onClicked: {
-                if (!page.bloc) return
+                if (!page.bloc || body.isLoading) return
                 if (page.bloc.isEditing) page.bloc.editRule()
                 else page.bloc.saveRule()
             }

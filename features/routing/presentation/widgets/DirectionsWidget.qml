@@ -26,7 +26,7 @@ Item {
             objectName: "directionSource:" + row.source
             width: parent.width
             options: row.sourceOptions
-            icon: "assets/svg/location.svg"
+            iconAsset: "assets/svg/location.svg"
             startValue: row.source
             onSelected: code => row.sourceChosen(code)
         }
@@ -34,7 +34,7 @@ Item {
             objectName: "directionTarget:" + row.source
             width: parent.width
             options: row.targetOptions
-            icon: "assets/svg/location.svg"
+            iconAsset: "assets/svg/location.svg"
             startValue: row.target
             onSelected: code => row.targetChosen(code)
         }

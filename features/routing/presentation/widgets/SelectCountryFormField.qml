@@ -14,7 +14,7 @@ import Norvane.Core
 ButtonBase {
     id: field
     property var options: []
-    property string icon: ""
+    property string iconAsset: ""
     property string hintText: ""
     property string startValue: ""
     property string value: ""
@@ -51,7 +51,7 @@ ButtonBase {
             anchors.right: chevron.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            icon: field.icon
+            icon: field.iconAsset
             text: field.hintText
         }
         SelectedDropdownItem {
