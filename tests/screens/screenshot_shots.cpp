@@ -142,8 +142,12 @@ std::vector<Shot> screenshotShots() {
                                 h.waitFor(QStringLiteral("serverRow:nl-ams-1"));
                      }});
     shots.push_back({QStringLiteral("create-rule-menu"), true, {}, false, [](ScreenHarness& h) {
-                         return openEditorOn(h, twoRules().first()) && h.click(QStringLiteral("directionTarget:DE")) &&
-                                h.waitFor(QStringLiteral("countryMenu"));
+                         if (!openEditorOn(h, twoRules().first())) return false;
+                         // Focused first, the field is scrolled into view.
+                         QQuickItem* field = h.find(QStringLiteral("directionSource:DE"));
+                         if (!field) return false;
+                         field->forceActiveFocus(Qt::TabFocusReason);
+                         return h.click(QStringLiteral("directionSource:DE")) && h.waitFor(QStringLiteral("countryMenu"));
                      }});
     return shots;
 }

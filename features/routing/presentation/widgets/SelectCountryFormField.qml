@@ -26,7 +26,19 @@ ButtonBase {
     accessibleName: (hintText !== "" ? hintText : hintLabel.text) + (value !== "" ? ": " + Countries.name(value) : "")
     Accessible.role: Accessible.ComboBox
     Component.onCompleted: value = startValue
-    onClicked: if (options.length > 0) menu.open()
+    property bool openedByKeyboard: false
+    onClicked: {
+        if (options.length === 0) return
+        openedByKeyboard = visualFocus
+        menu.open()
+    }
+
+    // Up and Down in the open menu.
+    function moveInMenu(step) {
+        if (step > 0) list.incrementCurrentIndex()
+        else list.decrementCurrentIndex()
+        if (list.currentItem) list.currentItem.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     function choose(code) {
         menu.close()
@@ -96,7 +108,7 @@ ButtonBase {
             const held = field.options.indexOf(field.value)
             list.currentIndex = held >= 0 ? held : 0
             list.positionViewAtIndex(list.currentIndex, ListView.Contain)
-            if (list.currentItem) list.currentItem.forceActiveFocus()
+            if (list.currentItem) list.currentItem.forceActiveFocus(field.openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
         }
         contentItem: ListView {
             id: list
@@ -119,8 +131,8 @@ ButtonBase {
                 focusRingRadius: 12
                 Accessible.role: Accessible.MenuItem
                 onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = index
-                Keys.onDownPressed: event => { ListView.view.incrementCurrentIndex(); ListView.view.currentItem.forceActiveFocus() }
-                Keys.onUpPressed: event => { ListView.view.decrementCurrentIndex(); ListView.view.currentItem.forceActiveFocus() }
+                Keys.onDownPressed: field.moveInMenu(1) // qmllint disable unqualified
+                Keys.onUpPressed: field.moveInMenu(-1) // qmllint disable unqualified
                 onClicked: field.choose(modelData) // qmllint disable unqualified
                 contentItem: Item {
                     Rectangle {

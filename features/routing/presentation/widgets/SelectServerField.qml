@@ -26,7 +26,12 @@ ButtonBase {
     height: 50
     focusRingRadius: 20
     Accessible.role: Accessible.ComboBox
-    onClicked: sheet.open()
+    // Opened from the keyboard, the sheet shows where the focus is.
+    property bool openedByKeyboard: false
+    onClicked: {
+        openedByKeyboard = visualFocus
+        sheet.open()
+    }
 
     contentItem: Item {
         Rectangle {
@@ -96,7 +101,7 @@ ButtonBase {
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.38) }
         background: null
         enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 180; easing.type: Easing.OutCubic } }
-        onOpened: if (list.item) list.item.focusStart()
+        onOpened: if (list.item) list.item.focusStart(field.openedByKeyboard) // qmllint disable property
         onClosed: field.forceActiveFocus()
         contentItem: DecoratedBottomSheet {
             objectName: "serverSheet"

@@ -33,8 +33,9 @@ Flickable {
         markedId = ""
         excludeAllRequested()
     }
-    // The keyboard starts at the first row.
-    function focusStart() { excludeRow.forceActiveFocus(Qt.TabFocusReason) }
+    // The keyboard starts at the first row (with its focus ring when the
+    // sheet was opened from the keyboard).
+    function focusStart(byKeyboard) { excludeRow.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason) }
     // Keeps the row that has the keyboard focus in view.
     function reveal(item) {
         const top = item.mapToItem(column, 0, 0).y
