@@ -101,7 +101,7 @@ ButtonBase {
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.38) }
         background: null
         enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 180; easing.type: Easing.OutCubic } }
-        onOpened: if (list.item) list.item.focusStart(field.openedByKeyboard) // qmllint disable property
+        onOpened: { const view = list.item as ServersListView; if (view) view.focusStart(field.openedByKeyboard) }
         onClosed: field.forceActiveFocus()
         contentItem: DecoratedBottomSheet {
             objectName: "serverSheet"
