@@ -192,6 +192,7 @@ ThemeScope {
                     }
                     AddAnotherButton {
                         objectName: "addBypassButton"
+                        anchors.left: parent.left
                         visible: page.bloc ? page.bloc.showAddBypass : false
                         enabled: page.bloc ? page.bloc.canAddBypass : false
                         onClicked: page.bloc.addBypassField()
@@ -245,6 +246,7 @@ ThemeScope {
                     }
                     AddAnotherButton {
                         objectName: "addDirectionButton"
+                        anchors.left: parent.left
                         enabled: page.bloc ? page.bloc.canAddDirections : false
                         onClicked: page.bloc.addDirectionsFields()
                     }

@@ -66,16 +66,11 @@ Flickable {
                 id: entry
                 required property var modelData
                 width: column.width // qmllint disable unqualified
-                Rectangle {
-                    x: LayoutMirroring.enabled ? 16 : 45
-                    width: parent.width - 45 - 16
-                    height: 1
-                    color: Theme.of(entry).dividerColor
-                }
+                InsetDivider { width: parent.width }
                 ServerItem {
                     objectName: "serverRow:" + entry.modelData.id
                     width: parent.width
-                    server: entry.modelData
+                    countryCode: entry.modelData.countryCode
                     selected: entry.modelData.id === view.markedId // qmllint disable unqualified
                     onClicked: view.selectServer(entry.modelData.id) // qmllint disable unqualified
                     onActiveFocusChanged: if (activeFocus) view.reveal(this) // qmllint disable unqualified
