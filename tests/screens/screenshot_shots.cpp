@@ -5,7 +5,8 @@
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "features/routing/domain/repositories/routing_repository.h"
-#include "support/coro.h"
+#include "features/shared/domain/entities/rule_entity.h"
+#include "tests/support/coro.h"
 
 #include <QTest>
 
@@ -105,6 +106,33 @@ std::vector<Shot> screenshotShots() {
                          if (!h.waitFor(QStringLiteral("serverCountryFlag"))) return false;
                          h.reachability().set(InternetStatus::disconnected);
                          return h.waitFor(QStringLiteral("noInternetDialog")) != nullptr;
+                     }});
+    // The screens opened from the main screen: the server list (with a rule
+    // of the user's), network, settings, language, notifications.
+    shots.push_back({QStringLiteral("servers"), true, {}, false, [](ScreenHarness& h) {
+                         if (!h.waitFor(QStringLiteral("serverCountryFlag"))) return false;
+                         const RuleEntity rule(
+                             ConfigRequestEntity{RemoteVpnServerEntity{QStringLiteral("nl-ams-1"), QStringLiteral("NL"), false},
+                                                 RoutingEntity{RoutingMode::inclusive,
+                                                               GeoMap{{"PL", "direct_out"}, {"IT", "direct_out"}, {"FR", "DE"}}},
+                                                 {}},
+                             1, QStringLiteral("Office"), false);
+                         testsupport::run(h.registry().get<RoutingRepository>()->saveRule(rule));
+                         return h.router()->pushNamed(QStringLiteral("servers")) &&
+                                h.waitFor(QStringLiteral("serverRow_de-fra-1")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("network"), true, QStringLiteral("network"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("networkCountryName")) != nullptr &&
+                                QTest::qWaitFor([&] { return !h.text(QStringLiteral("networkCountryName")).isEmpty(); });
+                     }});
+    shots.push_back({QStringLiteral("settings"), true, QStringLiteral("settings"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("settingsRow_rate")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("language"), true, QStringLiteral("language"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("languageRow_vi")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("notifications"), true, QStringLiteral("notifications"), true, [](ScreenHarness& h) {
+                         return h.click(QStringLiteral("notificationsSwitch"));
                      }});
     // Split routing: the introduction, the empty page, the rule list with two
     // rules (and one swiped open), the editor fresh, on a rule, with the

@@ -10,13 +10,11 @@
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "core/services/storage/preferences_store.h"
-#include "features/servers/presentation/bloc/servers_bloc.h"
 #include "features/shared/presentation/countries/country_table.h"
 #include "l10n/s.h"
 #include "support/coro.h"
 
 #include <QAccessible>
-#include <QSignalSpy>
 #include <QTest>
 
 using screens::HarnessOptions;
@@ -203,17 +201,14 @@ private slots:
         QTRY_COMPARE(h.text(QStringLiteral("ruleTitle")), QStringLiteral("HoXme"));
         QVERIFY(!h.find(QStringLiteral("ruleCard:2")));
 
-        // The server list offers it.
-        {
-            auto servers = h.registry().get<ServersBloc>();
-            QSignalSpy spy(servers.get(), &BlocBase::stateChanged);
-            servers->add(ServersEvent::load());
-            QTRY_VERIFY(spy.count() >= 2 && !servers->isLoading());
-            const QVariantList rules = servers->ruleRows();
-            QCOMPARE(rules.size(), 1);
-            QCOMPARE(rules.first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("HoXme"));
-            servers->close();
-        }
+        // The server list offers it, and it can be selected there.
+        QVERIFY(h.router()->pushNamed(QStringLiteral("servers")));
+        QVERIFY(h.waitFor(QStringLiteral("ruleRow_1")));
+        QCOMPARE(h.text(QStringLiteral("ruleItemTitle")), QStringLiteral("HoXme"));
+        QVERIFY(h.click(QStringLiteral("ruleRow_1")));
+        QTRY_VERIFY(h.find(QStringLiteral("ruleItemMark"))->property("selected").toBool());
+        QVERIFY(h.router()->pop());
+        QVERIFY(h.waitForRoute(QStringLiteral("rules")));
 
         // Edited: the editor opens on the rule; a new name, no bypass.
         QVERIFY(h.click(QStringLiteral("ruleSettings")));
