@@ -107,6 +107,20 @@ std::vector<Shot> screenshotShots() {
                          h.reachability().set(InternetStatus::disconnected);
                          return h.waitFor(QStringLiteral("noInternetDialog")) != nullptr;
                      }});
+    // Signed in: the account page (and its deletion question), the VPN
+    // privacy-policy page, refer a friend with the demo account's rewards.
+    shots.push_back({QStringLiteral("profile"), true, QStringLiteral("profile"), false, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("remainingText")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("profile-delete"), true, QStringLiteral("profile"), false, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("accountEmail")) && h.click(QStringLiteral("deleteAccountRow")) &&
+                                h.waitFor(QStringLiteral("deleteAccountConfirm"));
+                     }});
+    shots.push_back({QStringLiteral("accept-vpn-privacy-policy"), true, QStringLiteral("accept-vpn-privacy-policy"), true,
+                     [](ScreenHarness& h) { return h.waitFor(QStringLiteral("policySummary")) != nullptr; }});
+    shots.push_back({QStringLiteral("referral"), true, QStringLiteral("referral"), false, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("referralItem")) != nullptr;
+                     }});
     // The screens opened from the main screen: the server list (with a rule
     // of the user's), network, settings, language, notifications.
     shots.push_back({QStringLiteral("servers"), true, {}, false, [](ScreenHarness& h) {

@@ -2,8 +2,9 @@
 // Arabic: the server list marks the saved server, a choice (mouse or
 // keyboard) moves the mark and reaches the main card, a rule and a server
 // exclude each other; the network screen shows the home country with its
-// flag and its switch follows the configuration; settings has its eight
-// rows and the legal rows reach the system browser; a language chosen on the
+// flag and its switch follows the configuration (disabled, showing the
+// rule's choice, for a rule); settings has its eight rows, the legal rows
+// reach the system browser and "Rate us" stays; a language chosen on the
 // language screen takes effect at once (mirroring, mark, "app_locale") and
 // the screen stays; the notifications switch starts off on every visit.
 #include "tests/screens/screen_harness.h"
@@ -178,6 +179,9 @@ private slots:
         h.key(Qt::Key_Space);
         QTRY_VERIFY(isMarked(h, QStringLiteral("serverRow_fr-par-1")));
         QVERIFY(!isMarked(h, QStringLiteral("ruleRow_1")));
+        // The keyboard stays on the row it chose.
+        QTRY_VERIFY(h.window()->activeFocusItem() &&
+                    h.window()->activeFocusItem()->objectName() == QLatin1String("serverRow_fr-par-1"));
 
         // Back on the main screen the card shows the choice.
         QVERIFY(h.click(QStringLiteral("appBarBack")));
@@ -229,6 +233,30 @@ private slots:
         QVERIFY(tabTo(h, QStringLiteral("networkSwitch")));
         h.key(Qt::Key_Space);
         QTRY_VERIFY(!h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
+
+        // A rule as the selection: the switch is disabled and shows the
+        // rule's own choice for the home country.
+        const RuleEntity rule(
+            ConfigRequestEntity{RemoteVpnServerEntity{QStringLiteral("nl-ams-1"), QStringLiteral("NL"), false},
+                                RoutingEntity{RoutingMode::inclusive, GeoMap{{"PL", "direct_out"}}},
+                                {}},
+            1, QStringLiteral("Home"), false);
+        testsupport::run(h.registry().get<RoutingRepository>()->saveRule(rule));
+        QVERIFY(h.router()->pushNamed(QStringLiteral("servers")));
+        QVERIFY(h.click(QStringLiteral("ruleRow_1")));
+        QTRY_VERIFY(isMarked(h, QStringLiteral("ruleRow_1")));
+        QVERIFY(h.click(QStringLiteral("appBarBack")));
+        QVERIFY(h.waitForRoute(QStringLiteral("network")));
+        QVERIFY(h.click(QStringLiteral("appBarBack")));
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        // (The main screen shows the rule's card now, without the network row.)
+        QVERIFY(h.router()->pushNamed(QStringLiteral("network")));
+        QVERIFY(h.waitForRoute(QStringLiteral("network")));
+        QTRY_VERIFY(h.find(QStringLiteral("networkSwitch")) && h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
+        QVERIFY(!h.find(QStringLiteral("networkSwitch"))->isEnabled());
+        QVERIFY(h.click(QStringLiteral("networkSwitch")));
+        QTest::qWait(200);
+        QVERIFY(h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
     }
 
     void settings_data() { languages(); }
@@ -278,6 +306,10 @@ private slots:
         QVERIFY(h.waitForRoute(QStringLiteral("notifications")));
         QVERIFY(h.click(QStringLiteral("appBarBack")));
         QVERIFY(h.waitForRoute(QStringLiteral("settings")));
+        // "Rate us" leaves the screen as it is.
+        QVERIFY(h.click(QStringLiteral("settingsRow_rate")));
+        QTest::qWait(200);
+        QCOMPARE(h.route(), QStringLiteral("settings"));
         QVERIFY(h.click(QStringLiteral("settingsRow_servers")));
         QVERIFY(h.waitForRoute(QStringLiteral("servers")));
     }
@@ -338,6 +370,8 @@ private slots:
         QTRY_COMPARE(h.mirrored(), false);
         QTRY_VERIFY(isMarked(h, QStringLiteral("languageRow_de")));
         QCOMPARE(h.find(QStringLiteral("languageRow_de"))->property("name").toString(), QStringLiteral("Deutsch"));
+        QTRY_VERIFY(h.window()->activeFocusItem() &&
+                    h.window()->activeFocusItem()->objectName() == QLatin1String("languageRow_de"));
         QCOMPARE(h.route(), QStringLiteral("language"));
     }
 

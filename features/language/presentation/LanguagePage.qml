@@ -13,6 +13,32 @@ ThemeScope {
 
     LanguageInjector { id: injector }
 
+    // The row the keyboard was on when it was tapped: the rows are built anew
+    // in the new language, and the focus goes back to it.
+    property string keyboardRow: ""
+    function restoreFocus() {
+        const name = keyboardRow
+        keyboardRow = ""
+        if (name === "") return
+        for (let i = 0; i < rows.children.length; ++i) {
+            const entry = rows.children[i]
+            for (let j = 0; j < entry.children.length; ++j) {
+                const row = entry.children[j]
+                if (row.objectName === name) {
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                    page.reveal(row)
+                    return
+                }
+            }
+        }
+    }
+    Connections {
+        target: injector
+        function onRowsChanged() { focusTimer.restart() }
+    }
+    // Once the new rows exist.
+    Timer { id: focusTimer; interval: 0; onTriggered: page.restoreFocus() }
+
     // Keeps a row that takes the keyboard focus in view.
     function reveal(row) {
         const top = row.mapToItem(list.contentItem, 0, 0).y
@@ -60,7 +86,10 @@ ThemeScope {
                         name: entry.modelData.name
                         selected: entry.modelData.selected === true
                         tappable: !selected
-                        onTapped: injector.changeLocale(entry.modelData.languageCode) // qmllint disable unqualified
+                        onTapped: {
+                            if (visualFocus) page.keyboardRow = objectName // qmllint disable unqualified
+                            injector.changeLocale(entry.modelData.languageCode) // qmllint disable unqualified
+                        }
                         onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
                     }
                 }

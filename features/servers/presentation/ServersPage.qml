@@ -18,6 +18,28 @@ ThemeScope {
     readonly property var ruleRows: bloc ? bloc.ruleRows : []
     readonly property var serverRows: bloc ? bloc.serverRows : []
 
+    // The row the keyboard was on when it was tapped: the rows are built anew
+    // with every state, so the focus goes back to it once the list is back.
+    property string keyboardRow: ""
+    function restoreFocus() {
+        const name = keyboardRow
+        keyboardRow = ""
+        if (name === "" || loading) return
+        for (let i = 0; i < rows.children.length; ++i) {
+            const entry = rows.children[i]
+            for (let j = 0; j < entry.children.length; ++j) {
+                const row = entry.children[j]
+                if (row.objectName === name) {
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                    return
+                }
+            }
+        }
+    }
+    onLoadingChanged: if (!loading) focusTimer.restart()
+    // Once the new rows exist.
+    Timer { id: focusTimer; interval: 0; onTriggered: page.restoreFocus() }
+
     // Keeps a row that takes the keyboard focus in view.
     function reveal(row) {
         const top = row.mapToItem(list.contentItem, 0, 0).y
@@ -71,7 +93,10 @@ ThemeScope {
                         width: parent.width
                         row: ruleEntry.modelData
                         selected: ruleEntry.modelData.selected === true
-                        onClicked: if (page.bloc) page.bloc.selectRuleAt(ruleEntry.index) // qmllint disable unqualified
+                        onClicked: {
+                            if (visualFocus) page.keyboardRow = objectName // qmllint disable unqualified
+                            if (page.bloc) page.bloc.selectRuleAt(ruleEntry.index) // qmllint disable unqualified
+                        }
                         onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
                     }
                     // Between rule rows, and one more after the last.
@@ -95,7 +120,10 @@ ThemeScope {
                         countryCode: serverEntry.modelData.countryCode
                         name: serverEntry.modelData.name
                         selected: serverEntry.modelData.selected === true
-                        onClicked: if (page.bloc) page.bloc.selectServerAt(serverEntry.index) // qmllint disable unqualified
+                        onClicked: {
+                            if (visualFocus) page.keyboardRow = objectName // qmllint disable unqualified
+                            if (page.bloc) page.bloc.selectServerAt(serverEntry.index) // qmllint disable unqualified
+                        }
                         onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
                     }
                 }

@@ -47,7 +47,9 @@ QVariantMap ruleRow(const RuleEntity& rule, bool selected) {
     QStringList tail;
     if (!bypassLabel.isEmpty()) tail << labelledRun(bypassLabel, bypass);
     if (!exclusive.isEmpty()) tail << exclusive.toHtmlEscaped();
-    if (!tail.isEmpty()) summary += QStringLiteral("&#8195;") + tail.join(QStringLiteral("&#8195;"));
+    // Four spaces of the 14 px text (about 16 px); the last one may break.
+    const QString gap = QStringLiteral("&nbsp;&nbsp;&nbsp; ");
+    if (!tail.isEmpty()) summary += gap + tail.join(gap);
     const QString directionsLine = directionLabel.isEmpty() ? QString() : labelledRun(directionLabel, directions);
     // The same as plain text, for screen readers.
     QStringList spoken{s.routingCustomRoutingYourRulesMainServer() + QLatin1Char(' ') + mainServer};

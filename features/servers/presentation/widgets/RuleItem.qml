@@ -56,6 +56,8 @@ ButtonBase {
             textStyle: AppThemes.textStyle(16, 400, 1.25)
             elide: Text.ElideRight
             maximumLineCount: 1
+            // One line: no extra leading below it, so it sits centred.
+            lineHeight: 1
         }
         StyledText {
             objectName: "ruleItemSummary"

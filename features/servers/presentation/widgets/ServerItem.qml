@@ -40,6 +40,18 @@ ButtonBase {
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
     }
+    // A hairline around the flag's 4:3 picture, so that a white flag keeps
+    // its edges on the white page.
+    Rectangle {
+        anchors.centerIn: flag
+        width: 24
+        height: 18
+        radius: 4
+        color: "transparent"
+        border.width: 1
+        border.color: "#1A000000"
+        Accessible.ignored: true
+    }
     StyledText {
         id: label
         objectName: "serverItemName"
@@ -52,6 +64,8 @@ ButtonBase {
         textStyle: AppThemes.textStyle(16, 400, 1.25)
         elide: Text.ElideRight
         maximumLineCount: 1
+        // One line: no extra leading below it, so it sits centred.
+        lineHeight: 1
     }
     CustomRadioButton {
         id: radio
