@@ -173,6 +173,8 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(qRound(sheet->height()), qRound(h.window()->height() * 0.87));
         QVERIFY(h.find(QStringLiteral("excludeAllRow")));
+        // The rows are drawn in the editor's black-and-white theme.
+        QCOMPARE(h.find(QStringLiteral("serverItemName"))->property("color").value<QColor>(), QColor(Qt::black));
         QVERIFY(h.click(QStringLiteral("serverRow:nl-ams-1")));
         QTRY_COMPARE(h.text(QStringLiteral("serverFieldText")), countryName("NL"));
         QTest::qWait(100);

@@ -89,10 +89,9 @@ ButtonBase {
 
     Popup {
         id: menu
-        y: field.height + 4
         margins: 8
         width: field.width
-        height: Math.min(list.contentHeight, 5 * 48) + 16
+        height: Math.min(field.options.length, 5) * 48 + 16
         padding: 0
         modal: true
         focus: true
@@ -103,6 +102,12 @@ ButtonBase {
             color: "white"
             border.width: 1
             border.color: AppThemes.palette.radioOff
+        }
+        // Below the field, or above it when the window has no room below.
+        onAboutToShow: {
+            const top = field.mapToItem(null, 0, 0).y
+            const roomBelow = field.Window.height - (top + field.height + 4) - 8
+            menu.y = roomBelow >= menu.height || top - 12 < menu.height ? field.height + 4 : -menu.height - 4
         }
         onOpened: {
             const held = field.options.indexOf(field.value)

@@ -103,19 +103,25 @@ ButtonBase {
         enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 180; easing.type: Easing.OutCubic } }
         onOpened: { const view = list.item as ServersListView; if (view) view.focusStart(field.openedByKeyboard) }
         onClosed: field.forceActiveFocus()
-        contentItem: DecoratedBottomSheet {
-            objectName: "serverSheet"
-            sheetHeight: sheet.height
-            Loader {
-                id: list
-                anchors.fill: parent
-                active: sheet.visible
-                sourceComponent: ServersListView {
-                    servers: field.servers // qmllint disable unqualified
-                    serverId: field.excludeAll ? "" : field.serverId // qmllint disable unqualified
-                    excludeAll: field.excludeAll // qmllint disable unqualified
-                    onServerSelected: id => field.serverSelected(id) // qmllint disable unqualified
-                    onExcludeAllRequested: field.excludeAllRequested() // qmllint disable unqualified
+        // The sheet lies in the window's overlay, outside the page: it takes
+        // the page's black-and-white theme itself.
+        contentItem: ThemeScope {
+            appTheme: AppThemes.blackAndWhite
+            DecoratedBottomSheet {
+                objectName: "serverSheet"
+                width: parent.width
+                sheetHeight: sheet.height
+                Loader {
+                    id: list
+                    anchors.fill: parent
+                    active: sheet.visible
+                    sourceComponent: ServersListView {
+                        servers: field.servers // qmllint disable unqualified
+                        serverId: field.excludeAll ? "" : field.serverId // qmllint disable unqualified
+                        excludeAll: field.excludeAll // qmllint disable unqualified
+                        onServerSelected: id => field.serverSelected(id) // qmllint disable unqualified
+                        onExcludeAllRequested: field.excludeAllRequested() // qmllint disable unqualified
+                    }
                 }
             }
         }
