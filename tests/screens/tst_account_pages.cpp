@@ -2,7 +2,8 @@
 // window, in English and Arabic: the account page shows the address, the
 // plan and the remaining traffic of the demo account, "Log out" leads to the
 // login screen, deletion asks first (Cancel keeps the account, Delete ends
-// signed out); a new account's first Connect opens the policy page, whose
+// signed out); a failed load shows "Something went wrong" once and the body
+// without the account; a new account's first Connect opens the policy page, whose
 // link opens the full policy in the system browser, Decline closes it and
 // Accept lets the next Connect go through; refer a friend lists the demo
 // account's rewards. The controls are reached with Tab and pressed with
@@ -218,6 +219,31 @@ private slots:
         QCOMPARE(h.route(), QStringLiteral("profile"));
         QVERIFY(h.backend().account(h.demoEmail()).has_value());
         QTRY_VERIFY(!h.find(QStringLiteral("loadingLayer")));
+    }
+
+    void aFailedLoadShowsTheBodyWithoutTheAccount_data() { languages(); }
+    void aFailedLoadShowsTheBodyWithoutTheAccount() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        // The main screen has shown its quota (its own read is done).
+        QVERIFY(h.waitFor(QStringLiteral("trafficRemaining")));
+        h.backend().answerTooManyRequests({.path = QStringLiteral("/v1/profile/limits")});
+        QVERIFY(h.router()->goNamed(QStringLiteral("profile")));
+        const S& s = S::current();
+        QTRY_COMPARE(h.text(QStringLiteral("errorMessage")), s.networkErrorUnknown());
+        QCOMPARE(h.text(QStringLiteral("subscriptionPlanName")), s.accountSubscriptionSubscriptionTypeFree());
+        QVERIFY(h.find(QStringLiteral("subscriptionStatus")));
+        QVERIFY(!h.find(QStringLiteral("accountEmail")));
+        QVERIFY(!h.find(QStringLiteral("remainingText")));
+        // Closed, it does not come back while signing out.
+        QCOMPARE(itemsNamed(h.window()->contentItem(), QStringLiteral("errorMessage")).size(), 1);
+        QVERIFY(h.clickAt(QPointF(h.window()->width() / 2.0, h.window()->height() / 2.0)));
+        QTRY_VERIFY(!h.find(QStringLiteral("errorMessage")));
+        QVERIFY(h.click(QStringLiteral("logoutButton")));
+        QVERIFY(h.waitForRoute(QStringLiteral("login-by-email")));
+        QVERIFY(!h.find(QStringLiteral("errorMessage")));
     }
 
     void firstConnectOfANewAccountAsksForThePolicy_data() { languages(); }
