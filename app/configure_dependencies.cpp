@@ -62,6 +62,7 @@
 #include "features/change_email/presentation/bloc/change_email_bloc.h"
 #include "features/change_password/presentation/bloc/change_password_bloc.h"
 #include "features/profile/domain/usecases/profile_use_cases.h"
+#include "features/profile/presentation/bloc/profile_bloc.h"
 #include "features/accept_privacy_policy/data/datasources/accept_privacy_policy_remote_datasource.h"
 #include "features/accept_privacy_policy/data/repositories/accept_privacy_policy_repository_impl.h"
 #include "features/accept_privacy_policy/domain/usecases/accept_privacy_policy_use_case.h"
@@ -474,7 +475,12 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
         return std::make_shared<NetworkBloc>(r.get<ChangeRequestConfigUseCase>(), r.get<ServersInnerDatasource>(),
                                              r.get<TouchService>(), r.get<AppUser>());
     });
-    // 103 ProfileBloc F: with the account data.
+    // 103 F: the plan classification is built here (it holds nothing).
+    r.registerFactory<ProfileBloc>([](R& r) {
+        return std::make_shared<ProfileBloc>(r.get<LogoutUseCase>(), r.get<LoadProfileUseCase>(),
+                                             r.get<DeleteProfileUseCase>(), r.get<GetLimitsUseCase>(),
+                                             std::make_shared<GetSubscriptionTypeUseCase>());
+    });
     // 104 F
     r.registerFactory<ReferralBloc>(
         [](R& r) { return std::make_shared<ReferralBloc>(r.get<ReferralService>(), r.get<LoggerService>()); });

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 class ServiceRegistry {
 public:
@@ -96,15 +97,35 @@ public:
     // Number of registrations made (tests and diagnostics).
     std::size_t size() const { return m_entries.size(); }
 
+    // One registration as it was made, in registration order (tests and
+    // diagnostics): the registered type's name and its kind.
+    struct Registration {
+        std::type_index type;
+        QString typeName;
+        Kind kind;
+    };
+    const std::vector<Registration>& registrations() const { return m_order; }
+    // Looks the registration up as `get` does for its type, without naming
+    // the type: the object it gives (null when the builder gave none).
+    std::shared_ptr<const void> resolve(const Registration& registration) {
+        return m_entries.at(registration.type).resolve(*this);
+    }
+
     // Drops every registration (tests only).
-    void reset() { m_entries.clear(); }
+    void reset() {
+        m_entries.clear();
+        m_order.clear();
+    }
 
 private:
     struct Entry {
         Kind kind;
         std::function<std::any(ServiceRegistry&)> build;
         std::any instance;
+        std::function<std::shared_ptr<const void>(ServiceRegistry&)> resolve;
     };
+
+    static QString typeName(const std::type_info& type);
 
     bool inEnvironment(const QStringList& environments) const {
         return environments.isEmpty() || environments.contains(m_environment);
@@ -125,9 +146,12 @@ private:
     template <typename T>
     void add(Entry entry) {
         ensureAbsent<T>();
+        entry.resolve = [](ServiceRegistry& registry) -> std::shared_ptr<const void> { return registry.get<T>(); };
+        m_order.push_back({std::type_index(typeid(T)), typeName(typeid(T)), entry.kind});
         m_entries.emplace(std::type_index(typeid(T)), std::move(entry));
     }
 
     QString m_environment;
     std::unordered_map<std::type_index, Entry> m_entries;
+    std::vector<Registration> m_order;
 };

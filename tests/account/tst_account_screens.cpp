@@ -205,15 +205,19 @@ private slots:
         referrer.password = kPassword;
         referrer = m_backend->addAccount(referrer);
         run(m_stack->secure->write(kPromo, referrer.referralCode));
+        // The backend holds its answer to the login's apply, so the root state
+        // holder's sign-in hook asks while that apply is still running.
+        m_backend->delayAnswers(std::chrono::milliseconds(1500),
+                                {QStringLiteral("/v1/referral/apply"), QByteArrayLiteral("POST"), 1});
         auto bloc = loginBloc();
         bloc->login(m_user.email, kPassword);
-        // The root state holder's sign-in hook asks at the same moment.
         bool hookApplied = false;
         auto hook = [](auto referral, bool& out) -> QCoro::Task<void> {
             out = co_await referral->applyStoredReferralCode();
         };
         std::optional<QCoro::Task<void>> hookTask;
         QTRY_VERIFY(m_stack->events.contains(kToMain));
+        QTRY_COMPARE(m_backend->requestCount("POST", QStringLiteral("/v1/referral/apply")), 1);
         hookTask.emplace(hook(m_stack->referral, hookApplied));
         QTRY_COMPARE(m_stack->logger.sink->count(LogLevel::info, QStringLiteral("✅ Referral code applied after email login")), 1);
         QTRY_VERIFY(hookApplied);

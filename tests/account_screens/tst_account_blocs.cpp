@@ -11,6 +11,7 @@
 #include "features/accept_privacy_policy/presentation/bloc/accept_privacy_policy_bloc.h"
 #include "features/referral/data/datasources/referral_remote_datasource.h"
 #include "features/referral/presentation/bloc/referral_bloc.h"
+#include "features/referral/presentation/referral_qr.h"
 #include "features/referral/presentation/referral_share.h"
 #include "l10n/s.h"
 #include "platform/platform_test_support.h"
@@ -271,6 +272,33 @@ private slots:
         QCOMPARE(plugin.uris.size(), 1);
         QCOMPARE(plugin.uris[0], (QStringList{link, "Try Norvane VPN", "Invitation to Norvane VPN"}));
         QCOMPARE(tracked, (QStringList{"qr", "link"}));
+    }
+
+    void aFailedQrEncodingSharesNothing() {
+        startWith({.email = "friend@norvane.test", .password = "secret-password"});
+        QTemporaryDir folder;
+        FakeSharePlugin plugin;
+        auto appUser = std::make_shared<AppUser>();
+        appUser->profile = ProfileEntity{.userId = m_user.userId, .email = m_user.email};
+        QStringList tracked;
+        ReferralShare share(appUser,
+                            {.generateReferralLink = []() -> QCoro::Task<QString> { co_return QStringLiteral("https://n.test/r"); },
+                             .trackInviteSent = [&tracked](QString method) -> QCoro::Task<void> {
+                                 tracked << method;
+                                 co_return;
+                             },
+                             .temporaryFolder = [&folder] { return folder.path(); },
+                             .now = [] { return qint64(1765000000999); },
+                             .encodePng = [](const QrSymbol&, int) { return QByteArray(); },
+                             .sharePlugin = &plugin});
+        QTest::ignoreMessage(QtWarningMsg, "❌ Error converting QrImage to XFile: the PNG encoding gave no bytes");
+        run(share.shareQr());
+        QVERIFY(plugin.files.isEmpty());
+        QVERIFY(tracked.isEmpty());
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+        // The link still goes out.
+        run(share.shareLink());
+        QCOMPARE(plugin.uris.size(), 1);
     }
 
     void withoutALinkNothingIsShared_data() {

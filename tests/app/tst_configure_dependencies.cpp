@@ -38,6 +38,7 @@
 #include "features/referral/data/datasources/referral_remote_datasource.h"
 #include "features/profile/domain/entities/app_user.h"
 #include "features/profile/domain/usecases/profile_use_cases.h"
+#include "features/profile/presentation/bloc/profile_bloc.h"
 #include "features/auth/presentation/bloc/login_by_email_bloc.h"
 #include "features/auth/presentation/bloc/registration_bloc.h"
 #include "features/auth/presentation/bloc/reset_password_bloc.h"
@@ -72,39 +73,84 @@ private slots:
     void init() { ServiceRegistry::instance().reset(); }
     void cleanup() { ServiceRegistry::instance().reset(); }
 
-    void registrationsResolve() {
+    // Every registration, in its place and with its kind, read back from the
+    // registry that configureDependencies filled; each one then resolves.
+    void everyPlaceInOrderAndKind() {
         ServiceRegistry& r = ServiceRegistry::instance();
         testsupport::run(configureDependencies(r));
+        // F factory, L lazy single instance, E eager, A awaited.
+        static const std::vector<std::pair<const char*, char>> places = {
+            {"LanguageBloc", 'F'}, {"NotificationsBloc", 'F'}, {"SharedPreferences", 'A'},
+            {"SharedPreferencesAsync", 'E'}, {"SecureStore", 'E'}, {"ConsoleLogger", 'E'}, {"DeepLinkSource", 'E'},
+            {"AppsFlyerConfig", 'E'}, {"AppUser", 'E'}, {"AppLogSink", 'E'}, {"TunnelPlatform", 'E'},
+            {"AppInnerDatasource", 'E'}, {"LifecycleInnerDatasource", 'E'}, {"RoutingInnerDatasource", 'E'},
+            {"ServersInnerDatasource", 'E'}, {"InternetReachability", 'L'}, {"StoreReview", 'L'}, {"AppRouter", 'L'},
+            {"InstallSourceService", 'L'}, {"PackageInfoService", 'L'}, {"LocaleRepository", 'F'},
+            {"AuthLocalDatasource", 'L'}, {"CheckUserAuthLocalDatasource", 'L'}, {"AppConfigService", 'A'},
+            {"FirebaseService", 'L'}, {"RoutingLocalDatasource", 'L'}, {"EndpointFallbackInterceptor", 'E'},
+            {"DashboardLocalDatasource", 'L'}, {"ServersLocalDatasource", 'L'}, {"ConnectivityHostsService", 'E'},
+            {"DeviceInfo", 'E'}, {"VPNInteractor", 'E'}, {"NonAuthClientProvider", 'L'}, {"ClientInfoService", 'A'},
+            {"CrashReporter", 'L'}, {"VpnService", 'L'}, {"HttpService", 'E'}, {"AuthRemoteDatasource", 'L'},
+            {"ExceptionToFailureConverter", 'E'}, {"LoggerService", 'E'}, {"SystemVpnSettingsService", 'L'},
+            {"DashboardRepository", 'L'}, {"AuthRepository", 'E'}, {"GoogleRepository", 'L'}, {"AppLinkService", 'L'},
+            {"NotificationService", 'E'}, {"FirebaseLoginUseCase", 'F'}, {"LoginByEmailUseCase", 'F'},
+            {"ResetPasswordUseCase", 'F'}, {"SignUpUseCase", 'F'}, {"InitAppUseCase", 'F'}, {"AuthInterceptor", 'E'},
+            {"ResetPasswordBloc", 'F'}, {"AuthClientProvider", 'L'}, {"AuthHttpService", 'L'},
+            {"TouchRemoteDatasource", 'L'}, {"ReferralRemoteDatasource", 'L'}, {"FcmRemoteDatasource", 'L'},
+            {"ServersRemoteDatasource", 'L'}, {"AcceptPrivacyPolicyRemoteDatasource", 'L'},
+            {"VpnReportRemoteDatasource", 'L'}, {"AppFCM", 'E'}, {"RoutingRemoteDatasource", 'L'},
+            {"ProfileRemoteDatasource", 'L'}, {"VpnRemoteDatasource", 'L'}, {"ConnectionValidationService", 'L'},
+            {"AcceptPrivacyPolicyRepository", 'L'}, {"RoutingRepository", 'L'}, {"ProfileRepository", 'L'},
+            {"TouchService", 'L'}, {"AppsFlyerService", 'E'}, {"GetAvailableRoutesUseCase", 'F'},
+            {"SaveRuleUseCase", 'F'}, {"ServersRepository", 'L'}, {"AppReviewService", 'L'},
+            {"AcceptPrivacyPolicyUseCase", 'F'}, {"VpnErrorReportingService", 'L'}, {"DeleteRuleUseCase", 'F'},
+            {"GetRulesUseCase", 'F'}, {"ChangeEmailUseCase", 'F'}, {"ChangePasswordUseCase", 'F'},
+            {"DeleteProfileUseCase", 'F'}, {"LoadProfileUseCase", 'F'}, {"LogoutUseCase", 'F'},
+            {"GetLimitsUseCase", 'F'}, {"ReferralService", 'E'}, {"VpnRepository", 'L'},
+            {"ChangeRequestConfigUseCase", 'F'}, {"SelectRequestConfigUseCase", 'F'}, {"GetConfigRequestUseCase", 'F'},
+            {"ChangePasswordBloc", 'F'}, {"RoutingBloc", 'F'}, {"LoginByEmailBloc", 'F'}, {"WelcomeBloc", 'F'},
+            {"AppBloc", 'F'}, {"RegistrationBloc", 'F'}, {"AcceptPrivacyPolicyBloc", 'F'}, {"ChangeEmailBloc", 'F'},
+            {"ConnectVpnUseCase", 'F'}, {"GetServerUseCase", 'F'}, {"LoadServersUseCase", 'F'}, {"NetworkBloc", 'F'},
+            {"ProfileBloc", 'F'}, {"ReferralBloc", 'F'}, {"ServersBloc", 'F'}, {"ServicePlanBloc", 'F'},
+            {"CreateRuleBloc", 'F'},
+            // The dashboard's state holder has no numbered place; it comes last.
+            {"DashboardPageState", 'F'},
+        };
+        auto letter = [](ServiceRegistry::Kind kind) {
+            switch (kind) {
+            case ServiceRegistry::Kind::factory: return 'F';
+            case ServiceRegistry::Kind::lazySingleton: return 'L';
+            case ServiceRegistry::Kind::singleton: return 'E';
+            case ServiceRegistry::Kind::asyncSingleton: return 'A';
+            }
+            return '?';
+        };
+        const auto& made = r.registrations();
+        QCOMPARE(made.size(), places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const QString where = QStringLiteral("place %1").arg(i + 1);
+            QCOMPARE(where + QStringLiteral(" ") + made[i].typeName, where + QStringLiteral(" ") + places[i].first);
+            QCOMPARE(where + QStringLiteral(" ") + QChar(letter(made[i].kind)),
+                     where + QStringLiteral(" ") + QChar(places[i].second));
+        }
+
+        // Each registration builds what it stands for: a factory a new object
+        // at every lookup, a single instance the same one.
+        for (const ServiceRegistry::Registration& registration : made) {
+            const std::shared_ptr<const void> first = r.resolve(registration);
+            const std::shared_ptr<const void> second = r.resolve(registration);
+            QVERIFY2(first && second, qPrintable(registration.typeName));
+            QVERIFY2((first != second) == (registration.kind == ServiceRegistry::Kind::factory),
+                     qPrintable(registration.typeName));
+        }
+        QVERIFY(r.get<GetLimitsUseCase>());
+        QVERIFY(r.get<ProfileBloc>()->isInitial());
+
         // This platform's choices.
         QVERIFY(dynamic_cast<NoNotificationService*>(r.get<NotificationService>().get()));
         QVERIFY(dynamic_cast<UnsupportedGoogleRepository*>(r.get<GoogleRepository>().get()));
         QVERIFY(!r.get<AppsFlyerConfig>()->enabled);
         QVERIFY(!r.get<AppsFlyerService>()->isStarted());
-        QVERIFY(r.get<FirebaseLoginUseCase>());
-        QVERIFY(r.get<AppReviewService>());
-        // What a connect looks up later can be built.
-        QVERIFY(r.get<ConnectionValidationService>());
-        QVERIFY(r.get<VpnErrorReportingService>());
-        QVERIFY(r.get<ConnectVpnUseCase>());
-        QVERIFY(r.get<GetConfigRequestUseCase>());
-        QVERIFY(r.get<VpnService>());
-        QVERIFY(r.get<SystemVpnSettingsService>());
-        QVERIFY(r.get<GetLimitsUseCase>());
-
-        // What the screens look up can be built.
-        QVERIFY(r.get<AppBloc>());
-        QVERIFY(r.get<DashboardPageState>());
-        QVERIFY(r.get<GetRulesUseCase>());
-        QVERIFY(r.get<WelcomeBloc>());
-        QVERIFY(r.get<LoginByEmailBloc>());
-        QVERIFY(r.get<RegistrationBloc>());
-        QVERIFY(r.get<ResetPasswordBloc>());
-        QVERIFY(r.get<ChangeEmailBloc>());
-        QVERIFY(r.get<ChangePasswordBloc>());
-        QVERIFY(r.get<LoadProfileUseCase>());
-        QVERIFY(r.get<LogoutUseCase>());
-        QVERIFY(r.get<DeleteProfileUseCase>());
-        QVERIFY(r.get<LoadProfileUseCase>() != r.get<LoadProfileUseCase>());
     }
 
     void startUpLandsOnTheFirstScreen() {

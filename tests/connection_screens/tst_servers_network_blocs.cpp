@@ -15,6 +15,7 @@
 #include "features/servers/data/repositories/servers_repository_impl.h"
 #include "features/servers/domain/usecases/servers_use_cases.h"
 #include "features/servers/presentation/bloc/servers_bloc.h"
+#include "features/servers/presentation/server_rows.h"
 #include "l10n/s.h"
 #include "support/backend_stack.h"
 #include "support/coro.h"
@@ -283,6 +284,27 @@ private slots:
         QCOMPARE(second.value("exclusive").toString(), S::current().customRoutingMainServerExcludeAllTitle());
         QCOMPARE(second.value("bypass").toString(), QString());
         QCOMPARE(second.value("directions").toString(), QString());
+
+        // The rich runs: the main server first, then the bypasses; the
+        // directions on their own line; "exclude all" after the main server.
+        const QString summary = first.value("summary").toString();
+        QVERIFY(summary.indexOf("Netherlands") >= 0);
+        QVERIFY2(summary.indexOf("Netherlands") < summary.indexOf("Poland, Italy"), qPrintable(summary));
+        QVERIFY(!summary.contains("France"));
+        QVERIFY(first.value("directionsLine").toString().contains("France - Germany"));
+        QVERIFY(second.value("summary").toString().contains(S::current().customRoutingMainServerExcludeAllTitle()));
+        QCOMPARE(second.value("directionsLine").toString(), QString());
+        QCOMPARE(first.value("description").toString(),
+                 S::current().routingCustomRoutingYourRulesMainServer() + " Netherlands; " +
+                     S::current().routingCustomRoutingYourRulesBypass() + " Poland, Italy; " +
+                     S::current().routingCustomRoutingYourRulesDirection() + " France - Germany");
+        // Every piece of a run is escaped.
+        const QString run = serverrows::labelledRun("A<b>", "x & <i>y</i>");
+        QVERIFY2(run.contains("A&lt;b&gt;") && run.contains("x &amp; &lt;i&gt;y&lt;/i&gt;"), qPrintable(run));
+        QVERIFY(!run.contains("<b>") && !run.contains("<i>"));
+        // Names come from the country table; an unknown code has none.
+        QCOMPARE(serverrows::countryName("kr"), QStringLiteral("South Korea"));
+        QCOMPARE(serverrows::countryName("XX"), QString());
     }
 
     void failedLoadKeepsTheListsAndRecordsTheFailure() {

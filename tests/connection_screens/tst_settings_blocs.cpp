@@ -1,4 +1,6 @@
 // The language screen's rows and the notifications screen's switch.
+#include "core/buses/inner_datasources.h"
+#include "core/di/service_registry.h"
 #include "features/language/presentation/bloc/language_bloc.h"
 #include "features/notifications/presentation/bloc/notifications_bloc.h"
 #include "l10n/s.h"
@@ -62,6 +64,44 @@ private slots:
         QCOMPARE(german.value("name").toString(), QStringLiteral("Deutsch"));
         QVERIFY(german.value("selected").toBool());
         QVERIFY(!injector.rows().value(0).toMap().value("selected").toBool());
+    }
+
+    // A tap on a row: AppEvent.changeLocale with that language for the root
+    // state holder; the language in effect (also by a deprecated code or
+    // with a country) sends nothing.
+    void changeLocaleSendsOnlyAnotherLanguage_data() {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("tapped");
+        QTest::addColumn<QString>("sent");  // empty: nothing
+        QTest::newRow("another language") << "en" << "ar" << "ar";
+        QTest::newRow("the language in effect") << "en" << "en" << "";
+        QTest::newRow("in effect with a country") << "pt_BR" << "pt" << "";
+        QTest::newRow("in effect by its deprecated code") << "in" << "id" << "";
+        QTest::newRow("from Arabic to German") << "ar" << "de" << "de";
+    }
+    void changeLocaleSendsOnlyAnotherLanguage() {
+        QFETCH(QString, current);
+        QFETCH(QString, tapped);
+        QFETCH(QString, sent);
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        registry.reset();
+        registry.registerSingleton<AppInnerDatasource>([](ServiceRegistry&) { return std::make_shared<AppInnerDatasource>(); });
+        QList<AppEvent> events;
+        BusSubscription subscription =
+            registry.get<AppInnerDatasource>()->listen([&events](const AppEvent& event) { events << event; });
+        S::load(current);
+        LanguageInjector injector;
+        injector.changeLocale(tapped);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (sent.isEmpty()) {
+            QVERIFY(events.isEmpty());
+        } else {
+            QTRY_COMPARE(events.size(), 1);
+            QCOMPARE(events[0], AppEvent::changeLocale(l10n::AppLocale(sent)));
+        }
+        subscription.cancel();
+        registry.reset();
     }
 
     void notificationsSwitch() {

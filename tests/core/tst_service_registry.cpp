@@ -102,6 +102,35 @@ private slots:
         QVERIFY(!registry.isRegistered<Slow>());
     }
 
+    void registrationsAreKeptInOrderAndResolveByThemselves() {
+        ServiceRegistry registry;
+        int lazyBuilds = 0;
+        registry.registerLazySingleton<Counter>([&](ServiceRegistry&) {
+            ++lazyBuilds;
+            return std::make_shared<Counter>();
+        });
+        registry.registerFactory<Slow>([](ServiceRegistry&) { return std::make_shared<Slow>(); });
+        registry.registerSingleton<UsesCounter>(
+            [](ServiceRegistry& r) { return std::make_shared<UsesCounter>(UsesCounter{r.get<Counter>()}); });
+        // Not made in another environment: not listed.
+        registry.registerFactory<Slow>([](ServiceRegistry&) { return std::make_shared<Slow>(); }, {"dev"});
+
+        const auto& made = registry.registrations();
+        QCOMPARE(made.size(), std::size_t(3));
+        QCOMPARE(made[0].typeName, QStringLiteral("(anonymous namespace)::Counter"));
+        QCOMPARE(made[0].kind, ServiceRegistry::Kind::lazySingleton);
+        QCOMPARE(made[1].typeName, QStringLiteral("(anonymous namespace)::Slow"));
+        QCOMPARE(made[1].kind, ServiceRegistry::Kind::factory);
+        QCOMPARE(made[2].kind, ServiceRegistry::Kind::singleton);
+        // resolve gives what get gives.
+        QCOMPARE(registry.resolve(made[0]), std::shared_ptr<const void>(registry.get<Counter>()));
+        QCOMPARE(lazyBuilds, 1);
+        QVERIFY(registry.resolve(made[1]) != registry.resolve(made[1]));
+        QCOMPARE(registry.resolve(made[2]), std::shared_ptr<const void>(registry.get<UsesCounter>()));
+        registry.reset();
+        QVERIFY(registry.registrations().empty());
+    }
+
     void duplicateAndMissingKeysAreErrors() {
         ServiceRegistry registry;
         registry.registerFactory<Counter>([](ServiceRegistry&) { return std::make_shared<Counter>(); });

@@ -75,6 +75,7 @@ ScreenHarness::ScreenHarness(HarnessOptions options) : m_options(std::move(optio
     demo.maxUsage = 50LL * 1024 * 1024 * 1024;
     demo.nextReset = QDateTime::currentDateTimeUtc().addDays(12).toString(Qt::ISODate);
     demo.policyAccepted = true;
+    demo.deferredRewards = devbackend::demoDeferredRewards();
     backend().addAccount(demo);
 
     m_secure = std::make_shared<InMemorySecureStore>();

@@ -2,6 +2,12 @@
 
 #include "tests/screens/screen_harness.h"
 
+#include "core/di/service_registry.h"
+#include "core/navigation/app_router.h"
+#include "features/routing/domain/repositories/routing_repository.h"
+#include "features/shared/domain/entities/rule_entity.h"
+#include "tests/support/coro.h"
+
 #include <QTest>
 
 namespace screens {
@@ -68,6 +74,47 @@ std::vector<Shot> screenshotShots() {
                          if (!h.waitFor(QStringLiteral("serverCountryFlag"))) return false;
                          h.reachability().set(InternetStatus::disconnected);
                          return h.waitFor(QStringLiteral("noInternetDialog")) != nullptr;
+                     }});
+    // Signed in: the account page (and its deletion question), the VPN
+    // privacy-policy page, refer a friend with the demo account's rewards.
+    shots.push_back({QStringLiteral("profile"), true, QStringLiteral("profile"), false, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("remainingText")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("profile-delete"), true, QStringLiteral("profile"), false, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("accountEmail")) && h.click(QStringLiteral("deleteAccountRow")) &&
+                                h.waitFor(QStringLiteral("deleteAccountConfirm"));
+                     }});
+    shots.push_back({QStringLiteral("accept-vpn-privacy-policy"), true, QStringLiteral("accept-vpn-privacy-policy"), true,
+                     [](ScreenHarness& h) { return h.waitFor(QStringLiteral("policySummary")) != nullptr; }});
+    shots.push_back({QStringLiteral("referral"), true, QStringLiteral("referral"), false, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("referralItem")) != nullptr;
+                     }});
+    // The screens opened from the main screen: the server list (with a rule
+    // of the user's), network, settings, language, notifications.
+    shots.push_back({QStringLiteral("servers"), true, {}, false, [](ScreenHarness& h) {
+                         if (!h.waitFor(QStringLiteral("serverCountryFlag"))) return false;
+                         const RuleEntity rule(
+                             ConfigRequestEntity{RemoteVpnServerEntity{QStringLiteral("nl-ams-1"), QStringLiteral("NL"), false},
+                                                 RoutingEntity{RoutingMode::inclusive,
+                                                               GeoMap{{"PL", "direct_out"}, {"IT", "direct_out"}, {"FR", "DE"}}},
+                                                 {}},
+                             1, QStringLiteral("Office"), false);
+                         testsupport::run(h.registry().get<RoutingRepository>()->saveRule(rule));
+                         return h.router()->pushNamed(QStringLiteral("servers")) &&
+                                h.waitFor(QStringLiteral("serverRow_de-fra-1")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("network"), true, QStringLiteral("network"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("networkCountryName")) != nullptr &&
+                                QTest::qWaitFor([&] { return !h.text(QStringLiteral("networkCountryName")).isEmpty(); });
+                     }});
+    shots.push_back({QStringLiteral("settings"), true, QStringLiteral("settings"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("settingsRow_rate")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("language"), true, QStringLiteral("language"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("languageRow_vi")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("notifications"), true, QStringLiteral("notifications"), true, [](ScreenHarness& h) {
+                         return h.click(QStringLiteral("notificationsSwitch"));
                      }});
     return shots;
 }

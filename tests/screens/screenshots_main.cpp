@@ -2,6 +2,7 @@
 // picture of screenshot_shots.cpp and language (the real start-up over the
 // local backend with the demo account, the stand-in network) and writes
 // <out-dir>/<language>/<picture>.png. Used by scripts/screenshots.
+// NORVANE_SHOTS (comma-separated picture names) takes only those pictures.
 #include "tests/screens/screen_harness.h"
 #include "tests/screens/screenshot_shots.h"
 
@@ -24,10 +25,14 @@ int main(int argc, char** argv) {
     for (const QString& arg : args) languages += arg.split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (languages.isEmpty()) languages = {QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("ru")};
 
+    const QStringList only =
+        QString::fromLocal8Bit(qgetenv("NORVANE_SHOTS")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+
     int failures = 0;
     QTextStream log(stdout);
     for (const QString& language : languages) {
         for (const screens::Shot& shot : screens::screenshotShots()) {
+            if (!only.isEmpty() && !only.contains(shot.file)) continue;
             screens::HarnessOptions options;
             options.language = language;
             options.signedIn = shot.signedIn;

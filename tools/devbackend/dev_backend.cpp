@@ -1169,4 +1169,27 @@ int DevBackend::requestCount(const QByteArray& method, const QString& path) cons
 
 void DevBackend::clearRequests() { d->log.clear(); }
 
+
+QList<DeferredReward> demoDeferredRewards() {
+    auto reward = [](const char* uuid, const char* referrer, const char* status, std::optional<QString> claimedAt,
+                     const char* createdAt) {
+        DeferredReward r;
+        r.uuid = QString::fromLatin1(uuid);
+        r.referrerId = QString::fromLatin1(referrer);
+        r.rewardPackageId = QStringLiteral("free_15_gb");
+        r.status = QString::fromLatin1(status);
+        r.claimedAt = std::move(claimedAt);
+        r.createdAt = QString::fromLatin1(createdAt);
+        return r;
+    };
+    return {
+        reward("5b0c7f1e-2a44-4f0e-9d3c-1f6a8e2b7c01", "2d7e9b14-5a3c-4f81-9e62-0b4c8d1a7f35", "claimed",
+               QStringLiteral("2026-10-03T09:12:00Z"), "2026-10-01T18:40:00Z"),
+        reward("9e3a1d52-6c7b-4b8e-a0f1-3d2c5e6f7a02", "8a41c6f0-93d2-4b7e-a5f8-6e1d2c3b4a90", "claimed",
+               QStringLiteral("2026-11-14T16:05:00Z"), "2026-11-12T07:22:00Z"),
+        reward("c41f8b27-0d9e-4a63-b5c2-7e8f9a0b1c03", "f5c3e2a1-7b6d-4c09-8e4f-2a1b0c9d8e76", "pending", std::nullopt,
+               "2026-12-09T11:31:00Z"),
+    };
+}
+
 }  // namespace devbackend

@@ -76,6 +76,10 @@ struct DeferredReward {
     QString createdAt;
 };
 
+// The rewards of the demo account's invitations (demo runs and window
+// tests): two granted, one pending.
+QList<DeferredReward> demoDeferredRewards();
+
 // An account as the backend keeps it. The profile and limits answers are
 // made from these fields.
 struct Account {

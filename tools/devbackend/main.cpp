@@ -118,6 +118,7 @@ int main(int argc, char* argv[]) {
         demo.maxUsage = 50LL * 1024 * 1024 * 1024;
         demo.nextReset = QStringLiteral("2030-01-01T00:00:00Z");
         demo.policyAccepted = true;
+        demo.deferredRewards = devbackend::demoDeferredRewards();
         first.addAccount(demo);
         out << "demo account " << demo.email << " password " << demo.password << Qt::endl;
     }

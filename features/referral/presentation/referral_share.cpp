@@ -58,7 +58,8 @@ QCoro::Task<void> ReferralShare::shareQr() {
     const QrSymbol symbol = QrSymbol::encode(*link);
     const QString folder = hooks.temporaryFolder ? hooks.temporaryFolder() : QString();
     const qint64 now = hooks.now ? hooks.now() : QDateTime::currentMSecsSinceEpoch();
-    const std::optional<QString> path = referralqr::writeFile(symbol, folder, now);
+    const std::optional<QString> path =
+        referralqr::writeFile(symbol, folder, now, hooks.encodePng ? hooks.encodePng : referralqr::pngBytes);
     if (!path) co_return;
     if (hooks.sharePlugin) {
         QString outcome;

@@ -4,6 +4,7 @@
 // signed-in profile with a user id, or without a link, nothing is shared.
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class AppUser;
+class QrSymbol;
 class AppsFlyerService;
 
 class ReferralShare {
@@ -23,6 +25,8 @@ public:
         std::function<QCoro::Task<void>(QString)> trackInviteSent;   // AppsFlyerService.trackInviteSent
         std::function<QString()> temporaryFolder;
         std::function<qint64()> now;  // milliseconds since the Unix epoch
+        // The QR image's PNG (referralqr::pngBytes when not given).
+        std::function<QByteArray(const QrSymbol&, int)> encodePng;
         QPointer<QObject> sharePlugin;
     };
 

@@ -1,15 +1,17 @@
 #include "features/servers/presentation/server_rows.h"
 
+#include "features/shared/presentation/countries/country_table.h"
 #include "l10n/s.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace serverrows {
 
-QString countryName(const QString& code) {
-    const QLocale::Territory territory = QLocale::codeToTerritory(code.toUpper());
-    return territory == QLocale::AnyTerritory ? QString() : QLocale::territoryToString(territory);
+QString countryName(const QString& code) { return CountryTable::instance().name(code); }
+
+QString labelledRun(const QString& label, const QString& value) {
+    return QStringLiteral("<span style=\"font-weight:600; color:%1\">%2</span> %3")
+        .arg(QLatin1String(kRuleLabelColor), label.toHtmlEscaped(), value.toHtmlEscaped());
 }
 
 QVariantMap serverRow(const RemoteVpnServerEntity& server, bool selected) {
@@ -39,15 +41,33 @@ QVariantMap ruleRow(const RuleEntity& rule, bool selected) {
             directions = pairs.join(QStringLiteral(", "));
         }
     }
+    const QString mainServer = countryName(rule.server.countryCode);
+    // The main server, a 16 px space, then the bypasses and "exclude all".
+    QString summary = labelledRun(s.routingCustomRoutingYourRulesMainServer(), mainServer);
+    QStringList tail;
+    if (!bypassLabel.isEmpty()) tail << labelledRun(bypassLabel, bypass);
+    if (!exclusive.isEmpty()) tail << exclusive.toHtmlEscaped();
+    // Four spaces of the 14 px text (about 16 px); the last one may break.
+    const QString gap = QStringLiteral("&nbsp;&nbsp;&nbsp; ");
+    if (!tail.isEmpty()) summary += gap + tail.join(gap);
+    const QString directionsLine = directionLabel.isEmpty() ? QString() : labelledRun(directionLabel, directions);
+    // The same as plain text, for screen readers.
+    QStringList spoken{s.routingCustomRoutingYourRulesMainServer() + QLatin1Char(' ') + mainServer};
+    if (!bypassLabel.isEmpty()) spoken << bypassLabel + QLatin1Char(' ') + bypass;
+    if (!exclusive.isEmpty()) spoken << exclusive;
+    if (!directionLabel.isEmpty()) spoken << directionLabel + QLatin1Char(' ') + directions;
     return {{QStringLiteral("index"), rule.index},
             {QStringLiteral("title"), rule.name && !rule.name->isEmpty() ? *rule.name : s.routingUnnamedRule()},
             {QStringLiteral("mainServerLabel"), s.routingCustomRoutingYourRulesMainServer()},
-            {QStringLiteral("mainServer"), countryName(rule.server.countryCode)},
+            {QStringLiteral("mainServer"), mainServer},
             {QStringLiteral("bypassLabel"), bypassLabel},
             {QStringLiteral("bypass"), bypass},
             {QStringLiteral("exclusive"), exclusive},
             {QStringLiteral("directionLabel"), directionLabel},
             {QStringLiteral("directions"), directions},
+            {QStringLiteral("summary"), summary},
+            {QStringLiteral("directionsLine"), directionsLine},
+            {QStringLiteral("description"), spoken.join(QStringLiteral("; "))},
             {QStringLiteral("selected"), selected}};
 }
 

@@ -41,7 +41,10 @@ QVariantList LanguageInjector::rows() const {
 }
 
 void LanguageInjector::changeLocale(const QString& languageCode) {
+    // The marked row (the language in effect) has no tap action.
+    const l10n::AppLocale chosen(languageCode);
+    if (chosen.languageCode() == l10n::AppLocale::fromName(S::currentLocaleName()).languageCode()) return;
     ServiceRegistry& registry = ServiceRegistry::instance();
     if (!registry.isRegistered<AppInnerDatasource>()) return;
-    registry.get<AppInnerDatasource>()->add(AppEvent::changeLocale(l10n::AppLocale(languageCode)));
+    registry.get<AppInnerDatasource>()->add(AppEvent::changeLocale(chosen));
 }

@@ -70,7 +70,7 @@ public:
 
     // A tap on another language: AppEvent.changeLocale with that language
     // code, to the root state holder (through AppInnerDatasource, which it
-    // follows).
+    // follows). The language in effect sends nothing.
     Q_INVOKABLE void changeLocale(const QString& languageCode);
 
 signals:

@@ -10,7 +10,8 @@ Rectangle {
     color: backgroundColor
     radius: 20
     implicitWidth: label.implicitWidth + 24
-    implicitHeight: label.implicitHeight + 8
+    // The style's line height (1.5) as a box; the one line sits centred in it.
+    implicitHeight: Math.round(label.font.pixelSize * 1.5) + 8
 
     StyledText {
         id: label
@@ -22,6 +23,7 @@ Rectangle {
         maximumLineCount: 1
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 6
+        lineHeight: 1
         horizontalAlignment: Text.AlignHCenter
     }
 }

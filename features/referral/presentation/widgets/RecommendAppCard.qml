@@ -1,0 +1,53 @@
+// The offer card of the refer-a-friend page: "Recommend the app and get"
+// with the "Free 15 GB" badge at the end of the row, and the offer's
+// sentence below.
+import QtQuick
+import Norvane.Core
+import Norvane.L10n
+
+Item {
+    id: card
+    implicitHeight: content.implicitHeight + 32
+
+    BackdropBlur { anchors.fill: parent; radius: 20; color: "#661D2433" }
+    Rectangle { anchors.fill: parent; radius: 20; color: "transparent"; border.width: 1; border.color: "#33FFFFFF" }
+    Column {
+        id: content
+        x: 16
+        y: 16
+        width: card.width - 32
+        spacing: 8
+        Item {
+            width: parent.width
+            height: Math.max(title.implicitHeight, badge.implicitHeight)
+            StyledText {
+                id: title
+                objectName: "recommendTitle"
+                anchors.left: parent.left
+                anchors.right: badge.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: S.referralFreeTitle
+                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                color: "white"
+                wrapMode: Text.WordWrap
+            }
+            TextBadge {
+                id: badge
+                objectName: "recommendBadge"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: S.referralFreeGB(15) // qmllint disable type
+                backgroundColor: "#007FFE"
+                textColor: "white"
+            }
+        }
+        StyledText {
+            width: parent.width
+            text: S.referralSubtitle
+            textStyle: AppThemes.textStyle(14, 400, 1.4)
+            color: "#D0D5DD"
+            wrapMode: Text.WordWrap
+        }
+    }
+}

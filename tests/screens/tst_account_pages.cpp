@@ -1,0 +1,365 @@
+// The account page, the VPN privacy-policy page and refer a friend in a real
+// window, in English and Arabic: the account page shows the address, the
+// plan and the remaining traffic of the demo account, "Log out" leads to the
+// login screen, deletion asks first (Cancel keeps the account, Delete ends
+// signed out); a failed load shows "Something went wrong" once and the body
+// without the account; a new account's first Connect opens the policy page, whose
+// link opens the full policy in the system browser, Decline closes it and
+// Accept lets the next Connect go through; refer a friend lists the demo
+// account's rewards. The controls are reached with Tab and pressed with
+// Enter or Space, and carry an accessible name.
+#include "tests/screens/screen_harness.h"
+
+#include "build_settings.h"
+#include "core/navigation/app_router.h"
+#include "core/startup/host_plugins.h"
+#include "l10n/s.h"
+#include "tests/support/events.h"
+
+#include <QDesktopServices>
+#include <QTest>
+
+using screens::HarnessOptions;
+using screens::ScreenHarness;
+
+namespace {
+
+// Captures what the application hands to the system browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+    Q_INVOKABLE bool launch(const QString& url) {
+        urls << QUrl(url);
+        return true;
+    }
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+QString focusedName(ScreenHarness& h) {
+    QQuickItem* item = h.window()->activeFocusItem();
+    return item ? item->objectName() : QString();
+}
+
+// Presses Tab until the named control has the keyboard focus.
+bool tabTo(ScreenHarness& h, const QString& name, int maxTabs = 16) {
+    for (int i = 0; i < maxTabs; ++i) {
+        if (focusedName(h) == name) return true;
+        h.key(Qt::Key_Tab);
+    }
+    return focusedName(h) == name;
+}
+
+// The visible items with that objectName, top to bottom.
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (!root || !root->isVisible()) return found;
+    if (root->objectName() == name) found << root;
+    for (QQuickItem* child : root->childItems()) found << itemsNamed(child, name);
+    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+// Every button of the page carries an accessible name.
+void verifyAccessibleNames(ScreenHarness& h, const QStringList& controls) {
+    for (const QString& name : controls) {
+        QQuickItem* item = h.find(name);
+        QVERIFY2(item, qPrintable(name));
+        QVERIFY2(!item->property("accessibleName").toString().isEmpty(), qPrintable(name));
+    }
+}
+
+}  // namespace
+
+class TstAccountPages : public QObject {
+    Q_OBJECT
+
+    UrlCatcher m_urls;
+
+    static void languages() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("ar") << QStringLiteral("ar");
+    }
+
+    static HarnessOptions signedIn(const QString& language) {
+        HarnessOptions options;
+        options.language = language;
+        options.standInNetwork = false;
+        return options;
+    }
+
+    // The main screen, then the account page through the side menu.
+    static bool openAccount(ScreenHarness& h) {
+        if (!h.start() || !h.waitForRoute(QStringLiteral("main")) || !h.waitFor(QStringLiteral("servicePlanSwitch")))
+            return false;
+        if (!h.click(QStringLiteral("burgerButton")) || !h.click(QStringLiteral("drawerAccount"))) return false;
+        return h.waitForRoute(QStringLiteral("profile")) && h.waitFor(QStringLiteral("accountEmail"));
+    }
+
+private slots:
+    void initTestCase() {
+        hostplugins::set(QString::fromLatin1(hostplugins::urlLauncher), &m_urls);
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+    }
+
+    void cleanupTestCase() {
+        hostplugins::clear();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    void init() { m_urls.urls.clear(); }
+
+    void accountPageShowsTheAccount_data() { languages(); }
+    void accountPageShowsTheAccount() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(openAccount(h));
+        const S& s = S::current();
+        QCOMPARE(h.text(QStringLiteral("accountEmail")), h.demoEmail());
+        // Premium with an end date; 3 GB of 50 used.
+        QCOMPARE(h.text(QStringLiteral("subscriptionPlanName")), s.commonPremium());
+        QVERIFY(h.find(QStringLiteral("subscriptionActiveUntil")));
+        QVERIFY(h.find(QStringLiteral("subscriptionNextReset")));
+        QVERIFY(!h.find(QStringLiteral("subscriptionStatus")));
+        QVERIFY(h.find(QStringLiteral("remainingText")));
+        QVERIFY(h.text(QStringLiteral("remainingText")).contains(QStringLiteral("47.0</font>/50.0")));
+        QVERIFY(h.text(QStringLiteral("remainingText")).contains(QStringLiteral("#007FFE")));
+        QVERIFY(h.text(QStringLiteral("remainingText")).endsWith(s.commonGB()));
+        QCOMPARE(h.text(QStringLiteral("logoutButton")), s.accountLogoutAlertButtonsLogout());
+        // The address stands at the start edge: the right one in Arabic.
+        const QRectF plan = h.sceneRect(QStringLiteral("subscriptionPlanName"));
+        QCOMPARE(plan.center().x() > h.window()->width() / 2.0, language == QStringLiteral("ar"));
+        verifyAccessibleNames(h, {QStringLiteral("appBarBack"), QStringLiteral("changeEmailRow"),
+                                  QStringLiteral("changePasswordRow"), QStringLiteral("deleteAccountRow"),
+                                  QStringLiteral("logoutButton")});
+
+        // The keyboard: Tab to "Change password", Space opens it.
+        QVERIFY(tabTo(h, QStringLiteral("changePasswordRow")));
+        h.key(Qt::Key_Space);
+        QVERIFY(h.waitForRoute(QStringLiteral("change-password")));
+        QVERIFY(h.router()->pop());
+        QVERIFY(h.waitForRoute(QStringLiteral("profile")));
+        // Enter on "Change e-mail".
+        QVERIFY(tabTo(h, QStringLiteral("changeEmailRow")));
+        h.key(Qt::Key_Return);
+        QVERIFY(h.waitForRoute(QStringLiteral("change-email")));
+        QVERIFY(h.router()->pop());
+        QVERIFY(h.waitForRoute(QStringLiteral("profile")));
+        // The back button returns to the main screen.
+        QVERIFY(h.click(QStringLiteral("appBarBack")));
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+    }
+
+    void logOutLeadsToLogin_data() { languages(); }
+    void logOutLeadsToLogin() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(openAccount(h));
+        QVERIFY(tabTo(h, QStringLiteral("logoutButton")));
+        h.key(Qt::Key_Return);
+        QVERIFY(h.waitForRoute(QStringLiteral("login-by-email")));
+        QCOMPARE(h.backend().requestCount("POST", QStringLiteral("/v1/auth/logout")), 1);
+        QVERIFY(h.backend().account(h.demoEmail()).has_value());
+    }
+
+    void deletionAsksFirst_data() { languages(); }
+    void deletionAsksFirst() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(openAccount(h));
+        const S& s = S::current();
+
+        // Cancel: nothing happens.
+        QVERIFY(h.click(QStringLiteral("deleteAccountRow")));
+        QVERIFY(h.waitFor(QStringLiteral("deleteAccountDialog")));
+        QCOMPARE(h.text(QStringLiteral("deleteAccountQuestion")), s.accountDeleteAlertDescription());
+        QCOMPARE(h.text(QStringLiteral("deleteAccountCancel")), s.commonCancel());
+        QCOMPARE(h.text(QStringLiteral("deleteAccountConfirm")), s.commonDelete());
+        verifyAccessibleNames(h, {QStringLiteral("deleteAccountCancel"), QStringLiteral("deleteAccountConfirm")});
+        // Cancel has the focus; Tab moves to Delete and back.
+        QTRY_COMPARE(focusedName(h), QStringLiteral("deleteAccountCancel"));
+        h.key(Qt::Key_Tab);
+        QCOMPARE(focusedName(h), QStringLiteral("deleteAccountConfirm"));
+        h.key(Qt::Key_Tab);
+        QCOMPARE(focusedName(h), QStringLiteral("deleteAccountCancel"));
+        h.key(Qt::Key_Space);
+        QVERIFY(h.waitUntilGone(QStringLiteral("deleteAccountDialog")));
+        // A tap outside closes it with no answer too.
+        QVERIFY(h.click(QStringLiteral("deleteAccountRow")));
+        QVERIFY(h.waitFor(QStringLiteral("deleteAccountDialog")));
+        QVERIFY(h.clickAt(QPointF(h.window()->width() / 2.0, 20)));
+        QVERIFY(h.waitUntilGone(QStringLiteral("deleteAccountDialog")));
+        QCOMPARE(h.route(), QStringLiteral("profile"));
+        QCOMPARE(h.backend().requestCount("DELETE", QStringLiteral("/v1/profile")), 0);
+
+        // Delete: the account goes and the application is signed out.
+        QVERIFY(h.click(QStringLiteral("deleteAccountRow")));
+        QVERIFY(h.click(QStringLiteral("deleteAccountConfirm")));
+        QVERIFY(h.waitForRoute(QStringLiteral("login-by-email")));
+        QCOMPARE(h.backend().requestCount("DELETE", QStringLiteral("/v1/profile")), 1);
+        QVERIFY(!h.backend().account(h.demoEmail()).has_value());
+    }
+
+    void aRefusedDeletionIsShown_data() { languages(); }
+    void aRefusedDeletionIsShown() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(openAccount(h));
+        h.backend().answerError({.code = 10003, .title = "Refused", .detail = "The account cannot be deleted now"},
+                                400, {.path = QStringLiteral("/v1/profile"), .method = "DELETE"});
+        QVERIFY(h.click(QStringLiteral("deleteAccountRow")));
+        QVERIFY(h.click(QStringLiteral("deleteAccountConfirm")));
+        QTRY_COMPARE(h.text(QStringLiteral("errorMessage")), QStringLiteral("The account cannot be deleted now"));
+        QCOMPARE(h.route(), QStringLiteral("profile"));
+        QVERIFY(h.backend().account(h.demoEmail()).has_value());
+        QTRY_VERIFY(!h.find(QStringLiteral("loadingLayer")));
+    }
+
+    void aFailedLoadShowsTheBodyWithoutTheAccount_data() { languages(); }
+    void aFailedLoadShowsTheBodyWithoutTheAccount() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        // The main screen has shown its quota (its own read is done).
+        QVERIFY(h.waitFor(QStringLiteral("trafficRemaining")));
+        h.backend().answerTooManyRequests({.path = QStringLiteral("/v1/profile/limits")});
+        QVERIFY(h.router()->goNamed(QStringLiteral("profile")));
+        const S& s = S::current();
+        QTRY_COMPARE(h.text(QStringLiteral("errorMessage")), s.networkErrorUnknown());
+        QCOMPARE(h.text(QStringLiteral("subscriptionPlanName")), s.accountSubscriptionSubscriptionTypeFree());
+        QVERIFY(h.find(QStringLiteral("subscriptionStatus")));
+        QVERIFY(!h.find(QStringLiteral("accountEmail")));
+        QVERIFY(!h.find(QStringLiteral("remainingText")));
+        // Closed, it does not come back while signing out.
+        QCOMPARE(itemsNamed(h.window()->contentItem(), QStringLiteral("errorMessage")).size(), 1);
+        QVERIFY(h.clickAt(QPointF(h.window()->width() / 2.0, h.window()->height() / 2.0)));
+        QTRY_VERIFY(!h.find(QStringLiteral("errorMessage")));
+        QVERIFY(h.click(QStringLiteral("logoutButton")));
+        QVERIFY(h.waitForRoute(QStringLiteral("login-by-email")));
+        QVERIFY(!h.find(QStringLiteral("errorMessage")));
+    }
+
+    void firstConnectOfANewAccountAsksForThePolicy_data() { languages(); }
+    void firstConnectOfANewAccountAsksForThePolicy() {
+        QFETCH(QString, language);
+        HarnessOptions options;
+        options.language = language;
+        options.signedIn = false;
+        ScreenHarness h(options);
+        // A new account, as a sign-up leaves it: the policy not yet accepted.
+        devbackend::Account fresh;
+        fresh.email = QStringLiteral("fresh@norvane.test");
+        fresh.password = QStringLiteral("fresh-password");
+        fresh.policyAccepted = false;
+        h.backend().addAccount(fresh);
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("welcome")));
+        QVERIFY(h.click(QStringLiteral("loginTextButton")));
+        QVERIFY(h.type(QStringLiteral("loginEmail"), fresh.email));
+        QVERIFY(h.type(QStringLiteral("loginPassword"), fresh.password, "passwordInput"));
+        QVERIFY(h.click(QStringLiteral("loginButton")));
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.waitFor(QStringLiteral("serverCountryFlag")));
+        const S& s = S::current();
+
+        QVERIFY(h.click(QStringLiteral("servicePlanSwitch")));
+        QVERIFY(h.waitForRoute(QStringLiteral("accept-vpn-privacy-policy")));
+        QVERIFY(h.waitFor(QStringLiteral("policySummary")));
+        QVERIFY(!h.text(QStringLiteral("policySummary")).isEmpty());
+        QCOMPARE(h.text(QStringLiteral("declineButton")), s.commonDecline());
+        QCOMPARE(h.text(QStringLiteral("acceptButton")), s.policyAcceptanceButtonAccept());
+        verifyAccessibleNames(h, {QStringLiteral("appBarBack"), QStringLiteral("policyLink"),
+                                  QStringLiteral("declineButton"), QStringLiteral("acceptButton")});
+        // Decline sits at the start, Accept at the end.
+        QCOMPARE(h.sceneRect(QStringLiteral("declineButton")).center().x() >
+                     h.sceneRect(QStringLiteral("acceptButton")).center().x(),
+                 language == QStringLiteral("ar"));
+
+        // The link opens the full policy in the system browser.
+        QVERIFY(tabTo(h, QStringLiteral("policyLink")));
+        h.key(Qt::Key_Return);
+        QVERIFY(h.waitForRoute(QStringLiteral("webview")));
+        QTRY_COMPARE(m_urls.urls.size(), 1);
+        QCOMPARE(m_urls.urls.first().toString(),
+                 QString::fromUtf8(buildsettings::kLegalBaseUrl) + QStringLiteral("/legal/privacy"));
+        QVERIFY(h.router()->pop());
+        QVERIFY(h.waitForRoute(QStringLiteral("accept-vpn-privacy-policy")));
+
+        // Decline closes the page; the connection stays down.
+        QVERIFY(h.click(QStringLiteral("declineButton")));
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QTRY_COMPARE(h.text(QStringLiteral("serverStatus")), s.commonDisconnected());
+        QVERIFY(!h.backend().account(fresh.email)->policyAccepted);
+
+        // Connect again: the page again; Accept (by keyboard) records the
+        // acceptance and closes the page.
+        QTRY_VERIFY(h.find(QStringLiteral("servicePlanSwitch")) &&
+                    h.find(QStringLiteral("servicePlanSwitch"))->isEnabled());
+        QVERIFY(h.click(QStringLiteral("servicePlanSwitch")));
+        QVERIFY(h.waitForRoute(QStringLiteral("accept-vpn-privacy-policy")));
+        QVERIFY(tabTo(h, QStringLiteral("acceptButton")));
+        h.key(Qt::Key_Space);
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.backend().account(fresh.email)->policyAccepted);
+        QCOMPARE(h.backend().requestCount("POST", QStringLiteral("/v1/profile/acceptPolicy")), 1);
+
+        // Now the connection goes through.
+        QTRY_VERIFY(h.find(QStringLiteral("servicePlanSwitch")) &&
+                    h.find(QStringLiteral("servicePlanSwitch"))->isEnabled());
+        QVERIFY(h.click(QStringLiteral("servicePlanSwitch")));
+        QTRY_COMPARE_WITH_TIMEOUT(h.text(QStringLiteral("serverStatus")), s.commonConnected(), 60000);
+        QCOMPARE(h.route(), QStringLiteral("main"));
+        QVERIFY(h.click(QStringLiteral("servicePlanSwitch")));
+        QTRY_COMPARE_WITH_TIMEOUT(h.text(QStringLiteral("serverStatus")), s.commonDisconnected(), 60000);
+    }
+
+    void referAFriendListsTheRewards_data() { languages(); }
+    void referAFriendListsTheRewards() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.click(QStringLiteral("burgerButton")));
+        QVERIFY(h.click(QStringLiteral("drawerReferral")));
+        QVERIFY(h.waitForRoute(QStringLiteral("referral")));
+        const S& s = S::current();
+        QCOMPARE(h.text(QStringLiteral("referralTitle")), s.referralTitle());
+        QCOMPARE(h.text(QStringLiteral("recommendBadge")), s.referralFreeGB(15));
+        QCOMPARE(h.text(QStringLiteral("invitedLabel")), s.referralInvitedTitle());
+
+        // The demo account's rewards, in the backend's order.
+        const QList<devbackend::DeferredReward> seeded = devbackend::demoDeferredRewards();
+        QVERIFY(seeded.size() >= 2);
+        QTRY_VERIFY(!h.find(QStringLiteral("rewardsLoading")));
+        QTRY_COMPARE(itemsNamed(h.window()->contentItem(), QStringLiteral("referralItem")).size(), seeded.size());
+        const QList<QQuickItem*> rows = itemsNamed(h.window()->contentItem(), QStringLiteral("referralItem"));
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i]->property("text").toString(), seeded[i].referrerId);
+            const bool granted = seeded[i].status.toLower() != QStringLiteral("pending") && seeded[i].claimedAt;
+            QCOMPARE(rows[i]->property("granted").toBool(), granted);
+        }
+
+        // The share buttons by keyboard: this platform has no invitation
+        // link, so nothing is shared and the page stays.
+        verifyAccessibleNames(h, {QStringLiteral("appBarBack"), QStringLiteral("shareLinkButton"),
+                                  QStringLiteral("shareQrButton")});
+        QVERIFY(tabTo(h, QStringLiteral("shareLinkButton")));
+        h.key(Qt::Key_Return);
+        QVERIFY(tabTo(h, QStringLiteral("shareQrButton")));
+        h.key(Qt::Key_Space);
+        testsupport::drainPostedEvents();
+        QCOMPARE(h.route(), QStringLiteral("referral"));
+        QVERIFY(m_urls.urls.isEmpty());
+        QCOMPARE(h.backend().requestCount("GET", QStringLiteral("/v1/referral/deferred_rewards")), 1);
+    }
+};
+
+QTEST_MAIN(TstAccountPages)
+#include "tst_account_pages.moc"
