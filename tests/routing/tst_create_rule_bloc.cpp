@@ -403,6 +403,54 @@ private slots:
         QVERIFY(!bloc->state().isLoading);
     }
 
+    // The screen is asked to go to the rule list once, when a save succeeds;
+    // a refused save does not ask.
+    void ruleListIsRequestedOnceAfterASuccess() {
+        RoutingStack s;
+        s.listServers({kNl});
+        s.setRoutes(kRoutes);
+        s.routing->failSaveRule = true;
+        auto bloc = openEditor(s);
+        QSignalSpy requested(bloc.get(), &CreateRuleBloc::ruleListRequested);
+        bloc->add(E::selectServer(kNl));
+        bloc->add(E::saveRule());
+        QTRY_VERIFY(bloc->state().failure.has_value());
+        QCOMPARE(requested.count(), 0);
+        s.routing->failSaveRule = false;
+        bloc->add(E::saveRule());
+        QTRY_VERIFY(bloc->state().navigateToRuleList);
+        QCOMPARE(requested.count(), 1);
+        bloc->add(E::changeName("later"));
+        settle();
+        QCOMPARE(requested.count(), 1);
+    }
+
+    // What the direction rows read: each row with its own choices, in geo
+    // order (the empty pair's source is AT and does not change them).
+    void directionRowsCarryTheirOwnChoices() {
+        RoutingStack s;
+        s.listServers({kNl});
+        s.setRoutes(kRoutes);
+        auto bloc = openEditor(s);
+        for (const auto& e : {E::selectServer(kNl), E::selectDirectionFrom("DE"), E::selectDirectionTo("US"),
+                              E::addDirectionsFields(), E::selectDirectionFrom("CH"), E::selectDirectionTo("US"),
+                              E::addDirectionsFields(), E::selectDirectionFrom("AT")})
+            bloc->add(e);
+        settle();
+        const QVariantList rows = bloc->directions();
+        QCOMPARE(rows.size(), 2);
+        const QVariantMap de = rows.at(0).toMap();
+        const QVariantMap ch = rows.at(1).toMap();
+        QCOMPARE(de.value("from").toString(), QStringLiteral("DE"));
+        QCOMPARE(de.value("to").toString(), QStringLiteral("US"));
+        QCOMPARE(de.value("sources").toStringList(), (QStringList{"DE", "AT"}));
+        QCOMPARE(de.value("targets").toStringList(), QStringList{"US"});
+        QCOMPARE(ch.value("from").toString(), QStringLiteral("CH"));
+        QCOMPARE(ch.value("sources").toStringList(), (QStringList{"CH", "AT"}));
+        QCOMPARE(ch.value("targets").toStringList(), QStringList{"US"});
+        QCOMPARE(bloc->directionsTo(), (QStringList{"PL", "US"}));
+    }
+
     void saveTakesTheNameAsTyped() {
         RoutingStack s;
         s.listServers({kNl});

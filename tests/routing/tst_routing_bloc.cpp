@@ -2,9 +2,13 @@
 // that reloads it, deleting (also the selected rule), and failures.
 #include "routing_fixture.h"
 
+#include "l10n/s.h"
+
 #include <QSignalSpy>
 
 using namespace routingtest;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -50,6 +54,37 @@ private slots:
         QVERIFY(!bloc->state().showMessage);
         QCOMPARE(bloc->rules().size(), 2);
         QCOMPARE(bloc->rules().at(1).value<RuleEntity>().index, 3);
+    }
+
+    // The cards' rows: in list order, each titled with the rule's name, or
+    // S.routingUnnamedRule when it has none or an empty one.
+    void rowsTitleTheRules_data() {
+        QTest::addColumn<std::optional<QString>>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("named") << std::optional<QString>(QStringLiteral("Work")) << QStringLiteral("Work");
+        QTest::newRow("empty name") << std::optional<QString>(QString()) << S::current().routingUnnamedRule();
+        QTest::newRow("no name") << std::optional<QString>() << S::current().routingUnnamedRule();
+    }
+    void rowsTitleTheRules() {
+        QFETCH(std::optional<QString>, name);
+        QFETCH(QString, title);
+        RoutingStack s;
+        s.listServers({kNl, kUs});
+        RuleEntity first = ruleOf(2, kUs, "DE>direct_out FR>NL");
+        first.name = name;
+        QVERIFY(s.run(s.routing->saveRule(first)));
+        QVERIFY(s.run(s.routing->saveRule(ruleOf(1, kNl, ""))));
+        auto bloc = openList(s);
+        const QVariantList rows = bloc->rows();
+        QCOMPARE(rows.size(), 2);
+        const QVariantMap row = rows.first().toMap();
+        QCOMPARE(row.value("index").toInt(), 2);
+        QCOMPARE(row.value("title").toString(), title);
+        QCOMPARE(row.value("serverCode").toString(), QStringLiteral("US"));
+        QCOMPARE(row.value("bypasses").toStringList(), QStringList{"DE"});
+        QCOMPARE(row.value("directions").toList().size(), 1);
+        QCOMPARE(row.value("rule").value<RuleEntity>(), first);
+        QCOMPARE(rows.at(1).toMap().value("index").toInt(), 1);
     }
 
     // The rule editor's reload arrives over the bus while the list is open,

@@ -12,6 +12,38 @@
 
 namespace screens {
 
+namespace {
+
+// Split routing: two stored rules on the backend's servers, "Work" (NL,
+// France and the US bypassed, Germany directed to France) and an unnamed
+// one that excludes everything (DE).
+QList<RuleEntity> twoRules() {
+    GeoMap work;
+    work.set(QStringLiteral("FR"), QStringLiteral("direct_out"));
+    work.set(QStringLiteral("US"), QStringLiteral("direct_out"));
+    work.set(QStringLiteral("DE"), QStringLiteral("FR"));
+    const RemoteVpnServerEntity nl{QStringLiteral("nl-ams-1"), QStringLiteral("NL"), false};
+    const RemoteVpnServerEntity de{QStringLiteral("de-fra-1"), QStringLiteral("DE"), false};
+    return {RuleEntity(ConfigRequestEntity{nl, RoutingEntity{RoutingMode::inclusive, work}, {}}, 1,
+                       QStringLiteral("Work"), false),
+            RuleEntity(ConfigRequestEntity{de, RoutingEntity{RoutingMode::exclusive, {}}, {}}, 2, QString(), false)};
+}
+
+bool storeTwoRules(ScreenHarness& h) {
+    auto routing = h.registry().get<RoutingRepository>();
+    for (const RuleEntity& rule : twoRules()) {
+        if (!testsupport::run(routing->saveRule(rule))) return false;
+    }
+    return true;
+}
+
+bool openEditorOn(ScreenHarness& h, const RuleEntity& rule) {
+    return storeTwoRules(h) && h.router()->pushNamed(QStringLiteral("create-rule"), QVariant::fromValue(rule)) &&
+           h.waitFor(QStringLiteral("bypassRow:FR")) && h.waitUntilGone(QStringLiteral("loadingLayer"));
+}
+
+}  // namespace
+
 std::vector<Shot> screenshotShots() {
     std::vector<Shot> shots;
     // Signed out.
@@ -115,6 +147,49 @@ std::vector<Shot> screenshotShots() {
                      }});
     shots.push_back({QStringLiteral("notifications"), true, QStringLiteral("notifications"), true, [](ScreenHarness& h) {
                          return h.click(QStringLiteral("notificationsSwitch"));
+                     }});
+    // Split routing: the introduction, the empty page, the rule list with two
+    // rules (and one swiped open), the editor fresh, on a rule, with the
+    // server picker and with a country menu open.
+    shots.push_back({QStringLiteral("routing"), true, QStringLiteral("routing"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("firstRoutingCard")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("routing-empty"), true, QStringLiteral("routing-empty"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("emptyRoutingCard")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("rules"), true, {}, false, [](ScreenHarness& h) {
+                         return storeTwoRules(h) && h.router()->pushNamed(QStringLiteral("rules")) &&
+                                h.waitFor(QStringLiteral("ruleCard:2"));
+                     }});
+    shots.push_back({QStringLiteral("rules-swiped"), true, {}, false, [](ScreenHarness& h) {
+                         if (!storeTwoRules(h) || !h.router()->pushNamed(QStringLiteral("rules"))) return false;
+                         QQuickItem* card = h.waitFor(QStringLiteral("ruleCard:1"));
+                         if (!card) return false;
+                         const qreal dx = (h.mirrored() ? 1 : -1) * card->width() / 3;
+                         const QPoint start = card->mapToScene(QPointF(card->width() / 2, 40)).toPoint();
+                         QTest::mousePress(h.window(), Qt::LeftButton, Qt::NoModifier, start);
+                         for (int i = 1; i <= 12; ++i)
+                             QTest::mouseMove(h.window(), start + QPoint(qRound(dx * i / 12), 0), 16);
+                         QTest::mouseRelease(h.window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(qRound(dx), 0), 16);
+                         return h.waitFor(QStringLiteral("ruleDelete")) != nullptr;
+                     }});
+    shots.push_back({QStringLiteral("create-rule"), true, QStringLiteral("create-rule"), true, [](ScreenHarness& h) {
+                         return h.waitFor(QStringLiteral("serverField")) && h.waitUntilGone(QStringLiteral("loadingLayer"));
+                     }});
+    shots.push_back({QStringLiteral("create-rule-edit"), true, {}, false, [](ScreenHarness& h) {
+                         return openEditorOn(h, twoRules().first()) && h.type(QStringLiteral("ruleNameField"), QStringLiteral(" 2"));
+                     }});
+    shots.push_back({QStringLiteral("create-rule-servers"), true, {}, false, [](ScreenHarness& h) {
+                         return openEditorOn(h, twoRules().first()) && h.click(QStringLiteral("serverField")) &&
+                                h.waitFor(QStringLiteral("serverRow:nl-ams-1"));
+                     }});
+    shots.push_back({QStringLiteral("create-rule-menu"), true, {}, false, [](ScreenHarness& h) {
+                         if (!openEditorOn(h, twoRules().first())) return false;
+                         // Focused first, the field is scrolled into view.
+                         QQuickItem* field = h.find(QStringLiteral("directionSource:DE"));
+                         if (!field) return false;
+                         field->forceActiveFocus(Qt::TabFocusReason);
+                         return h.click(QStringLiteral("directionSource:DE")) && h.waitFor(QStringLiteral("countryMenu"));
                      }});
     return shots;
 }

@@ -85,35 +85,19 @@ ThemeScope {
                 width: parent.width
                 height: 50
                 spacing: 12
-                AppElevatedButton {
+                ReferralShareButton {
                     objectName: "shareLinkButton"
                     width: (parent.width - parent.spacing) / 2
-                    buttonStyle: AppThemes.elevatedButtonBlack
-                    text: S.referralShareShareLink
+                    iconAsset: "assets/svg/link.svg"
+                    label: S.referralShareShareLink
                     onClicked: injector.shareLink()
-                    SvgIcon {
-                        asset: "assets/svg/link.svg"
-                        color: "white"
-                        iconSize: 20
-                        anchors.verticalCenter: parent.verticalCenter
-                        anchors.left: parent.left
-                        anchors.leftMargin: 14
-                    }
                 }
-                AppElevatedButton {
+                ReferralShareButton {
                     objectName: "shareQrButton"
                     width: (parent.width - parent.spacing) / 2
-                    buttonStyle: AppThemes.elevatedButtonBlack
-                    text: S.referralShareShareQR
+                    iconAsset: "assets/svg/qr.svg"
+                    label: S.referralShareShareQR
                     onClicked: injector.shareQr()
-                    SvgIcon {
-                        asset: "assets/svg/qr.svg"
-                        color: "white"
-                        iconSize: 20
-                        anchors.verticalCenter: parent.verticalCenter
-                        anchors.left: parent.left
-                        anchors.leftMargin: 14
-                    }
                 }
             }
             Item { width: 1; height: body.freeSpace }

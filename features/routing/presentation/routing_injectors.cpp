@@ -4,6 +4,8 @@
 #include "core/utils/error_zone.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 
+#include <QTimer>
+
 std::shared_ptr<BlocBase> RulesInjector::create() {
     return takeFromRegistry<RoutingBloc>([](RoutingBloc& bloc) { bloc.add(RoutingEvent::init()); });
 }
@@ -11,6 +13,10 @@ std::shared_ptr<BlocBase> RulesInjector::create() {
 std::optional<RuleEntity> CreateRuleInjector::ruleFromExtra(const QVariant& extra) {
     if (extra.metaType() == QMetaType::fromType<RuleEntity>()) return extra.value<RuleEntity>();
     return std::nullopt;
+}
+
+void CreateRuleInjector::componentComplete() {
+    QTimer::singleShot(0, this, [this] { Injector::componentComplete(); });
 }
 
 std::shared_ptr<BlocBase> CreateRuleInjector::create() {

@@ -24,7 +24,9 @@ protected:
 };
 
 // The rule editor: a new CreateRuleBloc with CreateRuleEvent.init and the
-// rule of the route's extra (none for a new rule).
+// rule of the route's extra (none for a new rule). The navigator hands the
+// page its extra only once the page is made, so the state holder is taken
+// one turn of the event loop after the page is complete.
 class CreateRuleInjector : public Injector {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +35,8 @@ class CreateRuleInjector : public Injector {
 public:
     using Injector::Injector;
     CreateRuleBloc* typedBloc() const { return blocAs<CreateRuleBloc>(); }
+
+    void componentComplete() override;
 
     // The rule an extra holds, or none.
     static std::optional<RuleEntity> ruleFromExtra(const QVariant& extra);

@@ -84,7 +84,10 @@ QVariantList CreateRuleBloc::directions() const {
     QVariantList out;
     if (!state().selectedDirections) return out;
     for (const auto& [from, to] : state().selectedDirections->entries()) {
-        out.append(QVariantMap{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}});
+        out.append(QVariantMap{{QStringLiteral("from"), from},
+                               {QStringLiteral("to"), to},
+                               {QStringLiteral("sources"), state().rowSources(from)},
+                               {QStringLiteral("targets"), state().rowTargets(from, to)}});
     }
     return out;
 }
@@ -102,6 +105,10 @@ void CreateRuleBloc::selectServer(const QString& id) {
             return;
         }
     }
+}
+
+void CreateRuleBloc::onTransition(const CreateRuleState& previous, const CreateRuleState& next) {
+    if (previous.navigateToRuleList != next.navigateToRuleList && next.navigateToRuleList) emit ruleListRequested();
 }
 
 // ---- handlers

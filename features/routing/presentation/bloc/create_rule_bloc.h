@@ -48,7 +48,8 @@ class CreateRuleBloc : public Bloc<CreateRuleEvent, CreateRuleState> {
     Q_PROPERTY(QStringList availableBypases READ availableBypases NOTIFY stateChanged)
     Q_PROPERTY(bool showAddBypass READ showAddBypass NOTIFY stateChanged)
     Q_PROPERTY(bool canAddBypass READ canAddBypass NOTIFY stateChanged)
-    // Each direction as {from, to}, in geo order.
+    // Each direction as {from, to, sources, targets}, in geo order; sources
+    // and targets are the row's own choices (rowSources, rowTargets).
     Q_PROPERTY(QVariantList directions READ directions NOTIFY stateChanged)
     Q_PROPERTY(bool withDirectionsFields READ withDirectionsFields NOTIFY stateChanged)
     Q_PROPERTY(QStringList availableDirections READ availableDirections NOTIFY stateChanged)
@@ -119,8 +120,14 @@ public:
     Q_INVOKABLE void saveRule() { add(CreateRuleEvent::saveRule()); }
     Q_INVOKABLE void editRule() { add(CreateRuleEvent::editRule()); }
 
+signals:
+    // A save or an edit has succeeded (navigateToRuleList has just turned
+    // true): the screen goes to the rule list.
+    void ruleListRequested();
+
 protected:
     QCoro::Task<void> onEvent(CreateRuleEvent event) override;
+    void onTransition(const CreateRuleState& previous, const CreateRuleState& next) override;
 
 private:
     QCoro::Task<void> onInit(std::optional<RuleEntity> rule);

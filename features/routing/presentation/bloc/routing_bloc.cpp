@@ -3,6 +3,7 @@
 #include "features/routing/domain/usecases/routing_use_cases.h"
 #include "features/servers/domain/usecases/rule_list_use_cases.h"
 #include "features/servers/domain/usecases/servers_use_cases.h"
+#include "features/shared/presentation/rule_rows.h"
 
 #include <QPointer>
 
@@ -29,6 +30,12 @@ RoutingBloc::RoutingBloc(std::shared_ptr<GetRulesUseCase> getRulesUseCase,
 QVariantList RoutingBloc::rules() const {
     QVariantList out;
     for (const RuleEntity& rule : state().rules) out.append(QVariant::fromValue(rule));
+    return out;
+}
+
+QVariantList RoutingBloc::rows() const {
+    QVariantList out;
+    for (const RuleEntity& rule : state().rules) out.append(rulerows::toRow(rule));
     return out;
 }
 

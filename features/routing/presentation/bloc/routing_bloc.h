@@ -24,6 +24,8 @@ class RoutingBloc : public Bloc<RoutingEvent, RoutingState> {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
     // The rules in display order, each a RuleEntity in a QVariant.
     Q_PROPERTY(QVariantList rules READ rules NOTIFY stateChanged)
+    // The rules as the rule cards show them (rulerows::toRow), same order.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY stateChanged)
 
 public:
     RoutingBloc(std::shared_ptr<GetRulesUseCase> getRulesUseCase, std::shared_ptr<DeleteRuleUseCase> deleteRuleUseCase,
@@ -33,6 +35,7 @@ public:
 
     bool isLoading() const { return state().isLoading; }
     QVariantList rules() const;
+    QVariantList rows() const;
 
     Q_INVOKABLE void deleteRule(int index) { add(RoutingEvent::deleteRule(index)); }
 

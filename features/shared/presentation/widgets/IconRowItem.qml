@@ -10,6 +10,7 @@ Item {
     property string subtitle
     property color iconColor: "white"
     property color titleColor: "white"
+    property color subtitleColor: AppThemes.palette.subtitle
     implicitHeight: Math.max(iconImage.height, column.implicitHeight)
 
     Row {
@@ -31,7 +32,7 @@ Item {
                 width: parent.width
                 text: item.subtitle
                 textStyle: Theme.styles(item).style5
-                color: AppThemes.palette.subtitle
+                color: item.subtitleColor
                 wrapMode: Text.WordWrap
             }
         }

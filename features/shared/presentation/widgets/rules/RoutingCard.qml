@@ -42,6 +42,7 @@ Rectangle {
                 subtitle: modelData.subtitle
                 iconColor: card.iconColor // qmllint disable unqualified
                 titleColor: card.textColor // qmllint disable unqualified
+                subtitleColor: Qt.rgba(card.textColor.r, card.textColor.g, card.textColor.b, 0.65) // qmllint disable unqualified
             }
         }
     }

@@ -19,7 +19,7 @@ Item {
     ButtonBase {
         id: deleteAction
         objectName: "ruleDelete"
-        accessibleName: S.customRoutingSettingsButton + " ×"
+        accessibleName: S.commonDelete + ": " + (slidable.row.title || "")
         width: slidable.actionWidth - 8
         height: card.height
         anchors.right: parent.right

@@ -1,0 +1,271 @@
+// Route "create-rule": the rule editor, on a new rule or on the rule of the
+// route's extra. Four sections (name, main server, bypass, direction) over
+// the state of CreateRuleBloc, and Create or Save changes at the bottom.
+// Every action is one sender of the state holder; after a successful save
+// or edit the page goes to the rule list. A tap outside a control takes the
+// keyboard focus away.
+import QtQuick
+import QtQuick.Controls
+import Norvane.Core
+import Norvane.L10n
+
+ThemeScope {
+    id: page
+    property string routeName
+    property var extra
+    objectName: "createRulePage"
+    appTheme: AppThemes.blackAndWhite
+    readonly property var bloc: injector.bloc
+    readonly property bool hasConfig: bloc ? bloc.hasConfig : false
+    readonly property string ruleName: bloc ? bloc.ruleName : ""
+
+    CreateRuleInjector { id: injector; extra: page.extra }
+    Connections {
+        target: page.bloc
+        function onRuleListRequested() { Router.goNamed("rules") }
+    }
+
+    // The names the field has sent and the state has not repeated yet: a
+    // repeat leaves the field (and its cursor) alone; any other name (the
+    // edited rule's, or the cleared form) is put into the field.
+    property var sentNames: []
+    onRuleNameChanged: {
+        const sent = sentNames.indexOf(ruleName)
+        if (sent >= 0) {
+            sentNames = sentNames.slice(sent + 1)
+        } else if (nameField.text !== ruleName) {
+            nameField.text = ruleName
+        }
+    }
+
+    // The control that takes the keyboard focus is scrolled into view.
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() { page.reveal(page.Window.activeFocusItem) }
+    }
+    function reveal(item) {
+        let inside = item
+        while (inside && inside !== scroll.contentItem) inside = inside.parent
+        if (!inside) return
+        const top = item.mapToItem(scroll.contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (top < scroll.contentY) {
+            scroll.contentY = Math.max(0, top - 16)
+        } else if (bottom > scroll.contentY + scroll.height) {
+            scroll.contentY = Math.min(bottom + 16 - scroll.height, Math.max(0, scroll.contentHeight - scroll.height))
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: "white" }
+    MouseArea { anchors.fill: parent; onClicked: page.forceActiveFocus() }
+    CustomAppBar {
+        id: bar
+        y: 0
+        title: S.customRoutingTitle
+        backButtonColor: "black"
+        forceBack: true
+    }
+    PageBody {
+        id: body
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        isLoading: page.bloc ? page.bloc.isLoading : true
+
+        Flickable {
+            id: scroll
+            objectName: "createRuleScroll"
+            anchors.top: parent.top
+            anchors.bottom: saveButton.top
+            anchors.bottomMargin: 8
+            anchors.left: parent.left
+            anchors.right: parent.right
+            // The keyboard is kept out too while a load, save or edit runs.
+            enabled: !body.isLoading
+            contentHeight: form.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            MouseArea {
+                width: scroll.width
+                height: Math.max(scroll.contentHeight, scroll.height)
+                onClicked: page.forceActiveFocus()
+            }
+            Column {
+                id: form
+                x: 16
+                y: 16
+                width: scroll.width - 32
+
+                RuleHintCard {
+                    objectName: "ruleHintCard"
+                    width: parent.width
+                    visible: page.bloc ? page.bloc.showInfoCard : false
+                    onClosed: page.bloc.closeInfoCard()
+                }
+                Item { width: 1; height: 24; visible: page.bloc ? page.bloc.showInfoCard : false }
+
+                CustomFormLabel { objectName: "nameLabel"; width: parent.width; title: S.customRoutingNameTitle }
+                Item { width: 1; height: 8 }
+                Item {
+                    width: parent.width
+                    height: nameField.implicitHeight
+                    Rectangle { width: parent.width; height: 50; radius: 20; color: "#F2F4F7" }
+                    CustomTextFormField {
+                        id: nameField
+                        objectName: "ruleNameField"
+                        width: parent.width
+                        hintText: S.customRoutingNamePlaceholder
+                        accessibleName: S.customRoutingNameTitle
+                        backgroundColor: "#F2F4F7"
+                        onChanged: text => {
+                            page.sentNames = page.sentNames.concat([text])
+                            if (page.bloc) page.bloc.onChangeName(text)
+                        }
+                    }
+                }
+                Item { width: 1; height: 24 }
+
+                CustomFormLabel {
+                    width: parent.width
+                    title: S.customRoutingMainServerTitle
+                    description: S.customRoutingMainServerDescription
+                }
+                Item { width: 1; height: 8 }
+                SelectServerField {
+                    objectName: "serverField"
+                    width: parent.width
+                    servers: page.bloc ? page.bloc.servers : []
+                    serverId: page.bloc ? page.bloc.serverId : ""
+                    serverCountry: page.bloc ? page.bloc.serverCountry : ""
+                    excludeAll: page.bloc ? page.bloc.excludeAllMarked : false
+                    onServerSelected: id => page.bloc.selectServer(id)
+                    onExcludeAllRequested: page.bloc.excludeAll()
+                }
+                Item { width: 1; height: 24 }
+
+                Column {
+                    id: bypassSection
+                    objectName: "bypassSection"
+                    width: parent.width
+                    visible: page.bloc ? page.bloc.showBypassSection : false
+                    spacing: 8
+                    CustomFormLabel {
+                        width: parent.width
+                        title: S.customRoutingBypassTitle
+                        description: S.customRoutingBypassDescription
+                    }
+                    Repeater {
+                        model: page.bloc ? page.bloc.bypasses : []
+                        CountryLikeFieldWidget {
+                            id: bypassRow
+                            required property string modelData
+                            objectName: "bypassRow:" + modelData
+                            width: bypassSection.width // qmllint disable unqualified
+                            countryCode: modelData
+                            trailing: Component {
+                                ButtonBase {
+                                    objectName: "bypassDelete:" + bypassRow.modelData // qmllint disable unqualified
+                                    width: 50
+                                    height: 50
+                                    accessibleName: S.commonDelete + ": " + Countries.name(bypassRow.modelData) // qmllint disable unqualified
+                                    contentItem: Item {
+                                        SvgIcon { anchors.centerIn: parent; asset: "assets/svg/delete.svg"; color: "black" }
+                                    }
+                                    onClicked: page.bloc.deleteBypass(bypassRow.modelData) // qmllint disable unqualified
+                                }
+                            }
+                        }
+                    }
+                    Loader {
+                        width: parent.width
+                        active: page.bloc ? page.bloc.withBypassField : false
+                        visible: active
+                        sourceComponent: SelectCountryFormField {
+                            objectName: "bypassPicker"
+                            options: page.bloc.availableBypases // qmllint disable unqualified
+                            hintText: S.customRoutingSelectedCountry
+                            onSelected: code => page.bloc.selectBypass(code) // qmllint disable unqualified
+                        }
+                    }
+                    AddAnotherButton {
+                        objectName: "addBypassButton"
+                        anchors.left: parent.left
+                        visible: page.bloc ? page.bloc.showAddBypass : false
+                        enabled: page.bloc ? page.bloc.canAddBypass : false
+                        onClicked: page.bloc.addBypassField()
+                    }
+                    Item { width: 1; height: 4 }
+                }
+
+                Column {
+                    id: directionSection
+                    objectName: "directionSection"
+                    width: parent.width
+                    visible: page.hasConfig
+                    spacing: 8
+                    CustomFormLabel {
+                        width: parent.width
+                        title: S.customRoutingDirectionTitle
+                        description: S.customRoutingDirectionToastDescription
+                    }
+                    SelectedDirections {
+                        objectName: "selectedDirections"
+                        width: parent.width
+                        visible: directions.length > 0
+                        directions: page.bloc ? page.bloc.directions : []
+                        onDeleteDirection: (from, to) => page.bloc.deleteDirection(from, to)
+                        onChangeDirectionFrom: (oldCountry, newCountry) => page.bloc.changeDirectionFrom(oldCountry, newCountry)
+                        onChangeDirectionTo: (source, newCountry) => page.bloc.changeDirectionTo(source, newCountry)
+                    }
+                    Loader {
+                        width: parent.width
+                        active: page.bloc ? page.bloc.withDirectionsFields : false
+                        visible: active
+                        sourceComponent: Column {
+                            spacing: 12
+                            SelectCountryFormField {
+                                objectName: "directionFromPicker"
+                                width: parent.width
+                                options: page.bloc.availableDirections // qmllint disable unqualified
+                                iconAsset: "assets/svg/location.svg"
+                                hintText: S.customRoutingSelectedCountry
+                                onSelected: code => page.bloc.selectDirectionFrom(code) // qmllint disable unqualified
+                            }
+                            SelectCountryFormField {
+                                objectName: "directionToPicker"
+                                width: parent.width
+                                options: page.bloc.directionsTo // qmllint disable unqualified
+                                iconAsset: "assets/svg/cloud_download.svg"
+                                hintText: S.customRoutingSelectedServer
+                                onSelected: code => page.bloc.selectDirectionTo(code) // qmllint disable unqualified
+                            }
+                        }
+                    }
+                    AddAnotherButton {
+                        objectName: "addDirectionButton"
+                        anchors.left: parent.left
+                        enabled: page.bloc ? page.bloc.canAddDirections : false
+                        onClicked: page.bloc.addDirectionsFields()
+                    }
+                }
+            }
+        }
+        AppElevatedButton {
+            id: saveButton
+            objectName: "saveRuleButton"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            x: 16
+            width: parent.width - 32
+            text: page.bloc && page.bloc.isEditing ? S.customRoutingSaveButtonTitle : S.customRoutingCreateButtonTitle
+            onClicked: {
+                if (!page.bloc || body.isLoading) return
+                if (page.bloc.isEditing) page.bloc.editRule()
+                else page.bloc.saveRule()
+            }
+        }
+    }
+}

@@ -1,0 +1,129 @@
+// The main server field: a field that cannot be typed into, showing "Exclude
+// all" when that is chosen, else the server's country (flag and name), or the
+// hint. A tap (or Space / Enter) opens the server picker: a bottom sheet 0.87
+// of the window's height with ServersListView. A choice does not close the
+// sheet; the user dismisses it (Escape, a tap above it, or its handle).
+import QtQuick
+import QtQuick.Controls
+import Norvane.Core
+import Norvane.L10n
+
+ButtonBase {
+    id: field
+    property var servers: []            // {id, countryCode, isPremium}
+    property string serverId: ""
+    property string serverCountry: ""
+    property bool excludeAll: false
+    signal serverSelected(string id)
+    signal excludeAllRequested()
+
+    readonly property string shownText: excludeAll ? S.customRoutingMainServerExcludeAllTitle
+                                      : serverId !== "" ? Countries.name(serverCountry) : ""
+    readonly property bool hasLeading: excludeAll || serverId !== ""
+    text: shownText
+    accessibleName: S.customRoutingMainServerTitle + ": " + (shownText !== "" ? shownText : S.customRoutingSelectedCountry)
+    implicitHeight: 50
+    height: 50
+    focusRingRadius: 20
+    Accessible.role: Accessible.ComboBox
+    // Opened from the keyboard, the sheet shows where the focus is.
+    property bool openedByKeyboard: false
+    onClicked: {
+        openedByKeyboard = visualFocus
+        sheet.open()
+    }
+
+    contentItem: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: "white"
+            border.width: field.activeFocus ? 2 : 1
+            border.color: field.activeFocus ? "black" : AppThemes.palette.radioOff
+        }
+        Item {
+            id: leading
+            width: field.hasLeading ? 50 : 16
+            height: parent.height
+            anchors.left: parent.left
+            SvgIcon {
+                anchors.centerIn: parent
+                visible: field.excludeAll
+                asset: "assets/svg/exclude.svg"
+                color: AppThemes.palette.hint
+            }
+            CountryFlag {
+                objectName: "serverFieldFlag"
+                anchors.centerIn: parent
+                visible: !field.excludeAll && field.serverId !== ""
+                code: field.serverCountry
+                shape: "wide"
+                width: 24
+                height: 20
+                radius: 4
+            }
+        }
+        StyledText {
+            objectName: "serverFieldText"
+            anchors.left: leading.right
+            anchors.right: chevron.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.shownText !== "" ? field.shownText : S.customRoutingSelectedCountry
+            textStyle: AppThemes.textStyle(16, 400, 1.3)
+            color: field.shownText !== "" ? "black" : AppThemes.palette.hint
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Item {
+            id: chevron
+            width: 50
+            height: parent.height
+            anchors.right: parent.right
+            SvgIcon {
+                anchors.centerIn: parent
+                asset: "assets/svg/arrow_down.svg"
+                color: AppThemes.palette.hint
+            }
+        }
+    }
+
+    Popup {
+        id: sheet
+        parent: Overlay.overlay
+        width: parent ? parent.width : 0
+        height: parent ? Math.round(parent.height * 0.87) : 0
+        x: 0
+        y: parent ? parent.height - height : 0
+        padding: 0
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.38) }
+        background: null
+        enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 180; easing.type: Easing.OutCubic } }
+        onOpened: { const view = list.item as ServersListView; if (view) view.focusStart(field.openedByKeyboard) }
+        onClosed: field.forceActiveFocus()
+        // The sheet lies in the window's overlay, outside the page: it takes
+        // the page's black-and-white theme itself.
+        contentItem: ThemeScope {
+            appTheme: AppThemes.blackAndWhite
+            DecoratedBottomSheet {
+                objectName: "serverSheet"
+                width: parent.width
+                sheetHeight: sheet.height
+                Loader {
+                    id: list
+                    anchors.fill: parent
+                    active: sheet.visible
+                    sourceComponent: ServersListView {
+                        servers: field.servers // qmllint disable unqualified
+                        serverId: field.excludeAll ? "" : field.serverId // qmllint disable unqualified
+                        excludeAll: field.excludeAll // qmllint disable unqualified
+                        onServerSelected: id => field.serverSelected(id) // qmllint disable unqualified
+                        onExcludeAllRequested: field.excludeAllRequested() // qmllint disable unqualified
+                    }
+                }
+            }
+        }
+    }
+}
