@@ -91,6 +91,7 @@
 // The registrations in their fixed order. F factory, L lazy single instance,
 // E eager single instance (built now), A awaited single instance. Places whose
 // service is not part of the module yet are listed in docs/app.md.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller owns the registry and awaits the registration
 QCoro::Task<void> configureDependencies(ServiceRegistry& r) { co_await configureDependencies(r, {}); }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller owns the registry and awaits the registration
@@ -161,6 +162,7 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
         return std::make_shared<CheckUserAuthLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
     });
     // 24 A: loads the cached configuration and the default endpoint.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): r is used before the first suspension only
     co_await r.registerSingletonAsync<AppConfigService>([](R& r) -> QCoro::Task<std::shared_ptr<AppConfigService>> {
         auto service = std::make_shared<AppConfigServiceImpl>(r.get<SharedPreferences>(), AppConfig::fromBuildValues());
         co_await service->initialize();
@@ -201,6 +203,7 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     r.registerLazySingleton<NonAuthClientProvider>(
         [](R& r) { return std::make_shared<NonAuthClientProvider>(r.get<EndpointFallbackInterceptor>()); });
     // 34 A: the client version text and fingerprint.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): r is used before the first suspension only
     co_await r.registerSingletonAsync<ClientInfoService>([](R& r) -> QCoro::Task<std::shared_ptr<ClientInfoService>> {
         co_return co_await ClientInfoImpl::create(r.get<PackageInfoService>());
     });

@@ -56,6 +56,7 @@ public:
     // Built now; the registration completes when the asynchronous
     // construction has completed.
     template <typename T>
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): environments is read before the first suspension only
     QCoro::Task<void> registerSingletonAsync(AsyncBuilder<T> build, const QStringList& environments = {}) {
         if (!inEnvironment(environments)) co_return;
         ensureAbsent<T>();

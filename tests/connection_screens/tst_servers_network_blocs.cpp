@@ -74,7 +74,10 @@ struct AppSide {
     // The stored rules' indexes that carry the selection mark.
     QList<int> selectedRuleIndexes() {
         QList<int> out;
-        for (const RuleModel& model : *run(routing->getRules())) {
+        // Kept in a variable: a range-for over *temporary reads a destroyed
+        // result once the loop starts (GCC 12 does not extend its life).
+        const auto rules = run(routing->getRules());
+        for (const RuleModel& model : *rules) {
             if (model.isSelected) out << model.index;
         }
         return out;

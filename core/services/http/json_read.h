@@ -43,9 +43,9 @@ inline bool nestsWithin(std::string_view text, int limit) {
     return true;
 }
 
-inline const Json& requireObject(const Json& json, const char* what = "value") {
+// A check only: it hands nothing back, so no reference can outlive a temporary.
+inline void requireObject(const Json& json, const char* what = "value") {
     if (!json.is_object()) throw JsonTypeError(QStringLiteral("Expected a JSON object as %1").arg(QLatin1String(what)));
-    return json;
 }
 
 inline QString requireString(const Json& object, const char* key) {

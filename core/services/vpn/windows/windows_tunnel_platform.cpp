@@ -534,6 +534,7 @@ QCoro::Task<void> WindowsTunnelPlatform::clearAdapter() {
     return runScript(WindowsTunnelAdapter::script(WindowsTunnelAdapter::clear()));
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
 QCoro::Task<void> WindowsTunnelPlatform::configureAdapter(const RunningPtr& runningRef) {
     const RunningPtr running = runningRef;
     QPointer<WindowsTunnelPlatform> self(this);

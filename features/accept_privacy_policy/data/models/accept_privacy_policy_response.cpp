@@ -21,7 +21,8 @@ AcceptPrivacyPolicyResponse AcceptPrivacyPolicyResponse::fromJson(const Json& js
 }
 
 AcceptPrivacyPolicyResponse AcceptPrivacyPolicyResponse::fromJsonModel(const Json& json) {
-    return fromJson(jsonread::requireObject(json, "policy acceptance"));
+    jsonread::requireObject(json, "policy acceptance");
+    return fromJson(json);
 }
 
 Json AcceptPrivacyPolicyResponse::toJson() const {

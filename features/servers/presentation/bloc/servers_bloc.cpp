@@ -12,6 +12,7 @@ namespace {
 // Awaits a task and keeps its value or its error, so that every one of
 // several started tasks is awaited to its end.
 template <typename T>
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): out-parameters in the caller's frame, which awaits the task to its end
 QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error) {
     try {
         value = co_await std::move(task);

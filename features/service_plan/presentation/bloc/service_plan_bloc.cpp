@@ -14,6 +14,7 @@ namespace {
 // Awaits one of the joined loads to its end: its value into `out`, its error
 // into `error` unless an earlier load already failed.
 template <typename T>
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): out-parameters in the caller's frame, which awaits the task at once
 QCoro::Task<void> awaitInto(QCoro::Task<T> task, T& out, std::exception_ptr& error) {
     try {
         T value = co_await std::move(task);

@@ -6,9 +6,8 @@ using Json = nlohmann::ordered_json;
 
 namespace modeljson {
 
-const Json& requireObject(const Json& json, const char* what) {
+void requireObject(const Json& json, const char* what) {
     if (!json.is_object()) throw JsonTypeError(QStringLiteral("Expected a JSON object as %1").arg(QLatin1String(what)));
-    return json;
 }
 
 QString requireString(const Json& object, const char* key) {

@@ -61,7 +61,7 @@ struct ConfigRequest {
 
 // Shared strict readers of the models of servers and rules.
 namespace modeljson {
-const nlohmann::ordered_json& requireObject(const nlohmann::ordered_json& json, const char* what);
+void requireObject(const nlohmann::ordered_json& json, const char* what);
 QString requireString(const nlohmann::ordered_json& object, const char* key);
 bool requireBool(const nlohmann::ordered_json& object, const char* key);
 // Absent or null gives an empty list; every element must be a text.
