@@ -8,34 +8,21 @@
 // Accept lets the next Connect go through; refer a friend lists the demo
 // account's rewards. The controls are reached with Tab and pressed with
 // Enter or Space, and carry an accessible name.
+#include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
 #include "build_settings.h"
 #include "core/navigation/app_router.h"
-#include "core/startup/host_plugins.h"
 #include "l10n/s.h"
 #include "tests/support/events.h"
 
-#include <QDesktopServices>
 #include <QTest>
 
 using screens::HarnessOptions;
+using screens::BrowserCatcher;
 using screens::ScreenHarness;
 
 namespace {
-
-// Captures what the application hands to the system browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-    Q_INVOKABLE bool launch(const QString& url) {
-        urls << QUrl(url);
-        return true;
-    }
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 QString focusedName(ScreenHarness& h) {
     QQuickItem* item = h.window()->activeFocusItem();
@@ -77,7 +64,7 @@ void verifyAccessibleNames(ScreenHarness& h, const QStringList& controls) {
 class TstAccountPages : public QObject {
     Q_OBJECT
 
-    UrlCatcher m_urls;
+    BrowserCatcher m_urls;
 
     static void languages() {
         QTest::addColumn<QString>("language");
@@ -101,17 +88,8 @@ class TstAccountPages : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        hostplugins::set(QString::fromLatin1(hostplugins::urlLauncher), &m_urls);
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
-    }
-
-    void cleanupTestCase() {
-        hostplugins::clear();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
+    void initTestCase() { m_urls.install(); }
+    void cleanupTestCase() { m_urls.uninstall(); }
 
     void init() { m_urls.urls.clear(); }
 

@@ -10,41 +10,27 @@
 // change password keep Update disabled until valid and show the backend's
 // refusal; a sign-out returns to the login screen. Passwords stay masked on
 // screen and reach no file of the data folder (log, preferences).
+#include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
 #include "build_settings.h"
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
-#include "core/startup/host_plugins.h"
 #include "features/profile/domain/usecases/profile_use_cases.h"
 #include "l10n/s.h"
 #include "tests/support/coro.h"
 
-#include <QDesktopServices>
 #include <QDirIterator>
 #include <QTest>
 
 using screens::HarnessOptions;
+using screens::BrowserCatcher;
 using screens::ScreenHarness;
 
 namespace {
 
 const QString kEmail = QStringLiteral("window@norvane.test");
 const QString kPassword = QStringLiteral("window-password");
-
-// Captures what the application hands to the system browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-    // The host's URL plug-in.
-    Q_INVOKABLE bool launch(const QString& url) {
-        urls << QUrl(url);
-        return true;
-    }
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // The files of the harness's data folder that hold `secret` (UTF-8).
 QStringList filesHolding(const QString& secret) {
@@ -63,7 +49,7 @@ QStringList filesHolding(const QString& secret) {
 class TstAccountWindows : public QObject {
     Q_OBJECT
 
-    UrlCatcher m_urls;
+    BrowserCatcher m_urls;
 
     static void languages() {
         QTest::addColumn<QString>("language");
@@ -127,17 +113,8 @@ class TstAccountWindows : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        hostplugins::set(QString::fromLatin1(hostplugins::urlLauncher), &m_urls);
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
-    }
-
-    void cleanupTestCase() {
-        hostplugins::clear();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
+    void initTestCase() { m_urls.install(); }
+    void cleanupTestCase() { m_urls.uninstall(); }
 
     void init() { m_urls.urls.clear(); }
 

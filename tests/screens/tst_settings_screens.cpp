@@ -7,12 +7,12 @@
 // reach the system browser and "Rate us" stays; a language chosen on the
 // language screen takes effect at once (mirroring, mark, "app_locale") and
 // the screen stays; the notifications switch starts off on every visit.
+#include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "core/services/storage/preferences_store.h"
-#include "core/startup/host_plugins.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 #include "features/shared/domain/entities/rule_entity.h"
 #include "features/shared/presentation/countries/country_table.h"
@@ -20,29 +20,15 @@
 #include "l10n/s.h"
 #include "tests/support/coro.h"
 
-#include <QDesktopServices>
 #include <QTest>
 
 #include <algorithm>
 
 using screens::HarnessOptions;
+using screens::BrowserCatcher;
 using screens::ScreenHarness;
 
 namespace {
-
-// Captures what the application hands to the system browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-    // The host's URL plug-in.
-    Q_INVOKABLE bool launch(const QString& url) {
-        urls << QUrl(url);
-        return true;
-    }
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // The visible items whose objectName starts with `prefix`, top to bottom.
 QList<QQuickItem*> visibleWithPrefix(QQuickItem* root, const QString& prefix) {
@@ -69,7 +55,7 @@ bool isMarked(const ScreenHarness& h, const QString& row) {
 class TstSettingsScreens : public QObject {
     Q_OBJECT
 
-    UrlCatcher m_urls;
+    BrowserCatcher m_urls;
 
     static void languages() {
         QTest::addColumn<QString>("language");
@@ -104,17 +90,8 @@ class TstSettingsScreens : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        hostplugins::set(QString::fromLatin1(hostplugins::urlLauncher), &m_urls);
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
-    }
-
-    void cleanupTestCase() {
-        hostplugins::clear();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
+    void initTestCase() { m_urls.install(); }
+    void cleanupTestCase() { m_urls.uninstall(); }
 
     void init() { m_urls.urls.clear(); }
 
