@@ -486,8 +486,13 @@ private slots:
         addServerHost(sim);
         sim.addAbandonedAdapter(true);
         // The clean-up's tasklist finds no core, but answers only after the
-        // start has set up its own tunnel on that adapter.
+        // start has set up its own tunnel on that adapter (a sanitized build
+        // on a busy machine needs longer for that start).
+#if defined(__SANITIZE_ADDRESS__)
+        sim.setLatency(winsim::Tool::Tasklist, 15000);
+#else
         sim.setLatency(winsim::Tool::Tasklist, 5000);
+#endif
         DriverRig rig(sim);
         rig.options.timings.cleanupWait = 50ms;
         // The start takes the abandoned adapter over without waiting for it.

@@ -15,7 +15,10 @@ QVariantMap toRow(const RuleEntity& rule) {
     bool excludeAll = false;
     if (rule.routing) {
         bypasses = rule.routing->bypasses();
-        for (const auto& [from, to] : rule.routing->directions().entries())
+        // directions() hands back a map by value: keep it, or the loop walks
+        // the entries of a map destroyed before its first step.
+        const GeoMap directionMap = rule.routing->directions();
+        for (const auto& [from, to] : directionMap.entries())
             directions.append(QVariantMap{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}});
         excludeAll = rule.routing->mode == RoutingMode::exclusive;
     }
