@@ -24,6 +24,18 @@
 
 namespace screens {
 
+void addLanguageRows(bool mirroredColumn) {
+    QTest::addColumn<QString>("language");
+    if (mirroredColumn) {
+        QTest::addColumn<bool>("mirrored");
+        QTest::newRow("en") << QStringLiteral("en") << false;
+        QTest::newRow("ar") << QStringLiteral("ar") << true;
+    } else {
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("ar") << QStringLiteral("ar");
+    }
+}
+
 QList<quint16> buildSettingsPorts() {
     QList<quint16> ports;
     const QRegularExpression port(QStringLiteral(R"(^https?://127\.0\.0\.1:(\d+)/?$)"));

@@ -39,6 +39,10 @@ class TunnelPlatform;
 
 namespace screens {
 
+// The language rows of a window test's data: "language" ("en", "ar"), and
+// with `mirroredColumn` a "mirrored" column that is true for Arabic.
+void addLanguageRows(bool mirroredColumn = false);
+
 struct HarnessOptions {
     QString language = QStringLiteral("en");
     // Tokens of the demo account are in the secure store before the start.

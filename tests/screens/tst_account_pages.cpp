@@ -66,11 +66,7 @@ class TstAccountPages : public QObject {
 
     BrowserCatcher m_urls;
 
-    static void languages() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("ar") << QStringLiteral("ar");
-    }
+    static void languages() { screens::addLanguageRows(); }
 
     static HarnessOptions signedIn(const QString& language) {
         HarnessOptions options;

@@ -51,11 +51,7 @@ class TstAccountWindows : public QObject {
 
     BrowserCatcher m_urls;
 
-    static void languages() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("ar") << QStringLiteral("ar");
-    }
+    static void languages() { screens::addLanguageRows(); }
 
     static HarnessOptions signedOut(const QString& language) {
         HarnessOptions options;

@@ -18,12 +18,7 @@ using screens::ScreenHarness;
 class TstMainScreen : public QObject {
     Q_OBJECT
 
-    static void languages() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("mirrored");
-        QTest::newRow("en") << "en" << false;
-        QTest::newRow("ar") << "ar" << true;
-    }
+    static void languages() { screens::addLanguageRows(true); }
 
     static bool openMain(ScreenHarness& h) {
         // Loaded: the first server's card is shown.

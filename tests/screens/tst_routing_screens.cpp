@@ -71,12 +71,7 @@ void drag(ScreenHarness& h, QQuickItem* item, qreal dx) {
 class TstRoutingScreens : public QObject {
     Q_OBJECT
 
-    static void languages() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("mirrored");
-        QTest::newRow("en") << "en" << false;
-        QTest::newRow("ar") << "ar" << true;
-    }
+    static void languages() { screens::addLanguageRows(true); }
 
     static bool openMain(ScreenHarness& h) {
         return h.start() && h.waitForRoute(QStringLiteral("main")) && h.waitFor(QStringLiteral("servicePlanSwitch"));

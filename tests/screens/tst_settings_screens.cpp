@@ -57,12 +57,7 @@ class TstSettingsScreens : public QObject {
 
     BrowserCatcher m_urls;
 
-    static void languages() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("mirrored");
-        QTest::newRow("en") << "en" << false;
-        QTest::newRow("ar") << "ar" << true;
-    }
+    static void languages() { screens::addLanguageRows(true); }
 
     static HarnessOptions options(const QString& language) {
         HarnessOptions options;
