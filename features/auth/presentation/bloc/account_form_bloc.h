@@ -13,21 +13,9 @@
 
 #include "core/errors/failure.h"
 #include "features/shared/presentation/bloc/bloc.h"
+#include "features/shared/presentation/bloc/failure_of.h"
 
 #include <optional>
-
-// The thrown Failure itself; any other error wrapped in an UnknownFailure.
-inline Failure failureOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Failure& failure) {
-        return failure;
-    } catch (const std::exception& other) {
-        return Failure::unknown(QString::fromUtf8(other.what()));
-    } catch (...) {
-        return Failure::unknown(QStringLiteral("Unknown error"));
-    }
-}
 
 struct AccountFormState {
     bool isLoading = false;

@@ -3,6 +3,7 @@
 #include "features/routing/domain/usecases/routing_use_cases.h"
 #include "features/servers/domain/usecases/rule_list_use_cases.h"
 #include "features/servers/domain/usecases/servers_use_cases.h"
+#include "features/shared/presentation/bloc/failure_of.h"
 #include "features/shared/presentation/rule_rows.h"
 
 #include <QPointer>
@@ -50,22 +51,6 @@ QCoro::Task<void> RoutingBloc::onEvent(RoutingEvent event) {
         co_await onInit();
     }
 }
-
-namespace {
-
-Failure failureOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Failure& failure) {
-        return failure;
-    } catch (const std::exception& e) {
-        return Failure::unknown(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return Failure::unknown(QStringLiteral("unknown error"));
-    }
-}
-
-}  // namespace
 
 QCoro::Task<void> RoutingBloc::onInit() {
     QPointer<RoutingBloc> self(this);
