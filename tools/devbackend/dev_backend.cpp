@@ -411,9 +411,15 @@ public:
                 open.append(socket);
         }
         sockets.clear();
+        // An answer already written still goes out: a socket buffers it until
+        // the event loop runs again, and closing before that would drop it,
+        // so that the client (still waiting, perhaps kept alive by a pending
+        // call) sends the request again, to whatever listens on the port next.
         for (const QPointer<QTcpSocket>& socket : open) {
-            if (socket)
+            if (socket) {
+                socket->flush();
                 socket->abort();
+            }
         }
     }
 

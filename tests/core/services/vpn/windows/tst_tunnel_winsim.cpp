@@ -485,16 +485,13 @@ private slots:
         winsim::Winsim sim;
         addServerHost(sim);
         sim.addAbandonedAdapter(true);
-#if defined(__SANITIZE_ADDRESS__)
-        // Under AddressSanitizer the clean-up has already finished when the
-        // start returns, even with a far slower tasklist; why is not known
-        // yet, so the race is checked in the plain build only.
-        QSKIP("the clean-up race is not reproduced under AddressSanitizer");
-#endif
         // The clean-up's tasklist finds no core, but answers only after the
-        // start has set up its own tunnel on that adapter.
-        sim.setLatency(winsim::Tool::Tasklist, 5000);
+        // start has set up its own tunnel on that adapter: the tool's limit
+        // is well above its answer time, which is well above a start's
+        // duration even in a slow (sanitized, loaded) build.
+        sim.setLatency(winsim::Tool::Tasklist, 8000);
         DriverRig rig(sim);
+        rig.options.timings.commandLimit = 30s;
         rig.options.timings.cleanupWait = 50ms;
         // The start takes the abandoned adapter over without waiting for it.
         rig.options.timings.leftoverGoneWait = 0ms;
