@@ -4,6 +4,7 @@
 #include "core/services/http/json_read.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -189,7 +190,16 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
         reply->abort();
     });
 
-    if (!reply->isFinished()) co_await reply.get();
+    if (!reply->isFinished()) {
+        co_await reply.get();
+        timer.stop();
+        deadline.stop();
+        // The reply resumes us from inside its own finished signal, even from
+        // inside its abort() (a refused redirect, a limit): what follows may
+        // end the caller's use of the network access, which deletes the reply
+        // while its method is still running. Go on from the event loop.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
     timer.stop();
     deadline.stop();
 

@@ -3,6 +3,7 @@
 #include "core/errors/exceptions.h"
 #include "core/services/http/api_response.h"
 #include "core/services/http/endpoint_fallback_interceptor.h"
+#include "core/services/http/http_client.h"
 #include "core/services/http/http_service.h"
 #include "dev_backend.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
@@ -37,6 +38,19 @@ QString transportMessage(std::exception_ptr error) {
 
 QCoro::Task<HttpResponse> restore(const std::shared_ptr<HttpService>& http) {
     return http->post("/v1/auth/restore", Json{{"email", "user@example.com"}});
+}
+
+// One call on a client of its own, dropped as soon as the call ends (as the
+// configuration download does with its client): true when the call failed.
+QCoro::Task<bool> fetchOnceAndDrop(std::unique_ptr<HttpClient> client, QString address) {
+    bool failed = false;
+    try {
+        co_await client->fetch(client->makeRequest("GET", address));
+    } catch (const HttpClientError&) {
+        failed = true;
+    }
+    client.reset();
+    co_return failed;
 }
 
 }  // namespace
@@ -140,6 +154,17 @@ private slots:
         QCOMPARE(m_b->requestCount("POST", "/v1/auth/restore"), 1);
         QCOMPARE(m_elsewhere->requests().size(), 0);
         QCOMPARE(stack.appConfig->defaultEndpoint(), secondEndpoint());
+    }
+
+    // A refused redirect ends the call from inside the reply's redirect
+    // signal; the rest of the call, here dropping the last owner of the
+    // client and so of the reply, must not run there.
+    void refusedRedirectLetsTheCallerDropTheClient() {
+        m_a->redirect(302, m_elsewhere->baseUrlString() + "doc");
+        const bool failed =
+            await(fetchOnceAndDrop(std::make_unique<HttpClient>(HttpClientConfig{}), m_a->baseUrlString() + "doc"));
+        QVERIFY(failed);
+        QCOMPARE(m_elsewhere->requests().size(), 0);
     }
 
     // Within the origin the redirect is followed, with the same credentials.
