@@ -190,18 +190,15 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
         reply->abort();
     });
 
-    if (!reply->isFinished()) {
-        co_await reply.get();
-        timer.stop();
-        deadline.stop();
-        // The reply resumes us from inside its own finished signal, even from
-        // inside its abort() (a refused redirect, a limit): what follows may
-        // end the caller's use of the network access, which deletes the reply
-        // while its method is still running. Go on from the event loop.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    }
+    const bool awaited = !reply->isFinished();
+    if (awaited) co_await reply.get();
     timer.stop();
     deadline.stop();
+    // The reply resumes us from inside its own finished signal, even from
+    // inside its abort() (a refused redirect, a limit): what follows may end
+    // the caller's use of the network access, which deletes the reply while
+    // its method is still running. Go on from the event loop.
+    if (awaited) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 
     auto tooLargeError = [&] {
         return HttpClientError(Kind::tooLarge, options, std::nullopt,
