@@ -43,6 +43,12 @@ ThemeScope {
         target: page.Window.window
         function onActiveFocusItemChanged() { page.reveal(page.Window.activeFocusItem) }
     }
+    // ... and stays there when the page is laid out anew (the server list and
+    // the routes arrive after the rule's own fields).
+    Connections {
+        target: scroll
+        function onContentHeightChanged() { page.reveal(page.Window.activeFocusItem) }
+    }
     function reveal(item) {
         let inside = item
         while (inside && inside !== scroll.contentItem) inside = inside.parent
