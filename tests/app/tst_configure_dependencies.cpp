@@ -59,6 +59,9 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_configure_dependencies {
 
 class TestConfigureDependencies : public QObject {
     Q_OBJECT
@@ -171,5 +174,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConfigureDependencies)
+NORVANE_TEST_MAIN(TestConfigureDependencies)
+
+}  // namespace tst_configure_dependencies
 #include "tst_configure_dependencies.moc"

@@ -8,18 +8,25 @@
 
 #include "host/engine_project.h"
 #include "host/host_decisions.h"
-
-using host::ConvertedArgument;
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(host::InstanceOutcome)
 Q_DECLARE_METATYPE(host::PixelRect)
 Q_DECLARE_METATYPE(host::TitleBarTheme)
 Q_DECLARE_METATYPE(std::optional<std::uint32_t>)
 
+namespace tst_host_decisions {
+
+using host::ConvertedArgument;
 using Split = std::optional<std::vector<ConvertedArgument>>;
 using Arguments = std::vector<std::string>;
-Q_DECLARE_METATYPE(Split)
-Q_DECLARE_METATYPE(Arguments)
+
+}  // namespace tst_host_decisions
+
+Q_DECLARE_METATYPE(tst_host_decisions::Split)
+Q_DECLARE_METATYPE(tst_host_decisions::Arguments)
+
+namespace tst_host_decisions {
 
 class TestHostDecisions : public QObject {
     Q_OBJECT
@@ -204,5 +211,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostDecisions)
+NORVANE_TEST_GUILESS_MAIN(TestHostDecisions)
+
+}  // namespace tst_host_decisions
 #include "tst_host_decisions.moc"

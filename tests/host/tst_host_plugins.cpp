@@ -10,6 +10,9 @@
 #include "host/plugins/secure_storage_plugin.h"
 #include "host/plugins/share_plugin.h"
 #include "host/plugins/url_launcher_plugin.h"
+#include "support/test_main.h"
+
+namespace tst_host_plugins {
 
 class TestHostPlugins : public QObject {
     Q_OBJECT
@@ -181,5 +184,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHostPlugins)
+NORVANE_TEST_MAIN(TestHostPlugins)
+
+}  // namespace tst_host_plugins
 #include "tst_host_plugins.moc"

@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <memory>
+#include "support/test_main.h"
+
+namespace tst_host_process {
 
 namespace {
 
@@ -276,5 +279,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostProcess)
+NORVANE_TEST_GUILESS_MAIN(TestHostProcess)
+
+}  // namespace tst_host_process
 #include "tst_host_process.moc"

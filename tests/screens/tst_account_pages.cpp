@@ -17,6 +17,9 @@
 #include "tests/support/events.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_account_pages {
 
 using screens::HarnessOptions;
 using screens::BrowserCatcher;
@@ -335,5 +338,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAccountPages)
+NORVANE_TEST_MAIN(TstAccountPages)
+
+}  // namespace tst_account_pages
 #include "tst_account_pages.moc"

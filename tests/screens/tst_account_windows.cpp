@@ -22,6 +22,9 @@
 
 #include <QDirIterator>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_account_windows {
 
 using screens::HarnessOptions;
 using screens::BrowserCatcher;
@@ -332,5 +335,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAccountWindows)
+NORVANE_TEST_MAIN(TstAccountWindows)
+
+}  // namespace tst_account_windows
 #include "tst_account_windows.moc"

@@ -11,6 +11,9 @@
 #include "l10n/s.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_main_screen {
 
 using screens::HarnessOptions;
 using screens::ScreenHarness;
@@ -114,5 +117,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMainScreen)
+NORVANE_TEST_MAIN(TstMainScreen)
+
+}  // namespace tst_main_screen
 #include "tst_main_screen.moc"

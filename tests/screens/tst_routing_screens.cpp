@@ -16,6 +16,9 @@
 
 #include <QAccessible>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_routing_screens {
 
 using screens::HarnessOptions;
 using screens::ScreenHarness;
@@ -312,5 +315,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRoutingScreens)
+NORVANE_TEST_MAIN(TstRoutingScreens)
+
+}  // namespace tst_routing_screens
 #include "tst_routing_screens.moc"

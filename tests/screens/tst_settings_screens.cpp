@@ -23,6 +23,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include "support/test_main.h"
+
+namespace tst_settings_screens {
 
 using screens::HarnessOptions;
 using screens::BrowserCatcher;
@@ -382,5 +385,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSettingsScreens)
+NORVANE_TEST_MAIN(TstSettingsScreens)
+
+}  // namespace tst_settings_screens
 #include "tst_settings_screens.moc"

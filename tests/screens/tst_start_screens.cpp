@@ -5,6 +5,9 @@
 
 #include <QQmlProperty>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_start_screens {
 
 using screens::HarnessOptions;
 using screens::ScreenHarness;
@@ -46,5 +49,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStartScreens)
+NORVANE_TEST_MAIN(TstStartScreens)
+
+}  // namespace tst_start_screens
 #include "tst_start_screens.moc"

@@ -6,6 +6,9 @@
 
 #include <memory>
 #include <vector>
+#include "support/test_main.h"
+
+namespace tst_buses {
 
 class TestBuses : public QObject {
     Q_OBJECT
@@ -133,5 +136,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuses)
+NORVANE_TEST_GUILESS_MAIN(TestBuses)
+
+}  // namespace tst_buses
 #include "tst_buses.moc"

@@ -4,6 +4,9 @@
 #include <QCoroTimer>
 #include <QTest>
 #include <QTimer>
+#include "support/test_main.h"
+
+namespace tst_service_registry {
 
 namespace {
 struct Counter {
@@ -117,9 +120,9 @@ private slots:
 
         const auto& made = registry.registrations();
         QCOMPARE(made.size(), std::size_t(3));
-        QCOMPARE(made[0].typeName, QStringLiteral("(anonymous namespace)::Counter"));
+        QCOMPARE(made[0].typeName, QStringLiteral("tst_service_registry::(anonymous namespace)::Counter"));
         QCOMPARE(made[0].kind, ServiceRegistry::Kind::lazySingleton);
-        QCOMPARE(made[1].typeName, QStringLiteral("(anonymous namespace)::Slow"));
+        QCOMPARE(made[1].typeName, QStringLiteral("tst_service_registry::(anonymous namespace)::Slow"));
         QCOMPARE(made[1].kind, ServiceRegistry::Kind::factory);
         QCOMPARE(made[2].kind, ServiceRegistry::Kind::singleton);
         // resolve gives what get gives.
@@ -140,5 +143,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstServiceRegistry)
+NORVANE_TEST_GUILESS_MAIN(TstServiceRegistry)
+
+}  // namespace tst_service_registry
 #include "tst_service_registry.moc"

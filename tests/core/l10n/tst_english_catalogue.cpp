@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+#include "support/test_main.h"
+
+namespace tst_english_catalogue {
 
 using namespace l10n;
 using Json = nlohmann::ordered_json;
@@ -159,5 +162,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstEnglishCatalogue)
+NORVANE_TEST_GUILESS_MAIN(TstEnglishCatalogue)
+
+}  // namespace tst_english_catalogue
 #include "tst_english_catalogue.moc"

@@ -4,6 +4,9 @@
 #include "core/l10n/locale_names.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_locale_names {
 
 using namespace l10n;
 
@@ -163,5 +166,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLocaleNames)
+NORVANE_TEST_GUILESS_MAIN(TstLocaleNames)
+
+}  // namespace tst_locale_names
 #include "tst_locale_names.moc"

@@ -8,6 +8,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_message_registry {
 
 using namespace l10n;
 
@@ -231,5 +234,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMessageRegistry)
+NORVANE_TEST_GUILESS_MAIN(TstMessageRegistry)
+
+}  // namespace tst_message_registry
 #include "tst_message_registry.moc"

@@ -3,6 +3,9 @@
 #include "core/l10n/plural.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_plural {
 
 using namespace l10n;
 
@@ -105,5 +108,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPlural)
+NORVANE_TEST_GUILESS_MAIN(TstPlural)
+
+}  // namespace tst_plural
 #include "tst_plural.moc"

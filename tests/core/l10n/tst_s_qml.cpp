@@ -8,6 +8,9 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_s_qml {
 
 using namespace l10n;
 
@@ -107,5 +110,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSQml)
+NORVANE_TEST_GUILESS_MAIN(TstSQml)
+
+}  // namespace tst_s_qml
 #include "tst_s_qml.moc"

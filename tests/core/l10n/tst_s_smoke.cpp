@@ -3,6 +3,9 @@
 #include "l10n/s.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_s_smoke {
 
 class TstSSmoke : public QObject {
     Q_OBJECT
@@ -22,5 +25,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSSmoke)
+NORVANE_TEST_GUILESS_MAIN(TstSSmoke)
+
+}  // namespace tst_s_smoke
 #include "tst_s_smoke.moc"

@@ -4,13 +4,21 @@
 #include <QSignalSpy>
 #include <QSet>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_app_router {
 
 // A stand-in extra value for the rule editor's route.
 struct SampleRule {
     int index = 0;
     bool operator==(const SampleRule&) const = default;
 };
-Q_DECLARE_METATYPE(SampleRule)
+
+}  // namespace tst_app_router
+
+Q_DECLARE_METATYPE(tst_app_router::SampleRule)
+
+namespace tst_app_router {
 
 class TestAppRouter : public QObject {
     Q_OBJECT
@@ -217,5 +225,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppRouter)
+NORVANE_TEST_GUILESS_MAIN(TestAppRouter)
+
+}  // namespace tst_app_router
 #include "tst_app_router.moc"

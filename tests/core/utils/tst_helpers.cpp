@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <map>
+#include "support/test_main.h"
+
+namespace tst_helpers {
 
 using namespace std::chrono_literals;
 
@@ -255,5 +258,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHelpers)
+NORVANE_TEST_GUILESS_MAIN(TstHelpers)
+
+}  // namespace tst_helpers
 #include "tst_helpers.moc"

@@ -18,6 +18,9 @@
 #include <QTest>
 
 #include <stdexcept>
+#include "support/test_main.h"
+
+namespace tst_app_bloc {
 
 namespace {
 
@@ -318,5 +321,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppBloc)
+NORVANE_TEST_GUILESS_MAIN(TestAppBloc)
+
+}  // namespace tst_app_bloc
 #include "tst_app_bloc.moc"

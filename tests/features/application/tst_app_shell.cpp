@@ -20,6 +20,9 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include "support/test_main.h"
+
+namespace tst_app_shell {
 
 namespace {
 
@@ -261,5 +264,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppShell)
+NORVANE_TEST_MAIN(TestAppShell)
+
+}  // namespace tst_app_shell
 #include "tst_app_shell.moc"

@@ -19,6 +19,9 @@
 #include <QTest>
 
 #include <stdexcept>
+#include "support/test_main.h"
+
+namespace tst_root_view {
 
 namespace {
 
@@ -145,5 +148,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRootView)
+NORVANE_TEST_MAIN(TestRootView)
+
+}  // namespace tst_root_view
 #include "tst_root_view.moc"

@@ -25,6 +25,9 @@
 #include "support/coro.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_account_screens {
 
 using testsupport::run;
 
@@ -443,5 +446,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAccountScreens)
+NORVANE_TEST_GUILESS_MAIN(TstAccountScreens)
+
+}  // namespace tst_account_screens
 #include "tst_account_screens.moc"

@@ -3,6 +3,9 @@
 #include "l10n/s.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_credential_validators {
 
 namespace {
 
@@ -155,5 +158,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCredentialValidators)
+NORVANE_TEST_GUILESS_MAIN(TstCredentialValidators)
+
+}  // namespace tst_credential_validators
 #include "tst_credential_validators.moc"

@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_login_form {
 
 class TstLoginForm : public QObject {
     Q_OBJECT
@@ -86,5 +89,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLoginForm)
+NORVANE_TEST_GUILESS_MAIN(TstLoginForm)
+
+}  // namespace tst_login_form
 #include "tst_login_form.moc"

@@ -7,6 +7,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_settings_blocs {
 
 class TstSettingsBlocs : public QObject {
     Q_OBJECT
@@ -123,5 +126,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSettingsBlocs)
+NORVANE_TEST_MAIN(TstSettingsBlocs)
+
+}  // namespace tst_settings_blocs
 #include "tst_settings_blocs.moc"

@@ -19,6 +19,9 @@
 #include "support/events.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_account_data {
 
 using Json = nlohmann::ordered_json;
 using testsupport::run;
@@ -403,5 +406,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAccountData)
+NORVANE_TEST_GUILESS_MAIN(TstAccountData)
+
+}  // namespace tst_account_data
 #include "tst_account_data.moc"

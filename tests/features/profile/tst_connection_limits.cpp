@@ -25,6 +25,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_connection_limits {
 
 using Json = nlohmann::ordered_json;
 using testsupport::run;
@@ -251,5 +254,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstConnectionLimits)
+NORVANE_TEST_MAIN(TstConnectionLimits)
+
+}  // namespace tst_connection_limits
 #include "tst_connection_limits.moc"

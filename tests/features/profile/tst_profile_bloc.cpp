@@ -19,6 +19,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_profile_bloc {
 
 using testsupport::run;
 
@@ -369,5 +372,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstProfileBloc)
+NORVANE_TEST_MAIN(TstProfileBloc)
+
+}  // namespace tst_profile_bloc
 #include "tst_profile_bloc.moc"

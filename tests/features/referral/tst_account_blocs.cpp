@@ -22,6 +22,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_account_blocs {
 
 using testsupport::run;
 
@@ -333,5 +336,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAccountBlocs)
+NORVANE_TEST_MAIN(TstAccountBlocs)
+
+}  // namespace tst_account_blocs
 #include "tst_account_blocs.moc"

@@ -38,6 +38,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_referral {
 
 using Json = nlohmann::ordered_json;
 using testsupport::run;
@@ -374,5 +377,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReferral)
+NORVANE_TEST_MAIN(TstReferral)
+
+}  // namespace tst_referral
 #include "tst_referral.moc"

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_referral_qr {
 
 namespace {
 
@@ -125,5 +128,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReferralQr)
+NORVANE_TEST_MAIN(TstReferralQr)
+
+}  // namespace tst_referral_qr
 #include "tst_referral_qr.moc"

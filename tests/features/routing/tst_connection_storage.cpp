@@ -18,6 +18,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_connection_storage {
 
 using namespace std::chrono_literals;
 
@@ -406,5 +409,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConnectionStorage)
+NORVANE_TEST_GUILESS_MAIN(TstConnectionStorage)
+
+}  // namespace tst_connection_storage
 #include "tst_connection_storage.moc"

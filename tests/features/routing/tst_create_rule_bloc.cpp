@@ -3,10 +3,13 @@
 #include "routing_fixture.h"
 
 #include <QSignalSpy>
-
-using namespace routingtest;
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(QList<CreateRuleEvent>)
+
+namespace tst_create_rule_bloc {
+
+using namespace routingtest;
 
 namespace {
 
@@ -632,5 +635,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCreateRuleBloc)
+NORVANE_TEST_GUILESS_MAIN(TstCreateRuleBloc)
+
+}  // namespace tst_create_rule_bloc
 #include "tst_create_rule_bloc.moc"

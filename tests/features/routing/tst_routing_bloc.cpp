@@ -5,10 +5,13 @@
 #include "l10n/s.h"
 
 #include <QSignalSpy>
-
-using namespace routingtest;
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace tst_routing_bloc {
+
+using namespace routingtest;
 
 namespace {
 
@@ -203,5 +206,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRoutingBloc)
+NORVANE_TEST_GUILESS_MAIN(TstRoutingBloc)
+
+}  // namespace tst_routing_bloc
 #include "tst_routing_bloc.moc"

@@ -22,6 +22,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_servers_network_blocs {
 
 using testsupport::run;
 
@@ -523,5 +526,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstServersNetworkBlocs)
+NORVANE_TEST_MAIN(TstServersNetworkBlocs)
+
+}  // namespace tst_servers_network_blocs
 #include "tst_servers_network_blocs.moc"

@@ -13,6 +13,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_service_plan_bloc {
 
 using namespace std::chrono_literals;
 
@@ -621,5 +624,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstServicePlanBloc)
+NORVANE_TEST_MAIN(TstServicePlanBloc)
+
+}  // namespace tst_service_plan_bloc
 #include "tst_service_plan_bloc.moc"

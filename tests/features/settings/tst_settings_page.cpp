@@ -6,6 +6,9 @@
 #include "l10n/s.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_settings_page {
 
 namespace {
 
@@ -122,5 +125,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSettingsPage)
+NORVANE_TEST_MAIN(TstSettingsPage)
+
+}  // namespace tst_settings_page
 #include "tst_settings_page.moc"

@@ -18,6 +18,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_app_parts {
 
 namespace {
 
@@ -192,5 +195,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppParts)
+NORVANE_TEST_MAIN(TestAppParts)
+
+}  // namespace tst_app_parts
 #include "tst_app_parts.moc"

@@ -11,6 +11,9 @@
 #include "model_printing.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_connection_models {
 
 using Json = nlohmann::ordered_json;
 
@@ -251,5 +254,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConnectionModels)
+NORVANE_TEST_GUILESS_MAIN(TstConnectionModels)
+
+}  // namespace tst_connection_models
 #include "tst_connection_models.moc"

@@ -13,6 +13,9 @@
 #include <QTest>
 
 #include <memory>
+#include "support/test_main.h"
+
+namespace tst_controls {
 
 namespace {
 
@@ -215,5 +218,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestControls)
+NORVANE_TEST_MAIN(TestControls)
+
+}  // namespace tst_controls
 #include "tst_controls.moc"

@@ -5,6 +5,9 @@
 #include "features/shared/presentation/countries/flag_image_provider.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_country_table {
 
 namespace {
 
@@ -97,5 +100,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCountryTable)
+NORVANE_TEST_MAIN(TstCountryTable)
+
+}  // namespace tst_country_table
 #include "tst_country_table.moc"

@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <memory>
+#include "support/test_main.h"
+
+namespace tst_injector {
 
 struct CounterEvent {
     int step = 1;
@@ -93,5 +96,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInjector)
+NORVANE_TEST_MAIN(TestInjector)
+
+}  // namespace tst_injector
 #include "tst_injector.moc"

@@ -16,6 +16,9 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_screen_groundwork {
 
 namespace {
 
@@ -206,5 +209,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstScreenGroundwork)
+NORVANE_TEST_MAIN(TstScreenGroundwork)
+
+}  // namespace tst_screen_groundwork
 #include "tst_screen_groundwork.moc"

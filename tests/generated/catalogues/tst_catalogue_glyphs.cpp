@@ -14,6 +14,9 @@
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
+#include "support/test_main.h"
+
+namespace tst_catalogue_glyphs {
 
 using namespace cataloguetest;
 
@@ -168,5 +171,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCatalogueGlyphs)
+NORVANE_TEST_MAIN(TstCatalogueGlyphs)
+
+}  // namespace tst_catalogue_glyphs
 #include "tst_catalogue_glyphs.moc"

@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include "support/test_main.h"
+
+namespace tst_catalogue_texts {
 
 using namespace cataloguetest;
 
@@ -559,5 +562,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCatalogueTexts)
+NORVANE_TEST_GUILESS_MAIN(TstCatalogueTexts)
+
+}  // namespace tst_catalogue_texts
 #include "tst_catalogue_texts.moc"

@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include "support/test_main.h"
+
+namespace tst_catalogues_more {
 
 namespace {
 
@@ -433,5 +436,7 @@ private slots:
 
 };
 
-QTEST_GUILESS_MAIN(TstCataloguesMore)
+NORVANE_TEST_GUILESS_MAIN(TstCataloguesMore)
+
+}  // namespace tst_catalogues_more
 #include "tst_catalogues_more.moc"

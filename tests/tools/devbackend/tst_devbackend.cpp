@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+#include "support/test_main.h"
+
+namespace tst_devbackend {
 
 using devbackend::Account;
 using devbackend::ApiError;
@@ -624,5 +627,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevBackend)
+NORVANE_TEST_GUILESS_MAIN(TestDevBackend)
+
+}  // namespace tst_devbackend
 #include "tst_devbackend.moc"

@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+#include "support/test_main.h"
+
+namespace tst_l10ngen {
 
 using Json = nlohmann::ordered_json;
 
@@ -216,5 +219,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstL10nGen)
+NORVANE_TEST_GUILESS_MAIN(TstL10nGen)
+
+}  // namespace tst_l10ngen
 #include "tst_l10ngen.moc"

@@ -22,6 +22,9 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include "support/test_main.h"
+
+namespace tst_winsim {
 
 using winsim::CommandFault;
 using winsim::Tool;
@@ -749,5 +752,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWinsim)
+NORVANE_TEST_GUILESS_MAIN(TestWinsim)
+
+}  // namespace tst_winsim
 #include "tst_winsim.moc"

@@ -11,6 +11,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_bootstrap {
 
 using ftest::await;
 
@@ -235,5 +238,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstBootstrap)
+NORVANE_TEST_GUILESS_MAIN(TstBootstrap)
+
+}  // namespace tst_bootstrap
 #include "tst_bootstrap.moc"

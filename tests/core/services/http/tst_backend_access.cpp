@@ -19,6 +19,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_backend_access {
 
 using Json = nlohmann::ordered_json;
 using ftest::await;
@@ -556,5 +559,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstBackendAccess)
+NORVANE_TEST_GUILESS_MAIN(TstBackendAccess)
+
+}  // namespace tst_backend_access
 #include "tst_backend_access.moc"

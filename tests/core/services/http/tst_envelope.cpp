@@ -5,6 +5,9 @@
 #include "l10n/s.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_envelope {
 
 using Json = nlohmann::ordered_json;
 
@@ -118,5 +121,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstEnvelope)
+NORVANE_TEST_GUILESS_MAIN(TstEnvelope)
+
+}  // namespace tst_envelope
 #include "tst_envelope.moc"

@@ -12,6 +12,9 @@
 #include "support/backend_stack.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_hostile_answers {
 
 using Json = nlohmann::ordered_json;
 using ftest::await;
@@ -263,5 +266,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHostileAnswers)
+NORVANE_TEST_GUILESS_MAIN(TstHostileAnswers)
+
+}  // namespace tst_hostile_answers
 #include "tst_hostile_answers.moc"

@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_logger {
 
 namespace {
 
@@ -214,5 +217,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLogger)
+NORVANE_TEST_GUILESS_MAIN(TstLogger)
+
+}  // namespace tst_logger
 #include "tst_logger.moc"

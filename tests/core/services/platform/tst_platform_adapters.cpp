@@ -31,6 +31,9 @@
 #include <QTest>
 
 #include <stdexcept>
+#include "support/test_main.h"
+
+namespace tst_platform_adapters {
 
 using testsupport::run;
 using testsupport::runCatching;
@@ -507,5 +510,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPlatformAdapters)
+NORVANE_TEST_MAIN(TstPlatformAdapters)
+
+}  // namespace tst_platform_adapters
 #include "tst_platform_adapters.moc"

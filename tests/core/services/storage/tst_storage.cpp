@@ -11,6 +11,9 @@
 #include <QUuid>
 
 #include <map>
+#include "support/test_main.h"
+
+namespace tst_storage {
 
 using ftest::await;
 
@@ -294,5 +297,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStorage)
+NORVANE_TEST_GUILESS_MAIN(TstStorage)
+
+}  // namespace tst_storage
 #include "tst_storage.moc"

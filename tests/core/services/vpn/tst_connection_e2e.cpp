@@ -30,6 +30,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_connection_e2e {
 
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
@@ -331,5 +334,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConnectionE2e)
+NORVANE_TEST_GUILESS_MAIN(TstConnectionE2e)
+
+}  // namespace tst_connection_e2e
 #include "tst_connection_e2e.moc"

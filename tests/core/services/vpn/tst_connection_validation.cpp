@@ -7,6 +7,9 @@
 #include "fakes.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_connection_validation {
 
 namespace {
 
@@ -130,5 +133,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConnectionValidation)
+NORVANE_TEST_GUILESS_MAIN(TstConnectionValidation)
+
+}  // namespace tst_connection_validation
 #include "tst_connection_validation.moc"

@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <memory>
+#include "support/test_main.h"
+
+namespace tst_vpn_interactor {
 
 namespace {
 
@@ -313,5 +316,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstVpnInteractor)
+NORVANE_TEST_GUILESS_MAIN(TstVpnInteractor)
+
+}  // namespace tst_vpn_interactor
 #include "tst_vpn_interactor.moc"

@@ -4,6 +4,9 @@
 #include "tunnel_test_support.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_tunnel_state_machine {
 
 using namespace std::chrono_literals;
 using Clock = TunnelStateMachine::Clock;
@@ -152,5 +155,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTunnelStateMachine)
+NORVANE_TEST_GUILESS_MAIN(TstTunnelStateMachine)
+
+}  // namespace tst_tunnel_state_machine
 #include "tst_tunnel_state_machine.moc"

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_tunnel_io {
 
 using namespace std::chrono_literals;
 
@@ -182,5 +185,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTunnelIo)
+NORVANE_TEST_GUILESS_MAIN(TstTunnelIo)
+
+}  // namespace tst_tunnel_io
 #include "tst_tunnel_io.moc"

@@ -4,6 +4,9 @@
 #include "core/services/vpn/windows/windows_tunnel_adapter.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_tunnel_parsers {
 
 namespace {
 
@@ -221,5 +224,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTunnelParsers)
+NORVANE_TEST_GUILESS_MAIN(TstTunnelParsers)
+
+}  // namespace tst_tunnel_parsers
 #include "tst_tunnel_parsers.moc"

@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+#include "support/test_main.h"
+
+namespace tst_tunnel_winsim {
 
 using namespace std::chrono_literals;
 
@@ -647,5 +650,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTunnelWinsim)
+NORVANE_TEST_GUILESS_MAIN(TstTunnelWinsim)
+
+}  // namespace tst_tunnel_winsim
 #include "tst_tunnel_winsim.moc"

@@ -4,6 +4,9 @@
 #include "xray_config_samples.h"
 
 #include <QTest>
+#include "support/test_main.h"
+
+namespace tst_xray_config {
 
 using Json = nlohmann::ordered_json;
 
@@ -125,5 +128,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstXrayConfig)
+NORVANE_TEST_GUILESS_MAIN(TstXrayConfig)
+
+}  // namespace tst_xray_config
 #include "tst_xray_config.moc"
