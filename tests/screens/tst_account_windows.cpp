@@ -158,6 +158,10 @@ private slots:
         QTRY_COMPARE(errorShown(h), QStringLiteral("Incorrect e-mail or password"));
         closeError(h);
         QCOMPARE(h.textInput(QStringLiteral("loginEmail"))->property("text").toString(), kEmail);
+        // The address starts where the reading direction starts: at the
+        // right on the Arabic screen, although it is Latin text.
+        const int start = language == QStringLiteral("ar") ? Qt::AlignRight : Qt::AlignLeft;
+        QCOMPARE(h.textInput(QStringLiteral("loginEmail"))->property("effectiveHorizontalAlignment").toInt(), start);
 
         // A mixed-case address with blanks around it signs in as its
         // trimmed lower-case form; the password is sent as typed.

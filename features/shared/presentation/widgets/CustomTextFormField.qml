@@ -70,6 +70,10 @@ Item {
             topPadding: 15
             bottomPadding: 15
             background: null
+            // Text starts where the reading direction starts (mirrored with the
+            // layout), whatever the direction of the typed text: an e-mail
+            // address on an Arabic screen starts at the right like the rest.
+            horizontalAlignment: TextInput.AlignLeft
             echoMode: field.obscureText ? TextInput.Password : TextInput.Normal
             inputMethodHints: field.inputMethodHints
             enabled: field.enabled
