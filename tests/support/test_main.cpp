@@ -10,14 +10,12 @@
 namespace norvane::testing {
 namespace {
 
-std::map<std::string, TestRunner>& tests()
-{
+std::map<std::string, TestRunner>& tests() {
     static std::map<std::string, TestRunner> all;
     return all;
 }
 
-std::string testName(const char* sourceFile)
-{
+std::string testName(const char* sourceFile) {
     std::string name = sourceFile;
     if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) {
         name.erase(0, slash + 1);
@@ -28,8 +26,7 @@ std::string testName(const char* sourceFile)
     return name;
 }
 
-void listTests(std::FILE* out)
-{
+void listTests(std::FILE* out) {
     for (const auto& entry : tests()) {
         std::fprintf(out, "%s\n", entry.first.c_str());
     }
@@ -37,8 +34,7 @@ void listTests(std::FILE* out)
 
 }  // namespace
 
-bool registerTest(const char* sourceFile, TestRunner run)
-{
+bool registerTest(const char* sourceFile, TestRunner run) {
     const auto [where, added] = tests().emplace(testName(sourceFile), run);
     if (!added) {
         std::fprintf(stderr, "two tests are named %s\n", where->first.c_str());
@@ -50,8 +46,7 @@ bool registerTest(const char* sourceFile, TestRunner run)
 }  // namespace norvane::testing
 
 // <program> <test> [QtTest arguments...]
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <test> [QtTest arguments...]\ntests:\n", argv[0]);
         norvane::testing::listTests(stderr);

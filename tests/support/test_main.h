@@ -24,8 +24,7 @@ bool registerTest(const char* sourceFile, TestRunner run);
 // application, the test object, then QTest::qExec.
 #define NORVANE_TEST_RUNNER_(TestObject, ...)                                   \
     namespace {                                                                 \
-    int runThisTest(int argc, char* argv[])                                     \
-    {                                                                           \
+    int runThisTest(int argc, char* argv[]) {                                   \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();      \
         __VA_ARGS__                                                             \
         TestObject tc;                                                          \
