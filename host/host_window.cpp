@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 
 #include <cstdio>
 #include <exception>
@@ -25,12 +27,60 @@ bool MainQuickWindow::event(QEvent* event) {
 HostWindow::HostWindow(EngineProject project, QObject* parent)
     : QObject(parent), m_project(std::move(project)), m_arguments(argumentList(m_project)) {}
 
+namespace {
+
+// Deletes what deleteLater left for the event loop (a loader's old item, a
+// delegate model's items), now.
+void flushDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
 HostWindow::~HostWindow() {
-    // The module's view goes first, then the engine that built it, then the
-    // plug-ins it used.
+    // The order is fixed: an item of the module's scene that is deleted
+    // after its window (or the window's delivery agent) is gone takes the
+    // process down. So the module's objects and its scene go first, and
+    // every deletion the event loop still holds, while the window and the
+    // engine are whole; then the window, then the engine that built the
+    // views, then the plug-ins they used.
+    releaseContent();
     m_window.reset();
+    flushDeferredDeletes();
     m_engine.reset();
+    flushDeferredDeletes();
     m_plugins.reset();
+}
+
+void HostWindow::releaseContent() {
+    if (!m_window) {
+        return;
+    }
+    // What was hung on the window after it was made, newest first: the
+    // module's start-up object (which takes the views it mounted with it),
+    // the second-start marker. Deleting one may delete another.
+    QList<QPointer<QObject>> added;
+    const QObjectList children = m_window->children();
+    for (QObject* child : children) {
+        if (!m_windowOwnChildren.contains(child) && child != m_window->contentItem()) {
+            added.prepend(child);
+        }
+    }
+    for (const QPointer<QObject>& child : std::as_const(added)) {
+        delete child.data();
+    }
+    flushDeferredDeletes();
+    // Whatever is left in the scene (the popups' layer, items the module
+    // put there itself).
+    QList<QPointer<QQuickItem>> items;
+    const QList<QQuickItem*> childItems = m_window->contentItem()->childItems();
+    for (QQuickItem* item : childItems) {
+        items.append(item);
+    }
+    for (const QPointer<QQuickItem>& item : std::as_const(items)) {
+        delete item.data();
+    }
+    flushDeferredDeletes();
 }
 
 QString HostWindow::modulePath(const EngineProject& project, const QString& executableFolder) {
@@ -70,6 +120,7 @@ bool HostWindow::createHostWindow(const QString& title, PixelRect logical) {
 }
 
 bool HostWindow::onWindowCreated() {
+    m_windowOwnChildren = m_window->children();
     m_engine = std::make_unique<QQmlEngine>();
     m_plugins = std::make_unique<HostPlugins>(m_arguments);
     m_moduleStarted = startModule();

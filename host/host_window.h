@@ -62,12 +62,18 @@ private:
     bool onWindowCreated();
     bool startModule();
     void showHostWindow();
+    // Takes the module's objects out of the window while the window, its
+    // scene and the engine are whole (see the destructor).
+    void releaseContent();
 
     EngineProject m_project;
     QStringList m_arguments;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<HostPlugins> m_plugins;
     std::unique_ptr<MainQuickWindow> m_window;
+    // The window's own children as they were before the engine and the
+    // module came; everything hung on the window later is released first.
+    QObjectList m_windowOwnChildren;
     bool m_moduleStarted = false;
     bool m_shown = false;
 };

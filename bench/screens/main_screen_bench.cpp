@@ -29,6 +29,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <ctime>
 
 namespace {
@@ -48,10 +50,16 @@ double processCpuSeconds() {
 // Waits for the first frame swapped after `ready` holds.
 double untilFrameWith(QQuickWindow* window, const QElapsedTimer& clock, const std::function<bool()>& ready) {
     if (!QTest::qWaitFor(ready, 60000)) return -1;
-    bool swapped = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; }, Qt::DirectConnection);
+    // The render thread swaps the frames and goes on swapping after this
+    // wait: the flag it sets is shared, never a local of this frame, and the
+    // connection ends with the wait.
+    auto swapped = std::make_shared<std::atomic_bool>(false);
+    const QMetaObject::Connection connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [swapped] { *swapped = true; }, Qt::DirectConnection);
     window->update();
-    if (!QTest::qWaitFor([&] { return swapped; }, 10000)) return -1;
+    const bool drawn = QTest::qWaitFor([&] { return swapped->load(); }, 10000);
+    QObject::disconnect(connection);
+    if (!drawn) return -1;
     return double(clock.nsecsElapsed()) / 1e6;
 }
 

@@ -1,0 +1,267 @@
+// The real client closed after ordinary use: the build's norvane with its
+// real module (bin/data/app.so) on the X display the test runs on (Xvfb),
+// the local backend on the build's loopback ports, the stand-in Windows tools
+// and a signed-in user. A user's walk goes through the X server as keys and
+// clicks (xdotool): the side menu, the settings, the server list, a server
+// picked, back to the main screen, connect, disconnect. The window is then
+// closed as a window manager closes it (WM_DELETE_WINDOW), and the process
+// must end by itself with exit code 0.
+#include <QtTest>
+
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/services/storage/preferences_store.h"
+#include "core/services/storage/secure_store.h"
+#include "features/application/data/repositories/locale_repository_impl.h"
+#include "features/auth/data/datasources/auth_local_datasource.h"
+#include "features/dashboard/data/datasources/dashboard_local_datasource.h"
+#include "support/coro.h"
+#include "support/test_main.h"
+#include "tests/screens/screen_harness.h"
+#include "tools/devbackend/dev_backend.h"
+#include "tools/winsim/winsim_control.h"
+
+namespace tst_host_close_after_use {
+
+namespace {
+
+constexpr int kStepTimeout = 30000;
+const QString kTokenKey = QStringLiteral("token_model");
+
+// One run of a program to its end, with the event loop going meanwhile
+// (the backend serves the client in this process).
+bool runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForStarted(5000)) return false;
+    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 15000)) {
+        tool.kill();
+        tool.waitForFinished(2000);
+        return false;
+    }
+    if (output) *output = tool.readAllStandardOutput();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Asks the window to close as a window manager's close button does.
+bool sendDeleteWindow(quint32 window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [connection](const char* name) -> xcb_atom_t {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    const bool ok = event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE;
+    if (ok) {
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+    }
+    xcb_disconnect(connection);
+    return ok;
+}
+
+// The client's process with its console lines.
+class Client {
+public:
+    Client(const QProcessEnvironment& environment) {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
+        m_process.start(QStringLiteral(NORVANE_HOST_EXECUTABLE), {});
+    }
+    ~Client() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QProcess& process() { return m_process; }
+    QString output() const { return QString::fromUtf8(m_output); }
+    int count(const QString& line) const { return output().count(line); }
+    bool waitForLine(const QString& line, int atLeast = 1) {
+        return QTest::qWaitFor([&] { return count(line) >= atLeast || m_process.state() == QProcess::NotRunning; },
+                               kStepTimeout) &&
+               count(line) >= atLeast;
+    }
+    // The end of the output, for failure messages.
+    QByteArray tail() const { return m_output.right(3000); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+}  // namespace
+
+class TestHostCloseAfterUse : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_xdotool;
+    quint32 m_window = 0;
+
+    bool xdo(const QStringList& arguments, QByteArray* output = nullptr) {
+        return runTool(m_xdotool, arguments, output);
+    }
+    // Keys typed into the window, one after the other.
+    bool keys(const QStringList& names) {
+        const bool sent = xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120")} + names);
+        // Let the page or the menu that the keys opened finish its transition.
+        QTest::qWait(800);
+        return sent;
+    }
+    // A left click at a point of the window.
+    bool click(int x, int y) {
+        const QString window = QString::number(m_window);
+        const bool sent = xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                               QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(300);
+        return sent;
+    }
+
+private slots:
+    void initTestCase() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("needs an X display (the test runs under xvfb-run)");
+        }
+        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        QVERIFY2(!m_xdotool.isEmpty(), "xdotool is missing: run scripts/setup");
+    }
+
+    void closingAfterAWalkEndsWithZero() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString dataFolder = home.filePath(QStringLiteral("data"));
+        const QString tmpFolder = home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(dataFolder) && QDir().mkpath(tmpFolder));
+
+        // The local backend on the ports the module was built with.
+        std::vector<std::unique_ptr<devbackend::DevBackend>> backends;
+        for (quint16 port : screens::buildSettingsPorts()) {
+            auto server = backends.empty() ? std::make_unique<devbackend::DevBackend>()
+                                           : std::make_unique<devbackend::DevBackend>(*backends.front());
+            QVERIFY2(server->listen(port), qPrintable(QStringLiteral("port %1 is taken").arg(port)));
+            backends.push_back(std::move(server));
+        }
+        QVERIFY(!backends.empty());
+        devbackend::DevBackend& backend = *backends.front();
+        devbackend::Account account;
+        account.email = QString::fromLatin1(devbackend::kDemoEmail);
+        account.password = QStringLiteral("demo-password-1");
+        account.isPremium = true;
+        account.accessLevelId = QStringLiteral("premium");
+        account.maxUsage = 50LL * 1024 * 1024 * 1024;
+        backend.addAccount(account);
+        const QList<devbackend::Server> servers = backend.servers();
+        QVERIFY(servers.size() >= 2);
+
+        // A returning user: English, the dashboard seen, signed in.
+        const QByteArray previousLocalAppData = qgetenv("LOCALAPPDATA");
+        qputenv("LOCALAPPDATA", dataFolder.toUtf8());
+        {
+            SharedPreferences prefs(std::make_shared<PreferencesStore>(PreferencesStore::defaultFilePath()));
+            testsupport::run(prefs.setString(QString::fromLatin1(LocaleRepositoryImpl::appLocaleKey), QStringLiteral("en")));
+            testsupport::run(prefs.setBool(QString::fromLatin1(DashboardLocalDatasourceImpl::dashboardWasOpenedKey), true));
+        }
+        qputenv("LOCALAPPDATA", previousLocalAppData);
+        auto keychain = std::make_shared<KeychainSecureStore>();
+        const devbackend::Tokens tokens = backend.signIn(account.email);
+        testsupport::run(AuthLocalDatasourceImpl(keychain).saveTokenModel(
+            TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
+        const auto forgetTokens = qScopeGuard([keychain] { testsupport::run(keychain->remove(kTokenKey)); });
+
+        // The stand-in network, every server's host on loopback.
+        winsim::Winsim network;
+        for (const devbackend::Server& server : servers) {
+            network.setHost(server.host.isEmpty() ? server.id + QStringLiteral(".vpn.norvane.test") : server.host,
+                            QStringLiteral("127.0.0.1"));
+        }
+        QProcessEnvironment environment = network.environment();
+        environment.insert(QStringLiteral("LOCALAPPDATA"), dataFolder);
+        environment.insert(QStringLiteral("TMPDIR"), tmpFolder);
+
+        Client client(environment);
+        QVERIFY2(client.process().waitForStarted(10000), qPrintable(client.process().errorString()));
+        // The main screen has loaded.
+        QVERIFY2(client.waitForLine(QStringLiteral("ServicePlanBloc Init: Current VPN status: disconnected")),
+                 client.tail());
+        QByteArray found;
+        QVERIFY(xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--pid"),
+                     QString::number(client.process().processId()), QStringLiteral("--name"),
+                     QStringLiteral("^Norvane VPN$")},
+                    &found));
+        m_window = found.trimmed().split('\n').constFirst().toUInt();
+        QVERIFY(m_window != 0);
+        QVERIFY(xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(m_window)}));
+        QTest::qWait(500);
+
+        // The side menu (the button at the top), its third entry: Settings.
+        QVERIFY(keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+        QVERIFY(keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
+        // Settings: back, language, notifications, then "Select a server".
+        QVERIFY(keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                      QStringLiteral("space")}));
+        // The server list: back, the first server (the current one), the
+        // second: picked.
+        QVERIFY(keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
+        // Back to the settings, and back to the main screen.
+        QVERIFY(keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("space")}));
+        QVERIFY(keys({QStringLiteral("Tab"), QStringLiteral("space")}));
+
+        // Connect: the button across the bottom of the main screen.
+        const int connectX = 215;
+        const int connectY = 900 - 24 - 24;
+        QVERIFY(click(connectX, connectY));
+        QVERIFY2(QTest::qWaitFor([&] { return backend.requestCount("POST", QStringLiteral("/v3/vpn/config")) == 1; },
+                                 kStepTimeout),
+                 client.tail());
+        // The picked server is the one connected to.
+        const QByteArray body = backend.requests("POST", QStringLiteral("/v3/vpn/config")).constFirst().body;
+        QCOMPARE(QString::fromStdString(nlohmann::json::parse(body.toStdString()).value("group_id", std::string())),
+                 servers.at(1).id);
+        // Connected: the core runs and the screen's timer counts.
+        QVERIFY2(client.waitForLine(QStringLiteral("Timer update - VPN Status: connected")), client.tail());
+        QVERIFY(!network.cores().isEmpty());
+
+        // Disconnect: the same button.
+        QVERIFY(click(connectX, connectY));
+        QVERIFY2(QTest::qWaitFor([&] { return network.cores().isEmpty() && !network.adapter(); }, kStepTimeout),
+                 client.tail());
+
+        // Closed as a window manager closes it: the process ends with 0.
+        QTest::qWait(500);
+        QVERIFY(sendDeleteWindow(m_window));
+        QVERIFY2(QTest::qWaitFor([&] { return client.process().state() == QProcess::NotRunning; }, kStepTimeout),
+                 client.tail());
+        QVERIFY2(client.process().exitStatus() == QProcess::NormalExit, client.tail());
+        QCOMPARE(client.process().exitCode(), 0);
+    }
+};
+
+NORVANE_TEST_MAIN(TestHostCloseAfterUse)
+
+}  // namespace tst_host_close_after_use
+#include "tst_host_close_after_use.moc"
