@@ -3,6 +3,7 @@
 #include "app/configure_dependencies.h"
 #include "core/di/service_registry.h"
 #include "core/services/logger/logger_service.h"
+#include "core/startup/startup_trace.h"
 #include "core/utils/error_zone.h"
 #include "features/application/presentation/app.h"
 #include "features/application/presentation/app_pages.h"
@@ -69,7 +70,9 @@ void AppStartup::installErrorZone(ServiceRegistry& registry) {
 bool AppStartup::start() {
     installErrorZone(m_registry);
     if (!m_engine || !m_window) return false;
+    startuptrace::mark("module entered");
     prepareEngine(m_engine);
+    startuptrace::mark("engine prepared");
 
     QQmlComponent startupComponent(m_engine, moduleUrl("Startup.qml"));
     if (reportComponentErrors(startupComponent, "Startup.qml")) return false;
@@ -81,9 +84,11 @@ bool AppStartup::start() {
     }
     m_startupItem->setParentItem(m_window->contentItem());
     m_startupItem->setParent(m_window->contentItem());
+    startuptrace::mark("start-up view created");
 
     m_rootComponent = new QQmlComponent(m_engine, moduleUrl("App.qml"), this);
     if (reportComponentErrors(*m_rootComponent, "App.qml")) return false;
+    startuptrace::mark("root view compiled");
 
     errorzone::launch(run(), QStringLiteral("start-up"));
     return true;
@@ -98,6 +103,7 @@ QCoro::Task<void> AppStartup::run() {
         co_return;
     }
     if (!self) co_return;
+    startuptrace::mark("registrations done");
     startBootstrapRefresh(m_registry);
     qInfo().noquote() << "Norvane VPN: services ready, showing the root view";
     mountRootView();
@@ -135,6 +141,7 @@ void AppStartup::mountRootView() {
     // The root view's first build reads the state holder.
     m_app->bloc();
     m_app->observeLifecycle(m_window);
+    startuptrace::mark("root view mounted");
     if (m_window) {
         QPointer<App> app = m_app;
         auto connection = std::make_shared<QMetaObject::Connection>();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,6 +14,10 @@
 #include "app/app_entry.h"
 #include "host/plugins/host_plugins.h"
 #include "host/window_platform.h"
+
+// The start-up's timeline (the module's steps share the category): one
+// debug line per step, off unless switched on.
+Q_LOGGING_CATEGORY(lcHostStartup, "norvane.startup", QtInfoMsg)
 
 namespace host {
 
@@ -116,6 +121,7 @@ bool HostWindow::createHostWindow(const QString& title, PixelRect logical) {
     }
     hostplatform::placeMainWindow(m_window.get(), logical);
     hostplatform::applySystemTheme(m_window.get());
+    qCDebug(lcHostStartup, "step window created");
     return onWindowCreated();
 }
 
@@ -123,7 +129,9 @@ bool HostWindow::onWindowCreated() {
     m_windowOwnChildren = m_window->children();
     m_engine = std::make_unique<QQmlEngine>();
     m_plugins = std::make_unique<HostPlugins>(m_arguments);
+    qCDebug(lcHostStartup, "step engine and plug-ins ready");
     m_moduleStarted = startModule();
+    qCDebug(lcHostStartup, "step module entry returned");
 
     // The window is put on the screen with its first frame; until then it is
     // shown only to the engine, which draws into it.
@@ -146,6 +154,7 @@ bool HostWindow::startModule() {
                      qPrintable(library->errorString()));
         return false;
     }
+    qCDebug(lcHostStartup, "step module loaded");
     const QByteArray symbol = m_project.entryPoint.empty()
                                   ? QByteArray(NORVANE_APP_ENTRY_SYMBOL)
                                   : QByteArray::fromStdString(m_project.entryPoint);
@@ -174,6 +183,7 @@ void HostWindow::showHostWindow() {
     m_shown = true;
     disconnect(m_window.get(), &QQuickWindow::frameSwapped, this, &HostWindow::showHostWindow);
     hostplatform::revealWindow(m_window.get());
+    qCDebug(lcHostStartup, "step window shown with the first frame");
 }
 
 }  // namespace host

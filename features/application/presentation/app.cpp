@@ -10,6 +10,7 @@
 #include "core/services/platform/app_link_service.h"
 #include "core/services/vpn/vpn_interactor.h"
 #include "core/startup/host_plugins.h"
+#include "core/startup/startup_trace.h"
 #include "core/utils/error_zone.h"
 
 #include <QDebug>
@@ -117,6 +118,7 @@ void App::listener(const AppState& state) {
     if (!state.appEffect) return;
     if (const auto* navigate = std::get_if<AppEffect::Navigate>(&state.appEffect->value)) {
         if (m_services.appRouter) m_services.appRouter->goTo(navigate->route);
+        qCDebug(lcStartup, "step navigated to %s", qPrintable(approutes::routeName(navigate->route)));
     } else if (m_services.subscribeToPushes) {
         m_services.subscribeToPushes([](const QString& push) { qDebug().noquote() << "push" << push; },
                                      [](const QString& push) { qDebug().noquote() << "push" << push; });
