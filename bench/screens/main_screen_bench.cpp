@@ -116,15 +116,31 @@ int main(int argc, char** argv) {
 
     if (mode == QLatin1String("startup")) {
         QList<double> bare, fresh, signedIn;
+        const auto ms = [](double value) { return QString::number(value, 'f', 0); };
         for (int i = 0; i < parser.value(runs).toInt(); ++i) {
+            // Each run's figures as soon as they are taken.
             bare.append(bareWindow());
+            out << "run " << i + 1 << ": bare window " << ms(bare.last()) << " ms" << Qt::endl;
             fresh.append(clientStart(false));
+            out << "run " << i + 1 << ": fresh start " << ms(fresh.last()) << " ms" << Qt::endl;
             signedIn.append(clientStart(true));
+            out << "run " << i + 1 << ": signed in " << ms(signedIn.last()) << " ms" << Qt::endl;
         }
-        out << "first frame with content, median of " << bare.size() << " runs (ms):\n";
-        out << "  bare window           " << median(bare) << "\n";
-        out << "  fresh start (welcome) " << median(fresh) << "\n";
-        out << "  signed in (main)      " << median(signedIn) << Qt::endl;
+        // Beside the bare window, so that the gap shows at a glance.
+        const double reference = median(bare);
+        const auto beside = [&](const QList<double>& values) {
+            const double value = median(values);
+            return ms(value).rightJustified(6) + QStringLiteral(" ms  ") +
+                   QString::number(value / reference, 'f', 2) + QStringLiteral("x the bare window (+") +
+                   ms(value - reference) + QStringLiteral(" ms)");
+        };
+        const double signedInRatio = median(signedIn) / reference;
+        out << "first frame with content, median of " << bare.size() << " runs:\n";
+        out << "  bare window            " << ms(reference).rightJustified(6) << " ms\n";
+        out << "  fresh start (welcome)  " << beside(fresh) << "\n";
+        out << "  signed in (main)       " << beside(signedIn) << "\n";
+        out << "signed in / bare: " << QString::number(signedInRatio, 'f', 2) << "x (target at most 1.3x: "
+            << (signedInRatio <= 1.3 ? "met" : "missed") << ")" << Qt::endl;
         return 0;
     }
     if (mode == QLatin1String("idle")) {

@@ -8,7 +8,9 @@
 // Run it where the client can run, e.g.
 //   bash scripts/with-session xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/startup/startup_bench
 // The first frame is taken from Qt's render-loop timing messages, which both
-// programs print when asked (the same logging rules for both).
+// programs print when asked (the same logging rules for both); the client's
+// own start-up steps (category norvane.startup) give the breakdown of its
+// time to the first frame.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,6 +23,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -33,6 +36,9 @@ constexpr qint64 kClockWrap = qint64(1) << 32;
 struct Sample {
     double firstFrameMs = 0;
     double residentMb = 0;
+    // The start-up steps before the first frame: name and time since the
+    // start, in the order they came.
+    std::vector<std::pair<QString, double>> steps;
 };
 
 // The resident set of a process in MB, from /proc.
@@ -52,7 +58,8 @@ std::optional<double> residentMb(qint64 pid) {
 std::optional<Sample> measure(const QString& program, int idleMs, QString* problem) {
     QTemporaryDir scratch;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("qt.scenegraph.time.renderloop=true\nnorvane.startup.debug=true"));
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("@@%{time boot} %{category} %{message}"));
     // Each run on its own: its own single-instance folder and data folder.
     environment.insert(QStringLiteral("TMPDIR"), scratch.path());
@@ -108,11 +115,19 @@ std::optional<Sample> measure(const QString& program, int idleMs, QString* probl
         *problem = QStringLiteral("%1 ended before its memory was read").arg(program);
         return std::nullopt;
     }
-    double elapsed = *frameAt - static_cast<double>(startedAt);
-    if (elapsed < 0) {
-        elapsed += static_cast<double>(kClockWrap);
+    const auto sinceStart = [startedAt](double at) {
+        double elapsed = at - static_cast<double>(startedAt);
+        return elapsed < 0 ? elapsed + static_cast<double>(kClockWrap) : elapsed;
+    };
+    Sample sample{sinceStart(*frameAt), *resident, {}};
+    static const QRegularExpression stepLine(QStringLiteral("^@@\\s*(\\d+\\.\\d+) norvane\\.startup step (.+)$"),
+                                             QRegularExpression::MultilineOption);
+    for (QRegularExpressionMatchIterator it = stepLine.globalMatch(QString::fromUtf8(errors)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const double at = sinceStart(match.captured(1).toDouble() * 1000.0);
+        if (at <= sample.firstFrameMs) sample.steps.emplace_back(match.captured(2).trimmed(), at);
     }
-    return Sample{elapsed, *resident};
+    return sample;
 }
 
 double median(std::vector<double> values) {
@@ -147,9 +162,11 @@ int main(int argc, char** argv) {
         QString program;
         std::vector<double> frames;
         std::vector<double> memory;
+        std::vector<QString> stepOrder;
+        std::map<QString, std::vector<double>> steps;
     };
-    std::vector<Subject> subjects{{QStringLiteral("bare Qt Quick window"), parser.value(bareOption), {}, {}},
-                                  {QStringLiteral("norvane"), parser.value(clientOption), {}, {}}};
+    std::vector<Subject> subjects{{QStringLiteral("bare Qt Quick window"), parser.value(bareOption), {}, {}, {}, {}},
+                                  {QStringLiteral("norvane"), parser.value(clientOption), {}, {}, {}, {}}};
     for (int run = 0; run < runs; ++run) {
         for (Subject& subject : subjects) {  // alternate, so that drift hits both alike
             QString problem;
@@ -161,6 +178,10 @@ int main(int argc, char** argv) {
             }
             subject.frames.push_back(sample->firstFrameMs);
             subject.memory.push_back(sample->residentMb);
+            for (const auto& [step, at] : sample->steps) {
+                if (!subject.steps.contains(step)) subject.stepOrder.push_back(step);
+                subject.steps[step].push_back(at);
+            }
             out << "run " << run + 1 << ", " << subject.name << ": first frame " << QString::number(sample->firstFrameMs, 'f', 0)
                 << " ms, resident " << QString::number(sample->residentMb, 'f', 1) << " MB\n";
             out.flush();
@@ -177,12 +198,33 @@ int main(int argc, char** argv) {
             << QString::number(median(subject.memory), 'f', 1).rightJustified(24) << "\n";
     }
     if (!subjects[0].frames.empty() && !subjects[1].frames.empty()) {
-        const double ratio = median(subjects[1].frames) / median(subjects[0].frames);
+        const double bareFrame = median(subjects[0].frames);
+        const double frame = median(subjects[1].frames);
+        const double bareMemory = median(subjects[0].memory);
         const double memory = median(subjects[1].memory);
-        out << "\nnorvane / bare first frame: " << QString::number(ratio, 'f', 2) << "x (target at most 1.5x: "
-            << (ratio <= 1.5 ? "met" : "missed") << ")\n";
-        out << "norvane resident at idle: " << QString::number(memory, 'f', 1) << " MB (target under 100 MB: "
-            << (memory < 100.0 ? "met" : "missed") << ")\n";
+        const double ratio = frame / bareFrame;
+        const double extra = memory - bareMemory;
+        out << "\nnorvane beside the bare window:\n"
+            << "  first frame       " << QString::number(ratio, 'f', 2) << "x (+" << QString::number(frame - bareFrame, 'f', 0)
+            << " ms; target at most 1.3x: " << (ratio <= 1.3 ? "met" : "missed") << ")\n"
+            << "  resident at idle  +" << QString::number(extra, 'f', 1) << " MB (target at most +30 MB: "
+            << (extra <= 30.0 ? "met" : "missed") << ")\n";
+        // Where the client's time to the first frame goes, step by step
+        // (medians since the process start; the bare window has none).
+        const Subject& client = subjects[1];
+        if (!client.stepOrder.empty()) {
+            out << "\nnorvane's start-up steps (median ms since the start, and since the step before):\n";
+            double before = 0;
+            for (const QString& step : client.stepOrder) {
+                const double at = median(client.steps.at(step));
+                out << "  " << step.leftJustified(36) << QString::number(at, 'f', 0).rightJustified(6)
+                    << QString::number(at - before, 'f', 0).rightJustified(7) << "\n";
+                before = at;
+            }
+            out << "  " << QStringLiteral("first frame").leftJustified(36) << QString::number(frame, 'f', 0).rightJustified(6)
+                << QString::number(frame - before, 'f', 0).rightJustified(7) << "\n"
+                << "  (the bare window's first frame: " << QString::number(bareFrame, 'f', 0) << " ms)\n";
+        }
     }
     return 0;
 }
