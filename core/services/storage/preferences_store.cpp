@@ -1,6 +1,8 @@
 #include "core/services/storage/preferences_store.h"
 
 #include "core/errors/exceptions.h"
+#include "core/services/http/http_client.h"
+#include "core/services/http/json_read.h"
 #include "core/utils/owner_only.h"
 
 #include <QCoroTimer>
@@ -11,16 +13,52 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#endif
+
 using Json = PreferencesStore::Json;
 
+namespace {
+
+// Whether the file is there; raises when that cannot be told (a folder on
+// its way that may not be searched): such a store must not open empty and
+// then fail at every write, or replace a file it could not see.
+bool preferencesFileExists(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) return true;
+    const int error = errno;
+    if (error == ENOENT) return false;
+    throw PreferencesUnreadableException(QStringLiteral("Cannot look for the preferences file %1: %2")
+                                             .arg(path, QString::fromLocal8Bit(std::strerror(error))),
+                                         true);
+#else
+    return QFile::exists(path);
+#endif
+}
+
+}  // namespace
+
 PreferencesStore::PreferencesStore(QString filePath) : m_filePath(std::move(filePath)) {
+    if (!preferencesFileExists(m_filePath)) return;
     QFile file(m_filePath);
-    if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
         throw PreferencesUnreadableException(
             QStringLiteral("Cannot open the preferences file %1: %2").arg(m_filePath, file.errorString()), true);
     }
     const QByteArray bytes = file.readAll();
+    // A value nested deeper than any answer the client accepts would be
+    // copied and written recursively, past the stack: such a file is
+    // refused like any file that is not a JSON object, and stays as it is.
+    if (!jsonread::nestsWithin(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                               HttpClient::kMaxJsonDepth)) {
+        throw PreferencesUnreadableException(
+            QStringLiteral("The preferences file %1 nests deeper than %2 levels").arg(m_filePath).arg(HttpClient::kMaxJsonDepth),
+            false);
+    }
     Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         throw PreferencesUnreadableException(

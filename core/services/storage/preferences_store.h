@@ -21,8 +21,8 @@
 #include <optional>
 
 // The preferences file exists but cannot be read: `transient` when it could
-// not be opened (another program may hold it for a moment), not when its
-// content is not a JSON object.
+// not be opened or looked for (another program may hold it for a moment), not
+// when its content is not a JSON object or nests too deep.
 class PreferencesUnreadableException : public StorageException {
 public:
     PreferencesUnreadableException(QString message, bool transient)
@@ -38,9 +38,10 @@ public:
     using Json = nlohmann::ordered_json;
 
     // Opens the store on `filePath`, reading the file when it exists. A file
-    // that exists but cannot be opened or is not a JSON object raises
-    // PreferencesUnreadableException and stays untouched: no write may
-    // replace settings that could not be read.
+    // that exists but cannot be opened, is not a JSON object or nests deeper
+    // than HttpClient::kMaxJsonDepth, and a file whose folder may not be
+    // searched, raise PreferencesUnreadableException and stay untouched: no
+    // write may replace settings that could not be read.
     explicit PreferencesStore(QString filePath);
 
     // "<data folder>/preferences.json": the data folder is "Norvane VPN"

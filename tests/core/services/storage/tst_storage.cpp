@@ -1,4 +1,5 @@
 #include "core/errors/exceptions.h"
+#include "core/services/http/http_client.h"
 #include "core/services/storage/preferences_store.h"
 #include "core/services/storage/secure_store.h"
 #include "support/foundation_support.h"
@@ -11,6 +12,9 @@
 #include <QUuid>
 
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include "support/test_main.h"
 
 namespace tst_storage {
@@ -40,6 +44,35 @@ public:
     }
     std::map<std::wstring, std::string> entries;
 };
+
+// Opens the store at `path` in a child process, as the user "nobody" when
+// this process runs as root, and tells what happened. The child only opens
+// the store (no event loop, nothing shared with this process's loop).
+QString openAsUnprivilegedUser(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child < 0) return QStringLiteral("fork failed");
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        try {
+            PreferencesStore store(QFile::decodeName(encoded));
+            ::_exit(static_cast<int>(std::min<qsizetype>(store.keys().size(), 50)));
+        } catch (const PreferencesUnreadableException& e) {
+            ::_exit(e.isTransient() ? 101 : 102);
+        } catch (...) {
+            ::_exit(103);
+        }
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return QStringLiteral("the child did not end");
+    switch (const int code = WEXITSTATUS(status)) {
+    case 100: return QStringLiteral("could not become another user");
+    case 101: return QStringLiteral("refused (transient)");
+    case 102: return QStringLiteral("refused");
+    case 103: return QStringLiteral("another error");
+    default: return QStringLiteral("opened with %1 keys").arg(code);
+    }
+}
 
 }  // namespace
 
@@ -117,6 +150,8 @@ private slots:
         QTest::newRow("array") << QByteArray("[1,2]");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("cut short") << QByteArray("{\"rules\":\"[...]\",\"app_locale\":\"d");
+        // Copying such a value would recurse past the stack at every start.
+        QTest::newRow("nested 100,000 deep") << "{\"rules\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
     }
     void unreadableFileFailsAndStaysUntouched() {
         QFETCH(QByteArray, content);
@@ -136,6 +171,62 @@ private slots:
             QFAIL("expected PreferencesUnreadableException");
         }
         QVERIFY_THROWS_EXCEPTION(PreferencesUnreadableException, PreferencesStore{path});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+
+    // The file may nest as deep as an answer of the backend, not deeper.
+    void nestingLimit_data() {
+        QTest::addColumn<int>("arrays");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("at the limit") << HttpClient::kMaxJsonDepth - 1 << true;
+        QTest::newRow("one level more") << HttpClient::kMaxJsonDepth << false;
+    }
+    void nestingLimit() {
+        QFETCH(int, arrays);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.json");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"rules\":" + QByteArray(arrays, '[') + QByteArray(arrays, ']') + ",\"app_locale\":\"de\"}");
+        f.close();
+        if (opens) {
+            QCOMPARE(SharedPreferences(std::make_shared<PreferencesStore>(path)).getString("app_locale"),
+                     std::optional<QString>("de"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(PreferencesUnreadableException, PreferencesStore{path});
+        }
+    }
+
+    // A folder that may not be searched hides whether the file is there:
+    // the registration fails as for a file that cannot be opened, instead of
+    // opening empty and failing at every write. Root searches any folder,
+    // so the store is opened in a child process that runs as an
+    // unprivileged user when this test runs as root.
+    void unsearchableFolderFailsTheRegistration() {
+        QTemporaryDir dir;
+        const auto searchable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), searchable));
+        const QString folder = dir.filePath("Norvane VPN");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, searchable));
+        const QString path = folder + "/preferences.json";
+        const QByteArray content = "{\"app_locale\":\"de\"}";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        // The same user reads the file while the folder may be searched ...
+        QCOMPARE(openAsUnprivilegedUser(path), QStringLiteral("opened with 1 keys"));
+        // ... and is refused once it may not.
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+        const QString outcome = openAsUnprivilegedUser(path);
+        QVERIFY(QFile::setPermissions(folder, searchable));
+        QCOMPARE(outcome, QStringLiteral("refused (transient)"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
