@@ -9,6 +9,8 @@
 #include "features/application/domain/usecases/init_app_use_case.h"
 #include "features/application/presentation/bloc/app_bloc.h"
 #include "features/auth/domain/repositories/auth_repository.h"
+#include "features/dashboard/data/datasources/dashboard_local_datasource.h"
+#include "features/dashboard/data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/domain/repositories/dashboard_repository.h"
 #include "support/coro.h"
 #include "support/events.h"
@@ -84,6 +86,9 @@ struct Harness {
     int consents = 0;
     bool pushInitFails = false;
     bool firebaseFails = false;
+    bool installSourceFails = false;
+    // The dashboard flag read from the store, in place of the fake.
+    bool dashboardFromStore = false;
     std::shared_ptr<LocaleRepository> localeRepository;
     std::shared_ptr<AppBloc> bloc;
     std::vector<AppState> states;
@@ -114,9 +119,17 @@ struct Harness {
             throw std::runtime_error("referral failed");  // ignored
             co_return false;
         };
-        hooks.isExternalInstall = []() -> QCoro::Task<bool> { co_return false; };
+        hooks.isExternalInstall = [this]() -> QCoro::Task<bool> {
+            if (installSourceFails) throw std::runtime_error("install source unknown");
+            co_return false;
+        };
         auto logger = std::make_shared<LoggerService>(std::make_shared<NoCrashReporter>(), sink);
-        bloc = std::make_shared<AppBloc>(useCase, bus, dashboard, localeRepository, logger, hooks);
+        std::shared_ptr<DashboardRepository> dashboardRepository = dashboard;
+        if (dashboardFromStore) {
+            dashboardRepository = std::make_shared<DashboardRepositoryImpl>(
+                std::make_shared<DashboardLocalDatasourceImpl>(std::make_shared<SharedPreferencesAsync>(store)), nullptr);
+        }
+        bloc = std::make_shared<AppBloc>(useCase, bus, dashboardRepository, localeRepository, logger, hooks);
         QObject::connect(bloc.get(), &BlocBase::stateChanged, [this] { states.push_back(bloc->state()); });
     }
     std::optional<AppEffect> effect() const { return bloc->state().appEffect; }
@@ -196,22 +209,50 @@ private slots:
         }
     }
 
-    // Any error in the decision leaves the waiting screen for the welcome route.
-    void firstScreenFallsBackToWelcome_data() {
-        QTest::addColumn<int>("fault");
-        QTest::newRow("locale preference of another type") << 0;
-        QTest::newRow("start-up service throws") << 1;
-    }
+    // Any other error in the decision leaves the waiting screen for the welcome route.
     void firstScreenFallsBackToWelcome() {
-        QFETCH(int, fault);
         Harness h;
         h.auth->tokens = Tokens::readable;
-        if (fault == 0) h.store->setValue("app_locale", 5);
-        h.firebaseFails = fault == 1;
+        h.firebaseFails = true;
         h.build();
         h.bloc->add(AppEvent::init());
         QTRY_COMPARE(h.effect(), navigate(AppRoutes::welcome));
         QVERIFY(h.sink->lines.contains("launch: first screen welcome"));
+    }
+
+    // A saved language that cannot be read (a damaged or hand-edited file)
+    // counts as none saved: the system's language, and the user's own first
+    // screen; the error is logged.
+    void unreadableSavedLocaleKeepsTheRoute_data() {
+        QTest::addColumn<int>("tokens");
+        QTest::addColumn<int>("authorizedOnce");
+        QTest::addColumn<int>("route");
+        QTest::newRow("signed in") << int(Tokens::readable) << int(Flag::set) << int(AppRoutes::main);
+        QTest::newRow("signed in before") << int(Tokens::missing) << int(Flag::set) << int(AppRoutes::loginByEmail);
+        QTest::newRow("never signed in") << int(Tokens::missing) << int(Flag::unset) << int(AppRoutes::welcome);
+    }
+    void unreadableSavedLocaleKeepsTheRoute() {
+        QFETCH(int, tokens);
+        QFETCH(int, authorizedOnce);
+        QFETCH(int, route);
+        Harness h;
+        h.auth->tokens = Tokens(tokens);
+        h.auth->authorizedOnce = Flag(authorizedOnce);
+        h.dashboard->wasOpened = true;
+        h.systemLocale = "de_DE";
+        h.store->setValue("app_locale", 5);
+        std::vector<QString> zone;
+        errorzone::setHandler([&](std::exception_ptr e, const QString&) { zone.push_back(errorzone::describe(e)); });
+        h.build();
+        h.bloc->add(AppEvent::init());
+        QTRY_VERIFY(h.effect().has_value());
+        const auto firstEffect = std::find_if(h.states.begin(), h.states.end(),
+                                              [](const AppState& s) { return s.appEffect.has_value(); });
+        QVERIFY(firstEffect != h.states.end());
+        QCOMPARE(firstEffect->appEffect, navigate(AppRoutes(route)));
+        QCOMPARE(h.bloc->state().locale.toString(), QString("de"));
+        QCOMPARE(zone.size(), std::size_t(1));
+        QVERIFY2(zone.front().contains("app_locale"), qPrintable(zone.front()));
     }
 
     void startLocale_data() {
@@ -278,15 +319,40 @@ private slots:
         QCOMPARE(h.referrals, 0);
     }
 
-    void dashboardFlagErrorMeansNoNavigation() {
+    // A signed-in start never ends on the waiting screen: a step on the way
+    // to the first screen that fails reaches the error zone and counts as
+    // "no" (a dashboard flag that cannot be read shows the dashboard), and
+    // the post-sign-in start-up follows.
+    void signedInStartSurvivesUnreadableSteps_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("route");
+        QTest::newRow("dashboard flag not a boolean in the file") << "damagedFlag" << int(AppRoutes::dashboard);
+        QTest::newRow("dashboard flag cannot be read") << "flagFails" << int(AppRoutes::dashboard);
+        QTest::newRow("install source cannot be asked") << "installSourceFails" << int(AppRoutes::main);
+    }
+    void signedInStartSurvivesUnreadableSteps() {
+        QFETCH(QString, fault);
+        QFETCH(int, route);
         Harness h;
-        h.dashboard->fails = true;
+        h.auth->tokens = Tokens::readable;
+        h.dashboard->wasOpened = true;
+        if (fault == "damagedFlag") {
+            h.dashboardFromStore = true;
+            h.store->setValue("dashboard_was_opened", "yes");
+        }
+        h.dashboard->fails = fault == "flagFails";
+        h.installSourceFails = fault == "installSourceFails";
         std::vector<QString> zone;
         errorzone::setHandler([&](std::exception_ptr e, const QString&) { zone.push_back(errorzone::describe(e)); });
         h.build();
-        h.bloc->add(AppEvent::switchNavigation(AppRoutes::main));
-        QTRY_COMPARE(zone.size(), std::size_t(1));
-        QVERIFY(!h.effect().has_value());
+        h.bloc->add(AppEvent::init());
+        QTRY_COMPARE(h.effect(), subscribe);
+        const auto firstEffect = std::find_if(h.states.begin(), h.states.end(),
+                                              [](const AppState& s) { return s.appEffect.has_value(); });
+        QVERIFY(firstEffect != h.states.end());
+        QCOMPARE(firstEffect->appEffect, navigate(AppRoutes(route)));
+        QCOMPARE(zone.size(), std::size_t(1));
+        QCOMPARE(h.pushInits, 1);
     }
 
     void changeLocaleStoresAndKeepsTheEffect() {

@@ -3,6 +3,8 @@
 #include "features/application/domain/repositories/locale_repository.h"
 #include "features/auth/domain/repositories/auth_repository.h"
 
+#include "core/utils/error_zone.h"
+
 InitAppUseCase::InitAppUseCase(std::shared_ptr<AuthRepository> authRepository, FirebaseApp firebaseApp,
                                std::shared_ptr<LocaleRepository> localeRepository)
     : m_authRepository(std::move(authRepository)),
@@ -18,7 +20,14 @@ QCoro::Task<std::pair<AppRoutes, l10n::AppLocale>> InitAppUseCase::call() {
 
     if (firebaseApp) co_await firebaseApp();
 
-    const std::optional<l10n::AppLocale> saved = co_await localeRepository->getSavedLocale();
+    // A saved language that cannot be read (a damaged or hand-edited file)
+    // counts as none saved: the user keeps their first screen.
+    std::optional<l10n::AppLocale> saved;
+    try {
+        saved = co_await localeRepository->getSavedLocale();
+    } catch (...) {
+        errorzone::report(std::current_exception(), QStringLiteral("the saved language"));
+    }
     const l10n::AppLocale locale = saved ? *saved : localeRepository->getSystemLocale();
 
     bool tokensReadable = false;

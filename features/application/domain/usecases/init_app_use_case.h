@@ -22,7 +22,9 @@ public:
                    std::shared_ptr<LocaleRepository> localeRepository);
 
     // Readable stored tokens -> main; otherwise the authorised-once flag:
-    // true -> login by e-mail, false or unreadable -> welcome.
+    // true -> login by e-mail, false or unreadable -> welcome. The locale is
+    // the saved one, else (none saved, or one that cannot be read) the
+    // system's supported language, else "en".
     QCoro::Task<std::pair<AppRoutes, l10n::AppLocale>> call();
 
 private:

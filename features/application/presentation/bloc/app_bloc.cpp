@@ -82,15 +82,27 @@ QCoro::Task<void> AppBloc::onSwitchNavigation(AppRoutes initialLocation) {
         emitState(state().withEffect(AppEffect::navigate(initialLocation)));
         co_return;
     }
+    // Whatever fails on the way, the user is taken to a screen: an error
+    // reaches the error zone and counts as the answer "no" (so a dashboard
+    // flag that cannot be read, as in a damaged file, shows the dashboard,
+    // whose leaving writes the flag anew).
     bool isExternalInstall = false;
     if (m_hooks.isExternalInstall) {
-        isExternalInstall = co_await m_hooks.isExternalInstall();
+        try {
+            isExternalInstall = co_await m_hooks.isExternalInstall();
+        } catch (...) {
+            errorzone::report(std::current_exception(), QStringLiteral("AppBloc: the install source"));
+        }
         if (!self || isClosed()) co_return;
     }
     AppRoutes target = AppRoutes::main;
     if (!isExternalInstall) {
-        // An error here reaches the error zone; no navigation happens.
-        const bool dashboardWasOpened = co_await m_dashboardRepository->get();
+        bool dashboardWasOpened = false;
+        try {
+            dashboardWasOpened = co_await m_dashboardRepository->get();
+        } catch (...) {
+            errorzone::report(std::current_exception(), QStringLiteral("AppBloc: the dashboard flag"));
+        }
         if (!self || isClosed()) co_return;
         if (!dashboardWasOpened) target = AppRoutes::dashboard;
     }
