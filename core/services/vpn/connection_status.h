@@ -73,6 +73,10 @@ struct VpnConnectionEntity {
     bool operator==(const VpnConnectionEntity&) const = default;
 };
 
+// How a connect that did not fail ended: connected, or cancelled by a
+// disconnect asked for while it ran.
+enum class ConnectOutcome { connected, cancelled };
+
 enum class StateApp { active, background };
 
 // "StateApp.active", "StateApp.background".

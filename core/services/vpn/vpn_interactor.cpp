@@ -77,6 +77,13 @@ void VPNInteractor::initialize() {
         debugLine(QStringLiteral("VPN services initialized successfully"));
         m_statusManager->startListening();
         m_statusSubscription = m_statusManager->statusStream().listen([this](const ConnectionStatus& status) {
+            if (m_disconnectAsked) {
+                // A start that a disconnect cancelled may still report
+                // connecting or connected before the tunnel goes down: the
+                // status stays with the disconnect.
+                if (status.isDisconnected()) m_disconnectAsked = false;
+                else if (!status.is<ConnectionStatusDisconnecting>()) return;
+            }
             setStatus(status);
         });
         QTimer::singleShot(m_options.forceUpdateDelay, this, [this] { forceStatusUpdate(); });
@@ -98,18 +105,19 @@ QDateTime VPNInteractor::now() const {
     return m_options.clock ? m_options.clock() : QDateTime::currentDateTime();
 }
 
-QCoro::Task<void> VPNInteractor::connect(ConfigWithOutbound config) {
+QCoro::Task<ConnectOutcome> VPNInteractor::connect(ConfigWithOutbound config) {
     QPointer<VPNInteractor> self(this);
     std::shared_ptr<TunnelPlatform> platform = m_platform;
     auto attempt = std::make_shared<Attempt>();
     m_attempt = attempt;
+    m_disconnectAsked = false;
     setStatus(ConnectionStatus::connecting());
 
     std::exception_ptr failure;
     bool validationFailed = false;
     try {
         co_await platform->connect(config);
-        if (!self) co_return;
+        if (!self) co_return ConnectOutcome::cancelled;
         if (!attempt->cancelled) {
             DelayFactory delay = m_options.guardDelay ? m_options.guardDelay : realDelay();
             try {
@@ -129,8 +137,8 @@ QCoro::Task<void> VPNInteractor::connect(ConfigWithOutbound config) {
     // A disconnect asked for meanwhile has the last word: whatever the
     // tunnel or the check-in did after it changes nothing (no status, no
     // second disconnect, no report).
-    if (attempt->cancelled) co_return;
-    if (!failure) co_return;
+    if (attempt->cancelled) co_return ConnectOutcome::cancelled;
+    if (!failure) co_return ConnectOutcome::connected;
     if (!self) std::rethrow_exception(failure);
 
     // The tunnel goes down first, so that a report travels over the
@@ -206,6 +214,7 @@ QCoro::Task<void> VPNInteractor::disconnect() {
         attempt->cancelled = true;
         endAttempt(attempt);
     }
+    m_disconnectAsked = true;
     setStatus(ConnectionStatus::disconnecting());
     try {
         co_await platform->disconnect();

@@ -67,10 +67,14 @@ public:
     // error report is sent in the background once the error has surfaced,
     // when the configuration has an identifier) or with
     // ConnectionTimeoutException (no report). A disconnect asked for while
-    // it runs ends it: it then completes without changing the status.
-    QCoro::Task<void> connect(ConfigWithOutbound config);
+    // it runs ends it: it then completes with `cancelled` without changing
+    // the status.
+    QCoro::Task<ConnectOutcome> connect(ConfigWithOutbound config);
     // Publishes disconnecting, then disconnected; never fails. Ends a
-    // connect that is still running.
+    // connect that is still running: from then on until the tunnel reports
+    // disconnected (or the next connect), the tunnel's connecting and
+    // connected reports, which belong to the start it cancelled, are not
+    // taken as the status.
     QCoro::Task<void> disconnect();
     // Asks the platform to forget its last configuration; never fails.
     QCoro::Task<void> clearLastConfig();
@@ -108,6 +112,7 @@ private:
     ConnectionStatus m_status = ConnectionStatus::disconnected();
     StateApp m_appState = StateApp::active;
     std::shared_ptr<Attempt> m_attempt;  // the running connect's
+    bool m_disconnectAsked = false;      // until the tunnel reports disconnected
     BusSubscription m_statusSubscription;
     BusSubscription m_lifecycleSubscription;
 };

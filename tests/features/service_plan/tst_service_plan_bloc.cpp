@@ -31,15 +31,24 @@ public:
     std::function<void()> connectRaises;  // throws, or nothing
     ConnectionStatus afterConnect = ConnectionStatus::connected({kNow.addSecs(-5)});
     Completer<bool>* gate = nullptr;  // connect waits for it when set
+    // A connect ended by a disconnect while it ran, and the engine's status
+    // then (none: as the disconnect left it).
+    bool cancels = false;
+    std::optional<ConnectionStatus> cancelledWith;
     int connects = 0;
     int disconnects = 0;
 
     ConnectionStatus status() const override { return current; }
-    QCoro::Task<void> connect(ConfigWithOutbound) override {
+    QCoro::Task<ConnectOutcome> connect(ConfigWithOutbound) override {
         ++connects;
         if (gate) co_await gate->wait();
         if (connectRaises) connectRaises();
+        if (cancels) {
+            if (cancelledWith) current = *cancelledWith;
+            co_return ConnectOutcome::cancelled;
+        }
         current = afterConnect;
+        co_return ConnectOutcome::connected;
     }
     QCoro::Task<void> disconnect() override {
         ++disconnects;
@@ -382,6 +391,58 @@ private slots:
         QCOMPARE(int(rig.state().vpnConnectionType), int(VpnConnectionType::connecting));
         gate.complete(true);
         QTRY_COMPARE(int(rig.state().vpnConnectionType), int(VpnConnectionType::connected));
+    }
+
+    // A disconnect that ends a running connect: the cancelled attempt is no
+    // success (no timer, no "connected", no review hook) and no failure
+    // (no message); the screen follows the engine.
+    void cancelledConnectIsNoSuccess_data() {
+        QTest::addColumn<ConnectionStatus>("engine");
+        QTest::addColumn<VpnConnectionType>("shown");
+        QTest::addColumn<bool>("loading");
+        QTest::newRow("still disconnecting") << ConnectionStatus::disconnecting() << VpnConnectionType::disconnecting << true;
+        QTest::newRow("already disconnected") << ConnectionStatus::disconnected() << VpnConnectionType::disconnected << false;
+    }
+    void cancelledConnectIsNoSuccess() {
+        QFETCH(ConnectionStatus, engine);
+        QFETCH(VpnConnectionType, shown);
+        QFETCH(bool, loading);
+        Rig rig;
+        QVERIFY(rig.init());
+        rig.vpn->cancels = true;
+        rig.vpn->cancelledWith = engine;
+        rig.bloc->add(ServicePlanEvent::connect());
+        QTRY_VERIFY(!rig.bloc->connectInProgress() && rig.vpn->connects == 1);
+        settle();
+        QCOMPARE(int(rig.state().vpnConnectionType), int(shown));
+        QCOMPARE(rig.state().isLoading, loading);
+        QVERIFY(!rig.bloc->timerRunning());
+        QCOMPARE(rig.timers.started, 0);
+        QCOMPARE(rig.reviewConnected, 0);
+        QCOMPARE(rig.reviewFailed, 0);
+        QVERIFY(!rig.state().failure.has_value());
+        QVERIFY(!rig.state().vpnConnectionEntity.has_value());
+    }
+
+    // The same through the screen: a disconnect while the connect waits.
+    void disconnectDuringConnect() {
+        Rig rig;
+        QVERIFY(rig.init());
+        Completer<bool> gate;
+        rig.vpn->gate = &gate;
+        rig.vpn->cancels = true;
+        rig.bloc->add(ServicePlanEvent::connect());
+        QTRY_VERIFY(rig.bloc->connectInProgress());
+        rig.bloc->add(ServicePlanEvent::disconnect());
+        QTRY_COMPARE(rig.vpn->disconnects, 1);
+        gate.complete(true);
+        QTRY_VERIFY(!rig.bloc->connectInProgress());
+        settle();
+        QCOMPARE(int(rig.state().vpnConnectionType), int(VpnConnectionType::disconnected));
+        QVERIFY(!rig.state().isLoading);
+        QVERIFY(!rig.bloc->timerRunning());
+        QCOMPARE(rig.timers.started, 0);
+        QCOMPARE(rig.reviewConnected, 0);
     }
 
     void disconnectStopsTheTimer() {

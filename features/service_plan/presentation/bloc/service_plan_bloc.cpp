@@ -275,10 +275,12 @@ QCoro::Task<void> ServicePlanBloc::onConnect() {
     m_connectInProgress = true;
     ServicePlanPorts ports = m_ports;
     std::exception_ptr error;
+    bool cancelled = false;
     try {
         ConfigWithOutbound outbound = co_await ports.connectVpn(toModel(*config));
-        co_await ports.vpn->connect(std::move(outbound));
-        if (self && !isClosed()) {
+        const ConnectOutcome outcome = co_await ports.vpn->connect(std::move(outbound));
+        cancelled = outcome == ConnectOutcome::cancelled;
+        if (self && !isClosed() && !cancelled) {
             const ConnectionStatus status = m_ports.vpn->status();
             const VpnConnectionEntity entity =
                 status.info() ? elapsedSince(status.info()->connectedDate) : VpnConnectionEntity{};
@@ -318,6 +320,10 @@ QCoro::Task<void> ServicePlanBloc::onConnect() {
         }
     }
     m_connectInProgress = false;
+    // A disconnect ended the attempt: no timer, no "connected". The screen
+    // follows the engine as a notification would (the disconnect's own
+    // handler ends on disconnected).
+    if (cancelled && !isClosed() && m_ports.vpn) onVpnStatusChanged(m_ports.vpn->status());
 }
 
 QCoro::Task<void> ServicePlanBloc::onDisconnect() {

@@ -11,9 +11,10 @@ InteractorVpnControl::InteractorVpnControl(std::shared_ptr<VPNInteractor> intera
 
 ConnectionStatus InteractorVpnControl::status() const { return m_interactor->status(); }
 
-QCoro::Task<void> InteractorVpnControl::connect(ConfigWithOutbound config) {
+QCoro::Task<ConnectOutcome> InteractorVpnControl::connect(ConfigWithOutbound config) {
     auto interactor = m_interactor;
-    co_await interactor->connect(std::move(config));
+    const ConnectOutcome outcome = co_await interactor->connect(std::move(config));
+    co_return outcome;
 }
 
 QCoro::Task<void> InteractorVpnControl::disconnect() {

@@ -29,7 +29,8 @@ class VpnControl : public QObject {
 public:
     using QObject::QObject;
     virtual ConnectionStatus status() const = 0;
-    virtual QCoro::Task<void> connect(ConfigWithOutbound config) = 0;
+    // `cancelled`: a disconnect asked for while it ran ended it.
+    virtual QCoro::Task<ConnectOutcome> connect(ConfigWithOutbound config) = 0;
     virtual QCoro::Task<void> disconnect() = 0;
 signals:
     // After every change of the interactor.
@@ -42,7 +43,7 @@ class InteractorVpnControl : public VpnControl {
 public:
     explicit InteractorVpnControl(std::shared_ptr<VPNInteractor> interactor);
     ConnectionStatus status() const override;
-    QCoro::Task<void> connect(ConfigWithOutbound config) override;
+    QCoro::Task<ConnectOutcome> connect(ConfigWithOutbound config) override;
     QCoro::Task<void> disconnect() override;
 
 private:

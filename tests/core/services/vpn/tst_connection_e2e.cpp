@@ -133,10 +133,11 @@ struct Client : testsupport::BackendStack {
     }
 
     // What the main screen does: the configuration of the selection, then connect.
-    QCoro::Task<void> connect(SelectedConfig selection) {
+    QCoro::Task<ConnectOutcome> connect(SelectedConfig selection) {
         ConnectVpnUseCase connectVpn(vpnRepository);
         ConfigWithOutbound config = co_await connectVpn.call(toModel(selection));
-        co_await interactor->connect(config);
+        const ConnectOutcome outcome = co_await interactor->connect(config);
+        co_return outcome;
     }
 };
 
@@ -267,6 +268,34 @@ private slots:
         QVERIFY(!seen.contains(ConnectionStatus::connected({kValidatedAt})));
         QCOMPARE(toString(client.platform->currentStatus().state), toString(TunnelState::disconnected));
         QCOMPARE(m_backend->requestCount("POST", "/v1/client/connection/report"), 0);
+    }
+
+    // A disconnect while the tunnel starts: the start goes on in the
+    // driver's queue and comes up before the disconnect takes it down; its
+    // "connected" is never the interactor's status after "disconnecting".
+    void disconnectDuringTheTunnelStart() {
+        Client client(*m_backend, *m_sim);
+        m_sim->setAdapterDelay(400);
+        QList<ConnectionStatus> seen;
+        QObject::connect(client.interactor.get(), &VPNInteractor::changed, client.interactor.get(),
+                         [&] { seen.append(client.interactor->status()); });
+        auto connect = client.connect(ConfigRequestEntity::fromServer(kServer));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_sim->cores().isEmpty(), 20000);
+        auto disconnect = client.interactor->disconnect();
+        QCOMPARE(int(conntest::run(std::move(connect))), int(ConnectOutcome::cancelled));
+        conntest::run(std::move(disconnect));
+        conntest::run(client.platform->settle());
+        testsupport::drainPostedEvents();
+
+        const qsizetype disconnecting = seen.indexOf(ConnectionStatus::disconnecting());
+        QVERIFY(disconnecting > 0);
+        for (qsizetype i = disconnecting; i < seen.size(); ++i) {
+            QVERIFY2(seen[i].isDisconnected() || seen[i].is<ConnectionStatusDisconnecting>(), qPrintable(seen[i].name()));
+        }
+        QCOMPARE(client.interactor->status(), ConnectionStatus::disconnected());
+        QCOMPARE(toString(client.platform->currentStatus().state), toString(TunnelState::disconnected));
+        QCOMPARE(m_backend->requestCount("GET", "/v1/client/connection/touch"), 0);
+        QVERIFY(!m_sim->halfRoutesPresent());
     }
 
     void guardRunsOutWithoutReport() {

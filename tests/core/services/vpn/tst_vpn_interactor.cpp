@@ -183,14 +183,22 @@ private slots:
         auto disconnect = rig.interactor->disconnect();
         if (duringStart) rig.platform->startGate.complete(Done{});
         rig.validation->gate.complete(Done{});
-        const std::exception_ptr failed = conntest::runCatching(std::move(connect));
-        QVERIFY2(!failed, qPrintable(errorzone::describe(failed)));
+        QCOMPARE(int(conntest::run(std::move(connect))), int(ConnectOutcome::cancelled));
         conntest::run(std::move(disconnect));
 
         QCOMPARE(rig.interactor->status(), ConnectionStatus::disconnected());
         // The tunnel's own last status arrives in a later step.
         QTRY_COMPARE(rig.seen.last(), ConnectionStatus::disconnected());
+        testsupport::drainPostedEvents();
         QVERIFY(!rig.seen.contains(ConnectionStatus::connected({kValidatedAt})));
+        // Once disconnecting, never connecting or connected again (the
+        // cancelled start's own reports included).
+        const qsizetype disconnecting = rig.seen.indexOf(ConnectionStatus::disconnecting());
+        QVERIFY(disconnecting >= 0);
+        for (qsizetype i = disconnecting; i < rig.seen.size(); ++i) {
+            QVERIFY2(rig.seen[i].isDisconnected() || rig.seen[i].is<ConnectionStatusDisconnecting>(),
+                     qPrintable(rig.seen[i].name()));
+        }
         QCOMPARE(rig.validation->configIds.size(), checkIns);
         QCOMPARE(rig.platform->disconnects, 1);
         QVERIFY(rig.reporting->calls.isEmpty());
