@@ -32,8 +32,8 @@ void prepareChildProcess(QProcess& process) {
 }
 
 IoCommandRunner::IoCommandRunner(std::chrono::milliseconds limit, std::chrono::milliseconds outputGrace,
-                                 QStringList searchPath)
-    : m_limit(limit), m_outputGrace(outputGrace), m_searchPath(std::move(searchPath)) {}
+                                 QStringList searchPath, qint64 outputCap)
+    : m_limit(limit), m_outputGrace(outputGrace), m_searchPath(std::move(searchPath)), m_outputCap(outputCap) {}
 
 QString IoCommandRunner::resolve(const QString& executable) const {
     if (!m_searchPath.isEmpty()) {
@@ -47,31 +47,42 @@ QString IoCommandRunner::resolve(const QString& executable) const {
 namespace {
 
 // Collects what a process writes to its two channels, each decoded on its
-// own, into one text in the order of arrival.
+// own, into one text in the order of arrival; bytes beyond the cap are read
+// and dropped, so the tool never blocks on a full pipe.
 struct OutputCollector {
+    explicit OutputCollector(qint64 cap) : cap(cap) {}
+    qint64 cap;
+    qint64 kept = 0;
     QString text;
     QStringDecoder out{QStringDecoder::System};
     QStringDecoder err{QStringDecoder::System};
+
+    void add(QStringDecoder& decoder, QByteArray bytes) {
+        if (kept >= cap || bytes.isEmpty()) return;
+        if (bytes.size() > cap - kept) bytes.truncate(cap - kept);
+        kept += bytes.size();
+        text += decoder.decode(bytes);
+    }
 };
 
 }  // namespace
 
-QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
+QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command, std::chrono::milliseconds stepLimit) {
     // The runner may be destroyed while the command runs: every member used
     // after the first suspension is copied here.
-    const std::chrono::milliseconds limit = m_limit;
+    const std::chrono::milliseconds limit = stepLimit.count() > 0 ? std::min(m_limit, stepLimit) : m_limit;
     const std::chrono::milliseconds outputGrace = m_outputGrace;
     auto process = std::make_unique<QProcess>();
-    auto collected = std::make_shared<OutputCollector>();
+    auto collected = std::make_shared<OutputCollector>(m_outputCap);
     Completion finished;
     Completion startFailed;
     QProcess* p = process.get();
 
     QObject::connect(p, &QProcess::readyReadStandardOutput, [p, collected] {
-        collected->text += collected->out.decode(p->readAllStandardOutput());
+        collected->add(collected->out, p->readAllStandardOutput());
     });
     QObject::connect(p, &QProcess::readyReadStandardError, [p, collected] {
-        collected->text += collected->err.decode(p->readAllStandardError());
+        collected->add(collected->err, p->readAllStandardError());
     });
     QObject::connect(p, &QProcess::finished, [finished]() mutable { finished.complete(); });
     QObject::connect(p, &QProcess::errorOccurred, [startFailed](QProcess::ProcessError error) mutable {
@@ -87,7 +98,8 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
 
     // Started or failed: errorOccurred(FailedToStart) or started() arrives.
     if (p->state() == QProcess::NotRunning || startFailed.isComplete()) {
-        co_return CommandResult{-1, command.toString() + QStringLiteral(" could not be started: ") + p->errorString()};
+        co_return CommandResult{-1, command.toString() + QStringLiteral(" could not be started: ") + p->errorString(),
+                                true};
     }
     if (p->state() == QProcess::Starting) {
         Completion started;
@@ -96,8 +108,9 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
         co_await started.wait(limit);
         if (startFailed.isComplete() || p->state() == QProcess::NotRunning) {
             if (!finished.isComplete()) {
-                co_return CommandResult{-1, command.toString() + QStringLiteral(" could not be started: ") +
-                                                p->errorString()};
+                co_return CommandResult{-1,
+                                        command.toString() + QStringLiteral(" could not be started: ") + p->errorString(),
+                                        true};
             }
         }
     }
@@ -111,8 +124,8 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command) {
         co_await finished.wait(outputGrace);
     }
     // The last output of the pipes.
-    collected->text += collected->out.decode(p->readAllStandardOutput());
-    collected->text += collected->err.decode(p->readAllStandardError());
+    collected->add(collected->out, p->readAllStandardOutput());
+    collected->add(collected->err, p->readAllStandardError());
 
     QString output = collected->text;
     if (exitCode == -1 && output.isEmpty()) {

@@ -41,7 +41,10 @@ std::optional<DefaultRoute> parseDefaultRoute(const QString& output, const QSet<
     return best;
 }
 
-bool hasHalfRoutes(const QString& output) {
+namespace {
+
+// Which of the two IPv4 half-default routes go through 10.233.233.2.
+std::pair<bool, bool> halfRoutesThroughTunnel(const QString& output) {
     static const QRegularExpression row(QStringLiteral(
         "^\\s*(0\\.0\\.0\\.0|128\\.0\\.0\\.0)\\s+128\\.0\\.0\\.0\\s+\\S+\\s+(\\d{1,3}(?:\\.\\d{1,3}){3})\\s+\\d+\\s*$"));
     bool low = false;
@@ -52,7 +55,19 @@ bool hasHalfRoutes(const QString& output) {
         if (match.captured(1) == QLatin1String("0.0.0.0")) low = true;
         else high = true;
     }
+    return {low, high};
+}
+
+}  // namespace
+
+bool hasHalfRoutes(const QString& output) {
+    const auto [low, high] = halfRoutesThroughTunnel(output);
     return low && high;
+}
+
+bool hasAnyHalfRoute(const QString& output) {
+    const auto [low, high] = halfRoutesThroughTunnel(output);
+    return low || high;
 }
 
 QStringList leftoverXrayAdapters(const QString& output) {

@@ -19,6 +19,8 @@ QMap<QString, int> parseInterfaceIndexes(const QString& output);
 std::optional<DefaultRoute> parseDefaultRoute(const QString& output, const QSet<QString>& excluded);
 // Both IPv4 half-default routes go through 10.233.233.2.
 bool hasHalfRoutes(const QString& output);
+// Either of them does (what a disconnect must have removed).
+bool hasAnyHalfRoute(const QString& output);
 // Instance ids of disconnected Xray Wintun adapters in `pnputil /enum-devices` output.
 QStringList leftoverXrayAdapters(const QString& output);
 // `tasklist` CSV output lists "xray.exe".

@@ -1,5 +1,7 @@
 #include "core/services/vpn/windows/tunnel_log.h"
 
+#include "core/utils/owner_only.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -27,7 +29,7 @@ void TunnelLog::write(const QString& message) const {
         qCWarning(lcWindowsTunnel).noquote() << QStringLiteral("cannot write ") + m_file + QStringLiteral(": ") + error;
     };
     const QString folder = QFileInfo(m_file).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!owneronly::makeFolder(folder)) {
         fail(QStringLiteral("cannot create the folder ") + folder);
         return;
     }
@@ -36,10 +38,11 @@ void TunnelLog::write(const QString& message) const {
         return;
     }
     QFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         fail(file.errorString());
         return;
     }
+    owneronly::restrict(file);
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush()) fail(file.errorString());
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 QString joinPath(const QString& base, const QString& name) {
     QString joined = base;
@@ -11,16 +12,26 @@ QString joinPath(const QString& base, const QString& name) {
     return QDir::toNativeSeparators(joined + name);
 }
 
-QString WindowsTunnelPaths::dataDirectoryFor(const QString& localAppData, const QString& tempDirectory) {
-    const QString base = localAppData.isEmpty() ? tempDirectory : localAppData;
+QString WindowsTunnelPaths::dataDirectoryFor(const QString& localAppData, const QString& fallbackDirectory) {
+    const QString base = localAppData.isEmpty() ? fallbackDirectory : localAppData;
     return joinPath(QDir::toNativeSeparators(base), QStringLiteral("Norvane VPN"));
+}
+
+QString WindowsTunnelPaths::fallbackDirectory() {
+#ifdef Q_OS_WIN
+    // The user's own temporary folder (under the profile, the user's only).
+    return QDir::toNativeSeparators(QDir::tempPath());
+#else
+    // The temporary folder is shared here: another user could read the logs
+    // or prepare the folder. The user's data folder holds the preferences too.
+    return QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+#endif
 }
 
 WindowsTunnelPaths WindowsTunnelPaths::forApp() {
     WindowsTunnelPaths paths;
     paths.executableDirectory = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    paths.dataDirectory =
-        dataDirectoryFor(qEnvironmentVariable("LOCALAPPDATA"), QDir::toNativeSeparators(QDir::tempPath()));
+    paths.dataDirectory = dataDirectoryFor(qEnvironmentVariable("LOCALAPPDATA"), fallbackDirectory());
     return paths;
 }
 

@@ -7,6 +7,7 @@
 #include "core/services/vpn/windows/output_parsers.h"
 #include "core/services/vpn/windows/windows_tunnel_adapter.h"
 #include "core/utils/error_zone.h"
+#include "core/utils/owner_only.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,7 @@ WindowsTunnelPlatform::WindowsTunnelPlatform(WindowsTunnelOptions options)
         m_probe = std::make_shared<DnsTunnelProbe>(resolver, port, options.probeHostName, options.standInMode);
     }
     if (!m_clock) m_clock = [] { return QDateTime::currentDateTime(); };
+    m_steadyClock = options.steadyClock ? options.steadyClock : [] { return steady_clock::now(); };
     // The configuration holds the user's id: one that an earlier run left
     // (killed, crashed) goes before anything else runs, and this run's goes
     // when the application quits, connected or not.
@@ -165,23 +167,50 @@ QCoro::Task<void> WindowsTunnelPlatform::serially(const std::function<QCoro::Tas
     if (error) std::rethrow_exception(error);
 }
 
+milliseconds WindowsTunnelPlatform::toolLimitUntil(steady_clock::time_point deadline) const {
+    const milliseconds left = duration_cast<milliseconds>(deadline - now());
+    return std::max({left, m_timings.poll, milliseconds(1)});
+}
+
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
-QCoro::Task<bool> WindowsTunnelPlatform::until(const std::function<QCoro::Task<bool>()>& checkRef, milliseconds limit) {
-    const std::function<QCoro::Task<bool>()> check = checkRef;
+QCoro::Task<bool> WindowsTunnelPlatform::until(const Check& checkRef, milliseconds limit) {
+    const Check check = checkRef;
     // The checks call into the driver: none runs once it is gone, and the
     // caller finds it gone too.
     QPointer<WindowsTunnelPlatform> self(this);
-    const auto deadline = steady_clock::now() + limit;
+    const auto deadline = now() + limit;
     const milliseconds poll = m_timings.poll;
-    while (steady_clock::now() < deadline) {
-        const bool passed = co_await check();
+    // A check's tools may run until the deadline, not beyond: a hung tool
+    // ends the wait at its limit, not at the tool's own (the last check,
+    // made at the deadline, gets one polling period).
+    while (now() < deadline) {
+        const bool passed = co_await check(toolLimitUntil(deadline));
         if (!self) co_return false;
         if (passed) co_return true;
         co_await pause(poll);
         if (!self) co_return false;
     }
-    const bool last = co_await check();
+    const bool last = co_await check(toolLimitUntil(deadline));
     co_return self && last;
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
+QCoro::Task<CommandResult> WindowsTunnelPlatform::runTool(const ProcessCommand& commandRef, milliseconds limit) {
+    const ProcessCommand command = commandRef;
+    QPointer<WindowsTunnelPlatform> self(this);
+    const std::shared_ptr<CommandRunner> runner = m_runner;
+    const CommandResult result = co_await runner->run(command, limit);
+    if (!self) co_return result;
+    // A missing tool explains what follows ("no default route", an adapter
+    // that never appears): its reason goes beside it into the log, once
+    // until the program starts again.
+    if (!result.notStarted) {
+        m_unstartable.remove(command.executable);
+    } else if (!m_unstartable.contains(command.executable)) {
+        m_unstartable.insert(command.executable);
+        m_log.write(result.output);
+    }
+    co_return result;
 }
 
 // ---- connect, start, end, stop ----
@@ -252,8 +281,9 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     }
     if (!self) co_return;
 
-    const std::optional<DefaultRoute> route = co_await defaultRoute();
+    const RouteRead routeRead = co_await defaultRoute();
     if (!self) co_return;
+    const std::optional<DefaultRoute> route = routeRead.route;
     if (!route) throw TunnelStartException(QStringLiteral("the computer has no default route: no network"));
     const QList<NamedInterface> interfaces = co_await m_lookup->interfaces();
     if (!self) co_return;
@@ -286,7 +316,9 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
         run->kill();
         co_return;
     }
-    // The new core takes the adapter over, routes included.
+    // The new core takes the adapter over, routes included; a clean-up that
+    // looked before this launch no longer leaves the adapter to the start.
+    ++m_launches;
     m_adapterLeftToStart = false;
     m_runs.push_back(run);
     std::erase_if(m_runs, [](const std::weak_ptr<XrayRun>& weak) { return weak.expired(); });
@@ -297,8 +329,8 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     phase.start();
     std::exception_ptr error;
     try {
-        const std::function<QCoro::Task<bool>()> adapterAppeared = [this, running, staleIndex]() {
-            return newAdapterPresent(running, staleIndex);
+        const Check adapterAppeared = [this, running, staleIndex](milliseconds toolLimit) {
+            return newAdapterPresent(running, staleIndex, toolLimit);
         };
         const bool appeared = co_await until(adapterAppeared, m_timings.adapterWait);
         if (!self) co_return;
@@ -314,7 +346,7 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
         ensureRunning(running);
         const qint64 routesTime = phase.restart();
 
-        const std::function<QCoro::Task<bool>()> bindableCheck = [this]() { return m_lookup->canBind(kTunnelAddress); };
+        const Check bindableCheck = [this](milliseconds) { return m_lookup->canBind(kTunnelAddress); };
         const bool bindable = co_await until(bindableCheck, m_timings.bindTest);
         if (!self) co_return;
         if (!bindable) {
@@ -361,7 +393,7 @@ QCoro::Task<void> WindowsTunnelPlatform::end(const RunningPtr& running) {
     running->run->kill();
     co_await running->run->exitCode(m_timings.exitWait);
     if (!self) co_return;
-    const std::function<QCoro::Task<bool>()> adapterGone = [this]() { return adapterAbsent(); };
+    const Check adapterGone = [this](milliseconds toolLimit) { return adapterAbsent(toolLimit); };
     const bool gone = co_await until(adapterGone, m_timings.adapterGoneWait);
     if (!self) co_return;
     if (!gone) {
@@ -379,16 +411,37 @@ QCoro::Task<void> WindowsTunnelPlatform::stop() {
     report();
     stopWatch();
     RunningPtr running = std::exchange(m_running, nullptr);
+    bool routesGone = true;
+    bool ended = false;
     if (running) {
         running->stopping = true;
         co_await clearAdapter();
         if (!self) co_return;
+        routesGone = co_await halfRoutesGone();
+        if (!self) co_return;
+        if (!routesGone) {
+            // The clearing failed or hung: the routes go with the adapter
+            // when the core ends, which happens now, before disconnected is
+            // published (traffic must no longer go into the tunnel then).
+            m_log.write(QStringLiteral("the routes through NorvaneTunnel are still there after the clearing script: "
+                                       "ending xray.exe"));
+            co_await end(running);
+            if (!self) co_return;
+            ended = true;
+            routesGone = co_await halfRoutesGone();
+            if (!self) co_return;
+        }
     }
     m_machine.stopped();
     removeConfigFile();
     report();
-    m_log.write(QStringLiteral("disconnected: routes removed after ") + ms(stopwatch) + QStringLiteral(" ms"));
-    if (running) {
+    if (routesGone) {
+        m_log.write(QStringLiteral("disconnected: routes removed after ") + ms(stopwatch) + QStringLiteral(" ms"));
+    } else {
+        m_log.write(QStringLiteral("disconnected after ") + ms(stopwatch) +
+                    QStringLiteral(" ms, but the removal of the routes through NorvaneTunnel could not be confirmed"));
+    }
+    if (running && !ended) {
         Completion done;
         m_teardown = done;
         background(teardown(running, stopwatch, done));
@@ -453,7 +506,7 @@ QCoro::Task<void> WindowsTunnelPlatform::guardedExitReaction(const RunningPtr& r
 QCoro::Task<void> WindowsTunnelPlatform::exitReaction(const RunningPtr& runningRef) {
     const RunningPtr running = runningRef;
     if (m_running != running) co_return;
-    switch (m_machine.coreExited(steady_clock::now())) {
+    switch (m_machine.coreExited(now())) {
     case CoreExitReaction::restart:
         report();
         co_await restart(running->config);
@@ -516,13 +569,16 @@ QCoro::Task<void> WindowsTunnelPlatform::runScript(QString text) {
     std::exception_ptr error;
     try {
         const QString path = m_paths.netshScript();
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!owneronly::makeFolder(QFileInfo(path).absolutePath()))
+            throw FileWriteException(path, QStringLiteral("cannot create its folder"));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw FileWriteException(path, file.errorString());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw FileWriteException(path, file.errorString());
+        owneronly::restrict(file);
         const QByteArray bytes = text.toUtf8();
         if (file.write(bytes) != bytes.size() || !file.flush()) throw FileWriteException(path, file.errorString());
         file.close();
-        co_await m_runner->run(WindowsTunnelAdapter::netshScript(path));
+        co_await runTool(WindowsTunnelAdapter::netshScript(path));
     } catch (...) {
         error = std::current_exception();
     }
@@ -534,13 +590,18 @@ QCoro::Task<void> WindowsTunnelPlatform::clearAdapter() {
     return runScript(WindowsTunnelAdapter::script(WindowsTunnelAdapter::clear()));
 }
 
+QCoro::Task<bool> WindowsTunnelPlatform::halfRoutesGone() {
+    const CommandResult routes = co_await runTool(WindowsTunnelAdapter::routePrint());
+    co_return routes.exitCode == 0 && !hasAnyHalfRoute(routes.output);
+}
+
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
 QCoro::Task<void> WindowsTunnelPlatform::configureAdapter(const RunningPtr& runningRef) {
     const RunningPtr running = runningRef;
     QPointer<WindowsTunnelPlatform> self(this);
     co_await runScript(WindowsTunnelAdapter::script(WindowsTunnelAdapter::clear() + WindowsTunnelAdapter::configure()));
     if (!self) co_return;
-    const CommandResult routes = co_await m_runner->run(WindowsTunnelAdapter::routePrint());
+    const CommandResult routes = co_await runTool(WindowsTunnelAdapter::routePrint());
     if (!self) co_return;
     if (hasHalfRoutes(routes.output)) co_return;
     // A core that ended took its adapter and the routes with it: that, not
@@ -557,11 +618,11 @@ QCoro::Task<void> WindowsTunnelPlatform::configureAdapter(const RunningPtr& runn
     // What the script did set would make the single commands fail with
     // "already exists": clear it first; these results do not count.
     for (const ProcessCommand& command : WindowsTunnelAdapter::clear()) {
-        co_await m_runner->run(command);
+        co_await runTool(command);
         if (!self) co_return;
     }
     for (const ProcessCommand& command : WindowsTunnelAdapter::configure()) {
-        const CommandResult result = co_await m_runner->run(command);
+        const CommandResult result = co_await runTool(command);
         if (!self) co_return;
         if (result.exitCode != 0) {
             ensureRunning(running);
@@ -570,18 +631,22 @@ QCoro::Task<void> WindowsTunnelPlatform::configureAdapter(const RunningPtr& runn
     }
 }
 
-QCoro::Task<std::optional<int>> WindowsTunnelPlatform::adapterIndex() {
-    const CommandResult result = co_await m_runner->run(WindowsTunnelAdapter::showInterfaces());
+QCoro::Task<std::optional<int>> WindowsTunnelPlatform::adapterIndex(milliseconds limit) {
+    const CommandResult result = co_await runTool(WindowsTunnelAdapter::showInterfaces(), limit);
     const QMap<QString, int> indexes = parseInterfaceIndexes(result.output);
     const auto it = indexes.constFind(QString::fromLatin1(WindowsTunnelAdapter::kName));
     if (it == indexes.constEnd()) co_return std::nullopt;
     co_return *it;
 }
 
-QCoro::Task<std::optional<DefaultRoute>> WindowsTunnelPlatform::defaultRoute() {
-    const CommandResult result =
-        co_await m_runner->run(WindowsTunnelAdapter::routePrintDefault());
-    co_return parseDefaultRoute(result.output, {kTunnelAddress});
+QCoro::Task<WindowsTunnelPlatform::RouteRead> WindowsTunnelPlatform::defaultRoute() {
+    const CommandResult result = co_await runTool(WindowsTunnelAdapter::routePrintDefault());
+    RouteRead read;
+    // A run killed at its limit, one that could not start or exited with an
+    // error tells nothing about the network.
+    read.known = result.exitCode == 0;
+    read.route = parseDefaultRoute(result.output, {kTunnelAddress});
+    co_return read;
 }
 
 // ---- the default-route watch ----
@@ -621,8 +686,13 @@ QCoro::Task<void> WindowsTunnelPlatform::checkNetwork() {
     if (!m_running || m_machine.state() != TunnelState::connected) co_return;
     QPointer<WindowsTunnelPlatform> self(this);
     const RunningPtr running = m_running;
-    const std::optional<DefaultRoute> route = co_await defaultRoute();
+    const RouteRead read = co_await defaultRoute();
     if (!self) co_return;
+    // One failed or hung read is no loss of the network: the last known
+    // state holds for this tick (reading it as lost made the next good read
+    // restart the core).
+    if (!read.known) co_return;
+    const std::optional<DefaultRoute> route = read.route;
     if (!route) {
         running->networkLost = true;
         co_return;
@@ -656,12 +726,13 @@ QCoro::Task<void> WindowsTunnelPlatform::routeRestart(const RunningPtr& running)
 QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(const RunningPtr& runningRef) {
     const RunningPtr running = runningRef;
     QPointer<WindowsTunnelPlatform> self(this);
-    const auto deadline = steady_clock::now() + m_timings.probeBudget;
-    while (steady_clock::now() < deadline) {
-        const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
+    const auto clock = m_steadyClock;
+    const auto deadline = clock() + m_timings.probeBudget;
+    while (clock() < deadline) {
+        const auto remaining = duration_cast<milliseconds>(deadline - clock());
         const milliseconds limit = std::min(m_timings.probeAttempt, remaining);
         if (limit.count() <= 0) break;
-        const auto attemptStart = steady_clock::now();
+        const auto attemptStart = clock();
         bool answered = false;
         bool socketError = false;
         try {
@@ -674,7 +745,7 @@ QCoro::Task<bool> WindowsTunnelPlatform::probeThroughServer(const RunningPtr& ru
         if (answered) co_return true;
         ensureRunning(running);
         if (socketError) {
-            const auto spent = duration_cast<milliseconds>(steady_clock::now() - attemptStart);
+            const auto spent = duration_cast<milliseconds>(clock() - attemptStart);
             co_await pause(limit - spent);
             if (!self) co_return false;
         }
@@ -707,11 +778,16 @@ QCoro::Task<void> WindowsTunnelPlatform::cleanUpAtStartup() {
 
 QCoro::Task<void> WindowsTunnelPlatform::releaseAbandonedAdapter() {
     QPointer<WindowsTunnelPlatform> self(this);
+    const quint64 launchesBefore = m_launches;
     const std::optional<int> index = co_await adapterIndex();
     if (!self || !index) co_return;
-    const CommandResult tasks = co_await m_runner->run(WindowsTunnelAdapter::listXrayProcesses());
+    const CommandResult tasks = co_await runTool(WindowsTunnelAdapter::listXrayProcesses());
     if (!self) co_return;
     if (tasks.exitCode != 0 || listsXrayProcess(tasks.output)) co_return;
+    // A core launched since the adapter was found has taken it over (its
+    // start clears and sets the routes, and ends them when it fails): the
+    // answer, however late, is about an adapter that is no longer abandoned.
+    if (m_launches != launchesBefore) co_return;
     // A start that has begun meanwhile owns the adapter now: its own set-up
     // clears and sets the routes. Should it fail before its core takes the
     // adapter over, the routes are cleared then.
@@ -746,11 +822,11 @@ QCoro::Task<void> WindowsTunnelPlatform::removeLeftoverDevices() {
     QPointer<WindowsTunnelPlatform> self(this);
     QElapsedTimer stopwatch;
     stopwatch.start();
-    const CommandResult devices = co_await m_runner->run(WindowsTunnelAdapter::listDisconnectedNetDevices());
+    const CommandResult devices = co_await runTool(WindowsTunnelAdapter::listDisconnectedNetDevices());
     if (!self || devices.exitCode != 0) co_return;
     const QStringList ids = leftoverXrayAdapters(devices.output);
     for (const QString& id : ids) {
-        co_await m_runner->run(WindowsTunnelAdapter::removeDevice(id));
+        co_await runTool(WindowsTunnelAdapter::removeDevice(id));
         if (!self) co_return;
     }
     if (!ids.isEmpty()) {
@@ -758,15 +834,19 @@ QCoro::Task<void> WindowsTunnelPlatform::removeLeftoverDevices() {
     }
 }
 
-QCoro::Task<bool> WindowsTunnelPlatform::adapterAbsent() {
-    const std::optional<int> index = co_await adapterIndex();
-    co_return !index.has_value();
+QCoro::Task<bool> WindowsTunnelPlatform::adapterAbsent(milliseconds limit) {
+    // Only an answer that does not list the adapter says it is gone; a run
+    // killed at its limit (or that failed) says nothing.
+    const CommandResult result = co_await runTool(WindowsTunnelAdapter::showInterfaces(), limit);
+    co_return result.exitCode == 0 &&
+        !parseInterfaceIndexes(result.output).contains(QString::fromLatin1(WindowsTunnelAdapter::kName));
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): used before the first suspension only
-QCoro::Task<bool> WindowsTunnelPlatform::newAdapterPresent(const RunningPtr& running, std::optional<int> staleIndex) {
+QCoro::Task<bool> WindowsTunnelPlatform::newAdapterPresent(const RunningPtr& running, std::optional<int> staleIndex,
+                                                           milliseconds limit) {
     ensureRunning(running);
-    const std::optional<int> index = co_await adapterIndex();
+    const std::optional<int> index = co_await adapterIndex(limit);
     co_return index.has_value() && index != staleIndex;
 }
 
@@ -775,12 +855,12 @@ QCoro::Task<std::optional<int>> WindowsTunnelPlatform::stopLeftoverAdapter() {
     const std::optional<int> present = co_await adapterIndex();
     if (!present) co_return std::nullopt;
     if (!self) co_return std::nullopt;
-    const std::function<QCoro::Task<bool>()> gone = [this]() { return adapterAbsent(); };
+    const Check gone = [this](milliseconds toolLimit) { return adapterAbsent(toolLimit); };
     const bool wentAway = co_await until(gone, m_timings.leftoverGoneWait);
     if (wentAway) co_return std::nullopt;
     if (!self) co_return std::nullopt;
     m_log.write(QStringLiteral("an adapter NorvaneTunnel is left from an earlier run: stopping its xray.exe"));
-    co_await m_runner->run(WindowsTunnelAdapter::stopLeftoverXray(m_paths.xrayExecutable()));
+    co_await runTool(WindowsTunnelAdapter::stopLeftoverXray(m_paths.xrayExecutable()));
     if (!self) co_return std::nullopt;
     const bool stopped = co_await until(gone, m_timings.leftoverStopWait);
     if (stopped || !self) co_return std::nullopt;
@@ -793,7 +873,8 @@ QCoro::Task<std::optional<int>> WindowsTunnelPlatform::stopLeftoverAdapter() {
 void WindowsTunnelPlatform::writeConfigFile(const QByteArray& text) {
     // The configuration holds the server credentials: readable by the user only.
     const QString path = m_paths.xrayConfig();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!owneronly::makeFolder(QFileInfo(path).absolutePath()))
+        throw FileWriteException(path, QStringLiteral("cannot create its folder"));
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) throw FileWriteException(path, file.errorString());

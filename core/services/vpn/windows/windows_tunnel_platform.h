@@ -18,7 +18,10 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTimer>
+
+#include <chrono>
 
 #include <functional>
 #include <list>
@@ -46,6 +49,8 @@ struct WindowsTunnelOptions {
     std::shared_ptr<XrayLauncher> launcher;
     std::shared_ptr<TunnelProbe> probe;
     std::function<QDateTime()> clock;  // null: the local time
+    // The clock of every limit and deadline; null: the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> steadyClock;
 };
 
 class WindowsTunnelPlatform : public TunnelPlatform {
@@ -89,8 +94,23 @@ private:
     // before their first suspension (by-value coroutine parameters of such
     // types are not reliable with the compiler this builds with).
 
+    // A check of a polling wait; it gets the time its tool runs may take.
+    using Check = std::function<QCoro::Task<bool>(std::chrono::milliseconds toolLimit)>;
+    // The default route as read: `known` false when `route` failed or hung.
+    struct RouteRead {
+        bool known = false;
+        std::optional<DefaultRoute> route;
+    };
+
     QCoro::Task<void> serially(const std::function<QCoro::Task<void>()>& operation);
-    QCoro::Task<bool> until(const std::function<QCoro::Task<bool>()>& check, std::chrono::milliseconds limit);
+    QCoro::Task<bool> until(const Check& check, std::chrono::milliseconds limit);
+    std::chrono::steady_clock::time_point now() const { return m_steadyClock(); }
+    // The time left until `deadline`, at least one polling period.
+    std::chrono::milliseconds toolLimitUntil(std::chrono::steady_clock::time_point deadline) const;
+    // Runs a tool; the first of a series of runs of one program that could
+    // not be started writes the runner's reason to the tunnel log.
+    QCoro::Task<CommandResult> runTool(const ProcessCommand& command,
+                                       std::chrono::milliseconds limit = std::chrono::milliseconds(0));
 
     QCoro::Task<void> connectOperation(ConfigWithOutbound config);
     QCoro::Task<void> start(WindowsXrayConfig config);
@@ -109,9 +129,12 @@ private:
 
     QCoro::Task<void> runScript(QString text);
     QCoro::Task<void> clearAdapter();
+    // Whether `route print -4` answered and lists no half-default route
+    // through the tunnel address.
+    QCoro::Task<bool> halfRoutesGone();
     QCoro::Task<void> configureAdapter(const RunningPtr& running);
-    QCoro::Task<std::optional<int>> adapterIndex();
-    QCoro::Task<std::optional<DefaultRoute>> defaultRoute();
+    QCoro::Task<std::optional<int>> adapterIndex(std::chrono::milliseconds limit = std::chrono::milliseconds(0));
+    QCoro::Task<RouteRead> defaultRoute();
     void watchNetwork();
     void stopWatch();
     QCoro::Task<void> watchTick();
@@ -119,8 +142,9 @@ private:
     QCoro::Task<bool> probeThroughServer(const RunningPtr& running);
     QCoro::Task<std::optional<int>> stopLeftoverAdapter();
     // Checks for `until`.
-    QCoro::Task<bool> adapterAbsent();
-    QCoro::Task<bool> newAdapterPresent(const RunningPtr& running, std::optional<int> staleIndex);
+    QCoro::Task<bool> adapterAbsent(std::chrono::milliseconds limit);
+    QCoro::Task<bool> newAdapterPresent(const RunningPtr& running, std::optional<int> staleIndex,
+                                        std::chrono::milliseconds limit);
     QCoro::Task<void> routeRestart(const RunningPtr& running);
     QCoro::Task<void> guardedCleanUp(const Completion& done);
     QCoro::Task<void> clearAbandonedAdapter();
@@ -140,6 +164,7 @@ private:
     std::shared_ptr<XrayLauncher> m_launcher;
     std::shared_ptr<TunnelProbe> m_probe;
     std::function<QDateTime()> m_clock;
+    std::function<std::chrono::steady_clock::time_point()> m_steadyClock;
     TunnelStateMachine m_machine;
 
     Completion m_queueTail = Completion::done();
@@ -152,6 +177,11 @@ private:
     int m_activeStarts = 0;
     // The start-up clean-up found an abandoned adapter but left it to a start.
     bool m_adapterLeftToStart = false;
+    // Cores launched so far: the clean-up tells by it whether a core took
+    // the adapter over while it looked.
+    quint64 m_launches = 0;
+    // Programs whose last run could not be started (logged once per series).
+    QSet<QString> m_unstartable;
     std::vector<std::weak_ptr<XrayRun>> m_runs;
     std::list<QCoro::Task<void>> m_background;
 };

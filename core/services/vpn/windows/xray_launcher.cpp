@@ -2,6 +2,7 @@
 
 #include "core/services/vpn/windows/command_runner.h"
 #include "core/services/vpn/windows/tunnel_log.h"
+#include "core/utils/owner_only.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,10 +30,10 @@ XrayLogPump::XrayLogPump(QString path, qint64 maxBytes)
       m_decoders{QStringDecoder(QStringDecoder::Utf8), QStringDecoder(QStringDecoder::Utf8)} {}
 
 bool XrayLogPump::open(qint64 pid) {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    owneronly::makeFolder(QFileInfo(m_path).absolutePath());
     rotateIfLarger(m_path, m_maxBytes);
     m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (!openOwnerOnly()) return false;
     const QByteArray header =
         (QStringLiteral("--- ") + utcTimestamp() + QStringLiteral(" xray.exe pid ") + QString::number(pid) + "\n")
             .toUtf8();
@@ -57,10 +58,17 @@ void XrayLogPump::append(int channel, const QByteArray& bytes) {
     if (m_file.size() > m_maxBytes) {
         m_file.close();
         rotateIfLarger(m_path, m_maxBytes);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        if (!openOwnerOnly()) return;
     }
     const QByteArray utf8 = text.toUtf8();
     if (m_file.write(utf8) != utf8.size() || !m_file.flush() || malformed) m_file.close();
+}
+
+bool XrayLogPump::openOwnerOnly() {
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    owneronly::restrict(m_file);
+    return true;
 }
 
 void XrayLogPump::close() {

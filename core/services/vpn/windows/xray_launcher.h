@@ -73,6 +73,9 @@ public:
     bool isCopying() const { return m_file.isOpen(); }
 
 private:
+    // The log holds what the core prints about the connection: its user's only.
+    bool openOwnerOnly();
+
     QString m_path;
     qint64 m_maxBytes;
     QFile m_file;

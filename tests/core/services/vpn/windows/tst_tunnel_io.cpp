@@ -41,23 +41,45 @@ class TstTunnelIo : public QObject {
 private slots:
     void runnerResults_data() {
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("stepLimit");  // ms; 0: the runner's own
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
-        QTest::newRow("output and code") << QByteArray("echo out; echo err >&2; exit 3") << 3 << "out\nerr\n";
-        QTest::newRow("hangs silently") << QByteArray("exec sleep 30") << -1 << "tool did not end within 0.5 s";
-        QTest::newRow("hangs after output") << QByteArray("echo partial; exec sleep 30") << -1 << "partial\n";
+        QTest::newRow("output and code") << QByteArray("echo out; echo err >&2; exit 3") << 0 << 3 << "out\nerr\n";
+        QTest::newRow("hangs silently") << QByteArray("exec sleep 30") << 0 << -1 << "tool did not end within 0.5 s";
+        QTest::newRow("hangs after output") << QByteArray("echo partial; exec sleep 30") << 0 << -1 << "partial\n";
+        // A step with less time left ends the run at its own deadline ...
+        QTest::newRow("hangs, the step's deadline first") << QByteArray("exec sleep 30") << 200 << -1
+                                                           << "tool did not end within 0.2 s";
+        // ... and never lengthens it.
+        QTest::newRow("hangs, the runner's limit first") << QByteArray("exec sleep 30") << 5000 << -1
+                                                         << "tool did not end within 0.5 s";
     }
 
     void runnerResults() {
         QFETCH(QByteArray, body);
+        QFETCH(int, stepLimit);
         QFETCH(int, exitCode);
         QFETCH(QString, output);
         QTemporaryDir dir;
         script(dir, QStringLiteral("tool"), body);
         IoCommandRunner runner(500ms, 300ms, {dir.path()});
-        const CommandResult result = testsupport::run(runner.run(ProcessCommand{QStringLiteral("tool"), {}}));
+        const CommandResult result =
+            testsupport::run(runner.run(ProcessCommand{QStringLiteral("tool"), {}}, std::chrono::milliseconds(stepLimit)));
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(result.output, output);
+        QVERIFY(!result.notStarted);
+    }
+
+    // A tool that writes more than the cap is read to its end; what is kept
+    // stops at the cap, and its exit code is its own.
+    void runnerCapsTheOutput() {
+        QTemporaryDir dir;
+        script(dir, QStringLiteral("tool"), "head -c 1048576 /dev/zero | tr '\\000' a; echo tail >&2; exit 5");
+        IoCommandRunner runner(10s, 300ms, {dir.path()}, 65536);
+        const CommandResult result = testsupport::run(runner.run(ProcessCommand{QStringLiteral("tool"), {}}));
+        QCOMPARE(result.exitCode, 5);
+        QCOMPARE(result.output.size(), 65536);
+        QCOMPARE(result.output.count(QLatin1Char('a')), 65536);
     }
 
     // The runner destroyed while the command runs: the command ends as it
@@ -66,12 +88,14 @@ private slots:
 
     void runnerDestroyedMidCommand() {
         QFETCH(QByteArray, body);
+        QFETCH(int, stepLimit);
         QFETCH(int, exitCode);
         QFETCH(QString, output);
         QTemporaryDir dir;
         script(dir, QStringLiteral("tool"), body);
         auto runner = std::make_unique<IoCommandRunner>(500ms, 300ms, QStringList{dir.path()});
-        QCoro::Task<CommandResult> running = runner->run(ProcessCommand{QStringLiteral("tool"), {}});
+        QCoro::Task<CommandResult> running =
+            runner->run(ProcessCommand{QStringLiteral("tool"), {}}, std::chrono::milliseconds(stepLimit));
         runner.reset();
         const CommandResult result = testsupport::run(std::move(running));
         QCOMPARE(result.exitCode, exitCode);
@@ -84,6 +108,7 @@ private slots:
             testsupport::run(runner.run(ProcessCommand{QStringLiteral("no-such-tool-here"), {QStringLiteral("a")}}));
         QCOMPARE(result.exitCode, -1);
         QVERIFY2(result.output.startsWith(QStringLiteral("no-such-tool-here a could not be started: ")), qPrintable(result.output));
+        QVERIFY(result.notStarted);
     }
 
     void runnerPassesArgumentsUnsplit() {
@@ -136,6 +161,52 @@ private slots:
         QCOMPARE(paths.xrayLog(), QStringLiteral("/d/Norvane VPN/logs/xray.log"));
         QCOMPARE(paths.xrayConfig(), QStringLiteral("/d/Norvane VPN/xray_config.json"));
         QCOMPARE(paths.netshScript(), QStringLiteral("/d/Norvane VPN/netsh-script.txt"));
+    }
+
+    // Without LOCALAPPDATA the driver's folder is not in the temporary
+    // folder that every user shares here, but in the user's own data folder.
+    void dataFolderWithoutLocalAppData() {
+        QTemporaryDir home;
+        const QByteArray localAppData = qgetenv("LOCALAPPDATA");
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qunsetenv("LOCALAPPDATA");
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
+        const QString folder = WindowsTunnelPaths::forApp().dataDirectory;
+        if (localAppData.isNull()) qunsetenv("LOCALAPPDATA");
+        else qputenv("LOCALAPPDATA", localAppData);
+        if (dataHome.isNull()) qunsetenv("XDG_DATA_HOME");
+        else qputenv("XDG_DATA_HOME", dataHome);
+        QCOMPARE(folder, home.filePath(QStringLiteral("share/Norvane VPN")));
+    }
+
+    // The driver's files and the folders it makes are its user's only,
+    // whoever made the folder of the data first; files of an earlier version
+    // are narrowed at the next write.
+    void filesAreOwnerOnly() {
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        script(dir, QStringLiteral("xray"), "echo started; exit 0");
+        const WindowsTunnelPaths paths{dir.path(), dir.filePath(QStringLiteral("Norvane VPN"))};
+        TunnelLog log(paths.tunnelLog());
+        log.write(QStringLiteral("line"));
+        IoXrayLauncher launcher(paths);
+        auto run = testsupport::run(launcher.start(QStringLiteral("c.json")));
+        QCOMPARE(testsupport::run(run->exitCode(10s)), std::optional<int>(0));
+
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                         QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const auto folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const auto file = QFile::ReadOwner | QFile::WriteOwner;
+        QCOMPARE(QFile::permissions(paths.dataDirectory) & all, folder);
+        QCOMPARE(QFile::permissions(paths.logDirectory()) & all, folder);
+        QCOMPARE(QFile::permissions(paths.tunnelLog()) & all, file);
+        QCOMPARE(QFile::permissions(paths.xrayLog()) & all, file);
+
+        // A log left readable by others is narrowed at the next line.
+        QVERIFY(QFile::setPermissions(paths.tunnelLog(), file | QFile::ReadGroup | QFile::ReadOther));
+        log.write(QStringLiteral("next"));
+        QCOMPARE(QFile::permissions(paths.tunnelLog()) & all, file);
     }
 
     void coreOutputGoesToItsLog() {

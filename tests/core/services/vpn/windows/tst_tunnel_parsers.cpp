@@ -117,19 +117,26 @@ private slots:
     void halfRoutes_data() {
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("any");  // hasAnyHalfRoute
         const QString row = QStringLiteral("        %1        128.0.0.0         On-link      %2      1\r\n");
-        QTest::newRow("both on the tunnel") << QString::fromLatin1(kRoutePrint) << true;
-        QTest::newRow("only one") << row.arg("0.0.0.0", "10.233.233.2") << false;
-        QTest::newRow("one elsewhere") << row.arg("0.0.0.0", "10.233.233.2") + row.arg("128.0.0.0", "192.0.2.10") << false;
-        QTest::newRow("both elsewhere") << row.arg("0.0.0.0", "192.0.2.10") + row.arg("128.0.0.0", "192.0.2.10") << false;
+        QTest::newRow("both on the tunnel") << QString::fromLatin1(kRoutePrint) << true << true;
+        QTest::newRow("only one") << row.arg("0.0.0.0", "10.233.233.2") << false << true;
+        QTest::newRow("only the other") << row.arg("128.0.0.0", "10.233.233.2") << false << true;
+        QTest::newRow("one elsewhere") << row.arg("0.0.0.0", "10.233.233.2") + row.arg("128.0.0.0", "192.0.2.10") << false
+                                       << true;
+        QTest::newRow("both elsewhere") << row.arg("0.0.0.0", "192.0.2.10") + row.arg("128.0.0.0", "192.0.2.10") << false
+                                        << false;
         QTest::newRow("LF only") << QString(row.arg("0.0.0.0", "10.233.233.2") + row.arg("128.0.0.0", "10.233.233.2")).remove('\r')
-                                 << true;
+                                 << true << true;
+        QTest::newRow("no output") << QString() << false << false;
     }
 
     void halfRoutes() {
         QFETCH(QString, output);
         QFETCH(bool, expected);
+        QFETCH(bool, any);
         QCOMPARE(hasHalfRoutes(output), expected);
+        QCOMPARE(hasAnyHalfRoute(output), any);
     }
 
     void leftoverAdapters() {

@@ -109,6 +109,83 @@ private:
     int m_failures;
 };
 
+// The real runner, observed: `answer` may answer a run itself (a hang the
+// test fakes), `after` sees each result the driver gets.
+class ObservedRunner : public CommandRunner {
+public:
+    explicit ObservedRunner(const DriverRig& rig)
+        : m_inner(std::make_shared<IoCommandRunner>(rig.options.timings.commandLimit, rig.options.timings.outputGrace,
+                                                    rig.options.toolSearchPath)) {}
+
+    std::function<std::optional<CommandResult>(const ProcessCommand&, std::chrono::milliseconds)> answer;
+    std::function<void(const ProcessCommand&, const CommandResult&)> after;
+
+    using CommandRunner::run;
+    QCoro::Task<CommandResult> run(ProcessCommand command, std::chrono::milliseconds limit) override {
+        if (answer) {
+            if (std::optional<CommandResult> own = answer(command, limit)) co_return *own;
+        }
+        const std::shared_ptr<CommandRunner> inner = m_inner;
+        const auto seen = after;
+        const CommandResult result = co_await inner->run(command, limit);
+        if (seen) seen(command, result);
+        co_return result;
+    }
+
+private:
+    std::shared_ptr<CommandRunner> m_inner;
+};
+
+// The real core launcher, telling the test when a core starts.
+class ObservedLauncher : public XrayLauncher {
+public:
+    explicit ObservedLauncher(const DriverRig& rig)
+        : m_inner(std::make_shared<IoXrayLauncher>(rig.options.paths, rig.options.timings.logMaxBytes)) {}
+
+    std::function<void()> onStart;
+
+    QCoro::Task<std::shared_ptr<XrayRun>> start(QString configPath) override {
+        const std::shared_ptr<XrayLauncher> inner = m_inner;
+        const auto started = onStart;
+        std::shared_ptr<XrayRun> run = co_await inner->start(configPath);
+        if (started) started();
+        co_return run;
+    }
+
+private:
+    std::shared_ptr<XrayLauncher> m_inner;
+};
+
+// A probe that gets no answer until `givesUp` says so, and then fails.
+class GatedProbe : public TunnelProbe {
+public:
+    std::function<bool()> givesUp;
+
+    QCoro::Task<bool> answers(std::chrono::milliseconds timeout) override {
+        if (givesUp && givesUp()) throw std::runtime_error("the probe gave up");
+        co_await pause(timeout);
+        co_return false;
+    }
+};
+
+bool isScript(const ProcessCommand& command) {
+    return command.executable == QLatin1String("netsh") && command.arguments.value(0) == QLatin1String("-f");
+}
+
+// Puts PATH back when the test ends, however it ends.
+struct PathKept {
+    QByteArray path = qgetenv("PATH");
+    ~PathKept() { qputenv("PATH", path); }
+};
+
+const QString kDefaultRouteRead = QStringLiteral("route print -4 0.0.0.0");
+
+int readsOf(const winsim::Winsim& sim, const QString& text) {
+    const QList<winsim::CommandRecord> records = sim.commands();
+    return static_cast<int>(std::count_if(records.cbegin(), records.cend(),
+                                          [&text](const winsim::CommandRecord& record) { return record.text() == text; }));
+}
+
 }  // namespace
 
 class TstTunnelWinsim : public QObject {
@@ -153,6 +230,17 @@ private slots:
                 tunnelLog.contains(QStringLiteral("starting xray.exe; traffic leaves through \"")));
         QCOMPARE(readFile(script),
                  WindowsTunnelAdapter::script(WindowsTunnelAdapter::clear() + WindowsTunnelAdapter::configure()));
+        // Every file and folder the driver made is its user's only.
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                         QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const auto ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const auto ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+        QCOMPARE(QFile::permissions(rig.options.paths.dataDirectory) & all, ownerFolder);
+        QCOMPARE(QFile::permissions(rig.options.paths.logDirectory()) & all, ownerFolder);
+        for (const QString& file : {script, rig.options.paths.tunnelLog(), rig.options.paths.xrayLog(),
+                                    rig.options.paths.xrayConfig()}) {
+            QCOMPARE(QFile::permissions(file) & all, ownerFile);
+        }
         const auto written = nlohmann::ordered_json::parse(readFile(rig.options.paths.xrayConfig()).toStdString());
         const auto interfaceName = sim.defaultRouteInterface().value_or(QString());
         const auto expectedConfig =
@@ -317,6 +405,245 @@ private slots:
         if (fault == QLatin1String("invalidUtf8")) {
             QVERIFY(readFile(rig.options.paths.xrayLog()).contains(QStringLiteral(" xray.exe pid ")));
         }
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // A start that fails after its core was launched, while the start-up
+    // clean-up's tasklist (which found no core) answers late: the answer is
+    // about an adapter the launched core took over, so nothing is cleared a
+    // second time and no abandoned adapter is logged.
+    void lateCleanupAnswerAfterALaunchClearsNothing() {
+        winsim::Winsim sim;
+        addServerHost(sim);
+        sim.addAbandonedAdapter(true);
+        // The stand-in answers tasklist 2 s late, after the start has launched its core.
+        sim.setLatency(winsim::Tool::Tasklist, 2000);
+        DriverRig rig(sim);
+        rig.options.timings.commandLimit = 30s;
+        rig.options.timings.cleanupWait = 50ms;
+        rig.options.timings.leftoverGoneWait = 0ms;
+        rig.options.timings.leftoverStopWait = 0ms;
+        rig.options.timings.probeBudget = 60s;
+        struct Seen {
+            bool launched = false;
+            bool tasklistAnswered = false;
+            bool launchedBeforeTheAnswer = false;
+        };
+        auto seen = std::make_shared<Seen>();
+        auto runner = std::make_shared<ObservedRunner>(rig);
+        runner->after = [seen](const ProcessCommand& command, const CommandResult&) {
+            if (command.executable != QLatin1String("tasklist")) return;
+            seen->tasklistAnswered = true;
+            seen->launchedBeforeTheAnswer = seen->launched;
+        };
+        auto launcher = std::make_shared<ObservedLauncher>(rig);
+        launcher->onStart = [seen] { seen->launched = true; };
+        // The start fails once the clean-up has had its answer.
+        auto probe = std::make_shared<GatedProbe>();
+        probe->givesUp = [seen] { return seen->tasklistAnswered; };
+        rig.options.commandRunner = runner;
+        rig.options.launcher = launcher;
+        rig.options.probe = probe;
+        StatusLog log;
+        auto platform = WindowsTunnelPlatform::withOptions(rig.options);
+        follow(*platform, log);
+
+        QCOMPARE(errorOf(platform->connect(sampleConfig())), QStringLiteral("the probe gave up"));
+        waitSettled(*platform);
+        QVERIFY(seen->launchedBeforeTheAnswer);
+        QTRY_COMPARE(stateText(log.states()), QStringLiteral("connecting,disconnected"));
+        QVERIFY2(!rig.tunnelLog().contains(QStringLiteral("of an app that ended without disconnecting")),
+                 qPrintable(rig.tunnelLog()));
+        // The set-up script and the clearing of the failed start, nothing more.
+        QCOMPARE(runsOf(sim, QStringLiteral("netsh")) - readsOf(sim, kShowInterfaces), 2);
+        QCOMPARE(runsOf(sim, QStringLiteral("tasklist")), 1);
+        QVERIFY(sim.halfRoutes().isEmpty());
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // A hung "netsh interface ipv4 show interfaces" while the adapter is
+    // awaited ends the wait at its deadline: the tool's own limit (30 s)
+    // never runs past it. The hangs are faked on the driver's injected
+    // clock, so nothing waits 30 s.
+    void hungAdapterCheckEndsAtTheWaitsDeadline() {
+        winsim::Winsim sim;
+        addServerHost(sim);
+        DriverRig rig(sim);
+        rig.options.timings.commandLimit = 30s;
+        rig.options.timings.adapterWait = 2s;
+        struct Fake {
+            std::chrono::milliseconds offset{0};
+            std::optional<std::chrono::steady_clock::time_point> launchedAt;
+            std::optional<std::chrono::steady_clock::time_point> clearedAt;
+            QList<std::chrono::milliseconds> hangs;
+            std::chrono::steady_clock::time_point now() const { return std::chrono::steady_clock::now() + offset; }
+        };
+        auto fake = std::make_shared<Fake>();
+        rig.options.steadyClock = [fake] { return fake->now(); };
+        auto runner = std::make_shared<ObservedRunner>(rig);
+        const ProcessCommand show = WindowsTunnelAdapter::showInterfaces();
+        // From the launch to the clearing of the failed start, every look at
+        // the adapters hangs until the runner kills it.
+        runner->answer = [fake, show](const ProcessCommand& command,
+                                      std::chrono::milliseconds limit) -> std::optional<CommandResult> {
+            if (!fake->launchedAt || fake->clearedAt || command != show) return std::nullopt;
+            const std::chrono::milliseconds ran = limit.count() > 0 ? std::min<std::chrono::milliseconds>(limit, 30s) : 30s;
+            fake->offset += ran;
+            fake->hangs << ran;
+            return CommandResult{-1, command.toString() + QStringLiteral(" did not end within ") + secondsText(ran) +
+                                         QStringLiteral(" s"),
+                                 false};
+        };
+        runner->after = [fake](const ProcessCommand& command, const CommandResult&) {
+            if (fake->launchedAt && !fake->clearedAt && isScript(command)) fake->clearedAt = fake->now();
+        };
+        auto launcher = std::make_shared<ObservedLauncher>(rig);
+        launcher->onStart = [fake] { fake->launchedAt = fake->now(); };
+        rig.options.commandRunner = runner;
+        rig.options.launcher = launcher;
+        StatusLog log;
+        auto platform = startFollowed(rig, log);
+
+        QCOMPARE(errorOf(platform->connect(sampleConfig())),
+                 QStringLiteral("TunnelStartException: the adapter NorvaneTunnel did not appear in 2 s"));
+        QVERIFY(!fake->hangs.isEmpty());
+        for (const auto ran : fake->hangs) QVERIFY2(ran <= 2s, qPrintable(QString::number(ran.count())));
+        QVERIFY(fake->clearedAt.has_value());
+        // The wait ended at its deadline (plus the last check's polling
+        // period and the real time the rest took), not a tool limit later.
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(*fake->clearedAt - *fake->launchedAt);
+        QVERIFY2(waited >= 2s && waited < 10s, qPrintable(QString::number(waited.count())));
+        waitSettled(*platform);
+        QTRY_VERIFY(sim.cores().isEmpty());
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // A clearing script that hangs at a disconnect: the routes are checked,
+    // and while they are still there the core is ended (its adapter takes
+    // them along) before disconnected is published; "routes removed" is
+    // written only when the route table shows them gone.
+    void disconnectWithAFailedClearing_data() {
+        QTest::addColumn<bool>("routeTableFails");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("clearing script hangs") << false << "disconnected: routes removed after ";
+        QTest::newRow("clearing script hangs, route table unreadable")
+            << true << "but the removal of the routes through NorvaneTunnel could not be confirmed";
+    }
+    void disconnectWithAFailedClearing() {
+        QFETCH(bool, routeTableFails);
+        QFETCH(QString, logLine);
+        winsim::Winsim sim;
+        addServerHost(sim);
+        DriverRig rig(sim);
+        StatusLog log;
+        auto platform = startFollowed(rig, log);
+        QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
+        QVERIFY(sim.halfRoutesPresent());
+
+        winsim::CommandFault hang;
+        hang.tool = winsim::Tool::Netsh;
+        hang.argumentsPrefix = {"interface", "ipv4", "delete", "route"};
+        hang.mode = winsim::CommandFault::Mode::Hang;
+        hang.times = 1;
+        sim.addCommandFault(hang);
+        if (routeTableFails) {
+            winsim::CommandFault fail;
+            fail.tool = winsim::Tool::Route;
+            fail.argumentsPrefix = {"print", "-4"};
+            sim.addCommandFault(fail);
+        }
+        QCOMPARE(errorOf(platform->disconnect()), QString());
+        // Disconnected: no traffic goes into the tunnel any more.
+        QVERIFY(sim.halfRoutes().isEmpty());
+        QVERIFY(sim.cores().isEmpty());
+        QTRY_COMPARE(stateText(log.states()), QStringLiteral("connecting,connected,disconnecting,disconnected"));
+        const QString tunnelLog = rig.tunnelLog();
+        QVERIFY2(tunnelLog.contains(
+                     QStringLiteral("the routes through NorvaneTunnel are still there after the clearing script: ending xray.exe")),
+                 qPrintable(tunnelLog));
+        QVERIFY2(tunnelLog.contains(logLine), qPrintable(tunnelLog));
+        if (routeTableFails) QVERIFY(!tunnelLog.contains(QStringLiteral("routes removed")));
+        sim.clearCommandFaults();
+        waitSettled(*platform);
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // A tool that is missing: the tunnel log names the runner's reason (once
+    // for a series of runs) before the start's own message.
+    void missingToolIsNamedInTheLog_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("route") << "route" << "TunnelStartException: the computer has no default route: no network"
+                               << "route print -4 0.0.0.0 could not be started: ";
+        QTest::newRow("netsh") << "netsh" << "TunnelStartException: the adapter NorvaneTunnel did not appear in 2 s"
+                               << "netsh interface ipv4 show interfaces could not be started: ";
+    }
+    void missingToolIsNamedInTheLog() {
+        QFETCH(QString, missing);
+        QFETCH(QString, error);
+        QFETCH(QString, reason);
+        winsim::Winsim sim;
+        addServerHost(sim);
+        DriverRig rig(sim);
+        QTemporaryDir tools;
+        QStringList names{"netsh", "route", "tasklist", "powershell", "pnputil"};
+        names.removeAll(missing);
+        const QString folder = winsim::Winsim::createToolFolder(tools.filePath(QStringLiteral("bin")), names);
+        PathKept pathKept;
+        sim.applyToThisProcess(folder, true);
+        rig.options.toolSearchPath = {folder};
+        StatusLog log;
+        auto platform = startFollowed(rig, log);
+
+        QCOMPARE(errorOf(platform->connect(sampleConfig())), error);
+        waitSettled(*platform);
+        const QString tunnelLog = rig.tunnelLog();
+        QCOMPARE(tunnelLog.count(QStringLiteral(" could not be started: ")), 1);
+        const qsizetype named = tunnelLog.indexOf(reason);
+        QVERIFY2(named >= 0, qPrintable(tunnelLog));
+        QVERIFY(named < tunnelLog.indexOf(QStringLiteral("connect failed: ") + error));
+        QTRY_VERIFY(sim.cores().isEmpty());
+        QCOMPARE(sim.violations(), QList<winsim::Violation>());
+    }
+
+    // While connected, one read of the default route that fails or hangs
+    // says nothing about the network: the tunnel stays as it is (reading it
+    // as "no default route" restarted the core at the next good read).
+    void failedRouteReadKeepsTheTunnel_data() {
+        QTest::addColumn<bool>("hangs");
+        QTest::newRow("route print fails") << false;
+        QTest::newRow("route print hangs") << true;
+    }
+    void failedRouteReadKeepsTheTunnel() {
+        QFETCH(bool, hangs);
+        winsim::Winsim sim;
+        addServerHost(sim);
+        DriverRig rig(sim);
+        StatusLog log;
+        auto platform = startFollowed(rig, log);
+        QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
+        const qint64 pid = platform->runningPid();
+
+        winsim::CommandFault fault;
+        fault.tool = winsim::Tool::Route;
+        fault.argumentsPrefix = {"print", "-4", "0.0.0.0"};
+        fault.mode = hangs ? winsim::CommandFault::Mode::Hang : winsim::CommandFault::Mode::Fail;
+        fault.times = 1;
+        sim.addCommandFault(fault);
+        // The faulty read has run ...
+        QTRY_VERIFY_WITH_TIMEOUT(sim.state()["faults"]["commands"].empty(), 10000);
+        // ... then a good one, and the tick after it (a restart after the good
+        // read would hold that tick back until it was over).
+        const int reads = readsOf(sim, kDefaultRouteRead);
+        QTRY_VERIFY_WITH_TIMEOUT(readsOf(sim, kDefaultRouteRead) >= reads + 2, 10000);
+        testsupport::drainPostedEvents();
+
+        QCOMPARE(stateText(log.states()), QStringLiteral("connecting,connected"));
+        QCOMPARE(platform->runningPid(), pid);
+        QVERIFY2(!rig.tunnelLog().contains(QStringLiteral("restarting xray.exe")), qPrintable(rig.tunnelLog()));
+        testsupport::run(platform->disconnect());
+        waitSettled(*platform);
         QCOMPARE(sim.violations(), QList<winsim::Violation>());
     }
 
