@@ -275,7 +275,7 @@ private slots:
     // "connected" is never the interactor's status after "disconnecting".
     void disconnectDuringTheTunnelStart() {
         Client client(*m_backend, *m_sim);
-        m_sim->setAdapterDelay(400);
+        m_sim->setAdapterDelay(1000);
         QList<ConnectionStatus> seen;
         QObject::connect(client.interactor.get(), &VPNInteractor::changed, client.interactor.get(),
                          [&] { seen.append(client.interactor->status()); });

@@ -416,8 +416,9 @@ private slots:
         winsim::Winsim sim;
         addServerHost(sim);
         sim.addAbandonedAdapter(true);
-        // The stand-in answers tasklist 2 s late, after the start has launched its core.
-        sim.setLatency(winsim::Tool::Tasklist, 2000);
+        // The stand-in answers tasklist 4 s late, well after the start has
+        // launched its core even in a slow (sanitized, loaded) build.
+        sim.setLatency(winsim::Tool::Tasklist, 4000);
         DriverRig rig(sim);
         rig.options.timings.commandLimit = 30s;
         rig.options.timings.cleanupWait = 50ms;
