@@ -2,12 +2,17 @@
 # (names) and iso-flags-svg (flags): one "CODE<TAB>name" line per country in
 # countries/names.tsv and, for each of those codes, its flag in the square
 # and the 4:3 set. Only codes that have both a name and both flags enter the
-# table. The Windows build carries the copies; neither package is needed at
-# run time.
+# table. The names in the other languages of the interface (one per
+# catalogue in generated/catalogues) come from iso-codes' gettext catalogues
+# of the iso_3166-1 domain, turned by tools/countrynames into
+# countries/names/<code>.tsv in the same form (a country without a
+# translation is left out and shows its English name). The Windows build
+# carries the copies; neither package is needed at run time.
 #
 #   norvane_country_resources(<out-var of files>)
 # Each file gets its resource alias (countries/...).
 set(NORVANE_ISO_3166_JSON "/usr/share/iso-codes/json/iso_3166-1.json" CACHE FILEPATH "iso-codes' country list")
+set(NORVANE_ISO_LOCALE_DIR "/usr/share/locale" CACHE PATH "iso-codes' translations (<language>/LC_MESSAGES/iso_3166-1.mo)")
 set(NORVANE_FLAGS_DIR "/usr/share/iso-flags-svg" CACHE PATH "iso-flags-svg's folder")
 
 function(norvane_country_resources out_var)
@@ -45,6 +50,29 @@ function(norvane_country_resources out_var)
   file(WRITE "${out_dir}/names.tsv.new" "${lines}")
   configure_file("${out_dir}/names.tsv.new" "${out_dir}/names.tsv" COPYONLY)
   list(APPEND files "${out_dir}/names.tsv")
+
+  # The names in every other language of the interface.
+  file(GLOB catalogues CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/generated/catalogues/*.json")
+  list(SORT catalogues)
+  file(MAKE_DIRECTORY "${out_dir}/names")
+  foreach(catalogue ${catalogues})
+    get_filename_component(language "${catalogue}" NAME_WE)
+    if(language STREQUAL "en")
+      continue()
+    endif()
+    set(mo "${NORVANE_ISO_LOCALE_DIR}/${language}/LC_MESSAGES/iso_3166-1.mo")
+    if(NOT EXISTS "${mo}")
+      message(STATUS "No country names in ${language} (${mo}): the country table shows English")
+      continue()
+    endif()
+    set(names "${out_dir}/names/${language}.tsv")
+    add_custom_command(OUTPUT "${names}"
+      COMMAND countrynames "${out_dir}/names.tsv" "${NORVANE_ISO_3166_JSON}" "${mo}" "${names}"
+      DEPENDS countrynames "${out_dir}/names.tsv" "${NORVANE_ISO_3166_JSON}" "${mo}"
+      COMMENT "Country names in ${language}"
+      VERBATIM)
+    list(APPEND files "${names}")
+  endforeach()
   foreach(f ${files})
     file(RELATIVE_PATH alias "${CMAKE_CURRENT_BINARY_DIR}" "${f}")
     set_source_files_properties("${f}" PROPERTIES QT_RESOURCE_ALIAS "${alias}")

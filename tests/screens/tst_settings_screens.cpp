@@ -124,18 +124,21 @@ private slots:
         QVERIFY(isMarked(h, QStringLiteral("serverRow_de-fra-1")));
         QVERIFY(!isMarked(h, QStringLiteral("serverRow_nl-ams-1")));
         QVERIFY(!isMarked(h, QStringLiteral("ruleRow_1")));
-        // Names from the country table (English in every language), each
-        // row named for screen readers.
+        // Names from the country table (in the language of the screen),
+        // each row named for screen readers.
+        const QString netherlandsName = countries.name(QStringLiteral("NL"));
+        QCOMPARE(netherlandsName, countries.name(QStringLiteral("NL"), language));
         QQuickItem* netherlands = h.find(QStringLiteral("serverRow_nl-ams-1"));
-        QCOMPARE(netherlands->property("name").toString(), QStringLiteral("Netherlands"));
-        QCOMPARE(netherlands->property("accessibleName").toString(), QStringLiteral("Netherlands"));
+        QCOMPARE(netherlands->property("name").toString(), netherlandsName);
+        QCOMPARE(netherlands->property("accessibleName").toString(), netherlandsName);
         // The rule's name is plain text; its runs name the countries.
         QQuickItem* ruleRow = h.find(QStringLiteral("ruleRow_1"));
         QCOMPARE(ruleRow->property("accessibleName").toString(), QStringLiteral("Office <b>"));
         QCOMPARE(h.text(QStringLiteral("ruleItemTitle")), QStringLiteral("Office <b>"));
         const QString summary = h.text(QStringLiteral("ruleItemSummary"));
-        QVERIFY2(summary.contains(QStringLiteral("Netherlands")) && summary.contains(QStringLiteral("Poland")), qPrintable(summary));
-        QVERIFY(h.text(QStringLiteral("ruleItemDirections")).contains(QStringLiteral("France - Germany")));
+        QVERIFY2(summary.contains(netherlandsName) && summary.contains(countries.name(QStringLiteral("PL"))), qPrintable(summary));
+        QVERIFY(h.text(QStringLiteral("ruleItemDirections"))
+                    .contains(countries.name(QStringLiteral("FR")) + QStringLiteral(" - ") + countries.name(QStringLiteral("DE"))));
         // The flag stands at the start edge.
         QVERIFY(isStartSide(h, h.sceneRect(QStringLiteral("serverItemFlag")), mirrored));
 
@@ -183,7 +186,7 @@ private slots:
         QVERIFY(h.waitFor(QStringLiteral("networkCountry")));
 
         // The home country: its flag and its name from the country table.
-        QTRY_COMPARE(h.text(QStringLiteral("networkCountryName")), QStringLiteral("Poland"));
+        QTRY_COMPARE(h.text(QStringLiteral("networkCountryName")), CountryTable::instance().name(QStringLiteral("PL"), language));
         QCOMPARE(h.find(QStringLiteral("networkCountryFlag"))->property("code").toString(), QStringLiteral("PL"));
         QVERIFY(isStartSide(h, h.sceneRect(QStringLiteral("networkCountryFlag")), mirrored));
         QCOMPARE(h.text(QStringLiteral("networkRoutingTitle")), S::current().networkRoutingTitle());

@@ -7,11 +7,21 @@
 #include "core/services/vpn/vpn_interactor.h"
 #include "core/utils/error_zone.h"
 #include "features/profile/domain/usecases/get_limits_use_case.h"
+#include "features/profile/domain/usecases/profile_use_cases.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 #include "features/servers/domain/usecases/servers_use_cases.h"
 #include "features/service_plan/domain/usecases/connect_vpn_use_case.h"
 
 #include <QDebug>
+
+namespace {
+
+QCoro::Task<std::optional<ProfileEntity>> loadedProfile(std::shared_ptr<LoadProfileUseCase> useCase) {
+    ProfileEntity profile = co_await useCase->call();
+    co_return profile;
+}
+
+}  // namespace
 
 std::shared_ptr<BlocBase> ServicePlanInjector::create() {
     qDebug().noquote() << QStringLiteral("🔥 ServicePlanBloc ServicePlanInjector: build");
@@ -35,9 +45,10 @@ ServicePlanPorts servicePlanPortsFrom(ServiceRegistry& r) {
     };
     ports.vpn = std::make_shared<InteractorVpnControl>(r.get<VPNInteractor>());
     ports.touchInit = [touch = r.get<TouchService>()] { return touch->init(); };
-    // The profile read joins here once the account data layer's
-    // LoadProfileUseCase is registered (place 83); this screen does not show it.
-    ports.loadProfile = []() -> QCoro::Task<std::optional<ProfileEntity>> { co_return std::nullopt; };
+    // The screen does not show the profile; loading it keeps AppUser's
+    // profile current (the referral link needs its user id) and a failing
+    // read is shown like the other loads'.
+    ports.loadProfile = [useCase = r.get<LoadProfileUseCase>()] { return loadedProfile(useCase); };
     auto review = r.get<AppReviewService>();
     ports.onVpnConnected = [review] { errorzone::launch(review->onVpnConnected(), QStringLiteral("review")); };
     ports.onVpnConnectionFailed = [review] {

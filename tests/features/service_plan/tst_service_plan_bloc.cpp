@@ -8,6 +8,7 @@
 #include "core/buses/app_lifecycle_event.h"
 #include "features/service_plan/presentation/bloc/service_plan_bloc.h"
 #include "features/service_plan/presentation/service_plan_view.h"
+#include "features/shared/presentation/countries/country_table.h"
 #include "core/utils/completer.h"
 #include "l10n/s.h"
 
@@ -657,6 +658,65 @@ private slots:
         QVERIFY(view.hasRule && !view.hasServer);
         QCOMPARE(view.rule.value(QStringLiteral("title")).toString(), S::current().routingUnnamedRule());
         QCOMPARE(view.rule.value(QStringLiteral("index")).toInt(), 4);
+    }
+
+    // A change of language rebuilds the view's texts at once (the page
+    // beneath the language screen shows them when it comes back), for the
+    // server card and the rule card alike; a closed holder keeps its view.
+    void viewFollowsTheLanguage_data() {
+        QTest::addColumn<bool>("rule");
+        QTest::newRow("server") << false;
+        QTest::newRow("unnamed rule") << true;
+    }
+    void viewFollowsTheLanguage() {
+        QFETCH(bool, rule);
+        S::load(QStringLiteral("en"));
+        Rig rig;
+        rig.limits.limits.nextReset = QDateTime::currentDateTime().addDays(3).addSecs(60);
+        if (rule) rig.config = SelectedConfig(RuleEntity(ConfigRequestEntity::fromServer(kServer), 2, std::nullopt, false));
+        QVERIFY(rig.init());
+        const ServicePlanView english = rig.bloc->viewValue();
+        QCOMPARE(english, ServicePlanView::from(rig.state()));
+        QSignalSpy viewChanged(rig.bloc.get(), &ServicePlanBloc::viewChanged);
+
+        S::load(QStringLiteral("ar"));
+        QCOMPARE(viewChanged.size(), 1);
+        const ServicePlanView arabic = rig.bloc->viewValue();
+        QCOMPARE(arabic, ServicePlanView::from(rig.state()));
+        const S& s = S::current();
+        QCOMPARE(arabic.statusText, s.commonDisconnected());
+        QCOMPARE(arabic.buttonText, s.dashboardButtonTitleConnect());
+        QCOMPARE(arabic.limitLeading, s.dashboardTrafficAvailable() + QLatin1Char(' '));
+        QCOMPARE(arabic.unitText, s.commonGB());
+        QCOMPARE(arabic.resetText, s.dashboardTrafficNextResetInDays(3));
+        QCOMPARE(arabic.speedLabel, s.dashboardConnectedInformationSpeed());
+        QCOMPARE(arabic.pingLabel, s.dashboardConnectedInformationPing());
+        if (rule) {
+            QCOMPARE(arabic.rule.value(QStringLiteral("title")).toString(), s.routingUnnamedRule());
+        } else {
+            QCOMPARE(arabic.serverName, CountryTable::instance().name(QStringLiteral("DE")));
+        }
+        // Every text changed, the rest stayed.
+        for (const QString& key : {QStringLiteral("statusText"), QStringLiteral("buttonText"), QStringLiteral("limitLeading"),
+                                   QStringLiteral("unitText"), QStringLiteral("resetText"), QStringLiteral("speedText"),
+                                   QStringLiteral("speedLabel"), QStringLiteral("pingText"), QStringLiteral("pingLabel")}) {
+            QVERIFY2(arabic.toMap().value(key) != english.toMap().value(key), qPrintable(key));
+        }
+        QCOMPARE(arabic.remainingText, english.remainingText);
+        QCOMPARE(rig.bloc->view(), arabic.toMap());
+
+        // The same language again changes nothing.
+        S::load(QStringLiteral("ar"));
+        QCOMPARE(viewChanged.size(), 1);
+        S::load(QStringLiteral("en"));
+        QCOMPARE(viewChanged.size(), 2);
+        QCOMPARE(rig.bloc->viewValue(), english);
+
+        rig.bloc->close();
+        S::load(QStringLiteral("ar"));
+        QCOMPARE(viewChanged.size(), 2);
+        QCOMPARE(rig.bloc->viewValue(), english);
+        S::load(QStringLiteral("en"));
     }
 
     void openRoutingMovesOnFromTheFirstPage() {

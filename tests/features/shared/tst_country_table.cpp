@@ -1,9 +1,15 @@
 // The country table: every code has a name and a flag that draws; a code the
 // table lacks, or anything that is not a code, gives an empty name and the
-// placeholder flag, never a file of its own.
+// placeholder flag, never a file of its own. The names follow the language
+// of the interface, English where iso-codes has no translation.
+#include "app/qml_registration.h"
+#include "core/l10n/supported_locales.h"
 #include "features/shared/presentation/countries/country_table.h"
 #include "features/shared/presentation/countries/flag_image_provider.h"
+#include "l10n/s.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
 #include "support/test_main.h"
 
@@ -59,6 +65,82 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QCOMPARE(CountryTable::instance().name(code), name);
+    }
+
+    // Every language of the interface besides English has names of its own
+    // (Germany's among them; in languages of the Latin script many names
+    // are written as in English, so a quarter of the table suffices).
+    void everyLanguageHasItsNames() {
+        const CountryTable& table = CountryTable::instance();
+        QStringList expected;
+        for (std::string_view code : l10n::kSupportedLocaleCodes) {
+            if (code != "en") expected << QString::fromLatin1(code.data(), qsizetype(code.size()));
+        }
+        expected.sort();
+        QCOMPARE(table.languages(), expected);
+        for (const QString& language : expected) {
+            int own = 0;
+            for (const QString& code : table.codes()) {
+                const QString name = table.name(code, language);
+                QVERIFY2(!name.isEmpty(), qPrintable(language + QLatin1Char(' ') + code));
+                if (name != table.name(code, QStringLiteral("en"))) ++own;
+            }
+            QVERIFY2(own >= table.codes().size() / 4, qPrintable(language + QLatin1Char(' ') + QString::number(own)));
+            QVERIFY2(table.name(QStringLiteral("DE"), language) != QLatin1String("Germany"), qPrintable(language));
+        }
+    }
+
+    void namesInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("German") << "de" << "DE" << "Deutschland";
+        QTest::newRow("Russian") << "ru" << "DE" << "Германия";
+        QTest::newRow("Arabic") << "ar" << "DE" << "ألمانيا";
+        QTest::newRow("Japanese") << "ja" << "FR" << "フランス";
+        QTest::newRow("Greek") << "el" << "NL" << "Ολλανδία";
+        QTest::newRow("common name's translation") << "ru" << "TW" << "Тайвань";
+        QTest::newRow("a locale name counts by its language") << "pt_BR" << "DE" << "Alemanha";
+        QTest::newRow("lower-case code") << "fr" << "de" << "Allemagne";
+        QTest::newRow("English") << "en" << "DE" << "Germany";
+        QTest::newRow("a language without names: English") << "xx" << "DE" << "Germany";
+        // Uzbek names no Antarctica: the English name stands in.
+        QTest::newRow("untranslated country: English") << "uz" << "AQ" << "Antarctica";
+    }
+    void namesInTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QCOMPARE(CountryTable::instance().name(code, language), name);
+    }
+
+    // Without a language the name is in S's current language.
+    void namesFollowTheCurrentLanguage() {
+        const CountryTable& table = CountryTable::instance();
+        S::load(QStringLiteral("ru"));
+        QCOMPARE(table.name(QStringLiteral("DE")), QStringLiteral("Германия"));
+        S::load(QStringLiteral("ar"));
+        QCOMPARE(table.name(QStringLiteral("DE")), QStringLiteral("ألمانيا"));
+        S::load(QStringLiteral("en"));
+        QCOMPARE(table.name(QStringLiteral("DE")), QStringLiteral("Germany"));
+        QCOMPARE(table.name(QStringLiteral("XX")), QString());
+    }
+
+    // A binding on Countries.name is evaluated again when the language changes.
+    void qmlNamesFollowTheLanguage() {
+        S::load(QStringLiteral("en"));
+        QQmlEngine engine;
+        prepareEngine(&engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Norvane.Core\nQtObject { property string name: Countries.name(\"DE\") }",
+                          QUrl(QStringLiteral("qrc:/Norvane/App/probe.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("name").toString(), QStringLiteral("Germany"));
+        S::load(QStringLiteral("de"));
+        QCOMPARE(object->property("name").toString(), QStringLiteral("Deutschland"));
+        S::load(QStringLiteral("en"));
+        QCOMPARE(object->property("name").toString(), QStringLiteral("Germany"));
     }
 
     void unknownCodes_data() {

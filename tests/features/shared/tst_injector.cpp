@@ -1,9 +1,12 @@
 // The screen pattern: an injector created by a QML page takes a new state
 // holder from the registry, adds the first event, and closes it with the page.
+// A text the holder formats in C++ follows its state and the language.
 #include "core/di/service_registry.h"
 #include "features/shared/presentation/injector.h"
+#include "l10n/s.h"
 
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTest>
 
@@ -24,9 +27,13 @@ struct CounterState {
 class CounterBloc : public Bloc<CounterEvent, CounterState> {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY stateChanged)
+    // A text formatted here, in the language in effect.
+    Q_PROPERTY(QString label READ label NOTIFY textsChanged)
 public:
     CounterBloc() : Bloc(CounterState{}) {}
     int count() const { return state().count; }
+    QString label() const { return S::current().commonConnected() + QLatin1Char(' ') + QString::number(count()); }
+    int languageChanges = 0;
     Q_INVOKABLE void increment() { add(CounterEvent{1}); }
 
 protected:
@@ -34,6 +41,7 @@ protected:
         emitState(CounterState{state().count + event.step});
         co_return;
     }
+    void onLanguageChanged() override { ++languageChanges; }
 };
 
 class CounterInjector : public Injector {
@@ -93,6 +101,33 @@ private slots:
         QVERIFY(first->isClosed());
         QVERIFY(!made[1].lock()->isClosed());
         registry.reset();
+    }
+
+    // A binding on a text the holder formats is evaluated again after every
+    // state and after every change of language, while the holder is open.
+    void formattedTextsFollowStateAndLanguage() {
+        S::load(QStringLiteral("en"));
+        CounterBloc bloc;
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("counter"), &bloc);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nQtObject { property string shown: counter.label }", QUrl());
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        QCOMPARE(page->property("shown").toString(), QStringLiteral("Connected 0"));
+
+        bloc.increment();
+        QTRY_COMPARE(page->property("shown").toString(), QStringLiteral("Connected 1"));
+        S::load(QStringLiteral("de"));
+        QCOMPARE(bloc.languageChanges, 1);
+        QCOMPARE(page->property("shown").toString(), S::current().commonConnected() + QStringLiteral(" 1"));
+        QVERIFY(S::current().commonConnected() != QLatin1String("Connected"));
+
+        // Closed: neither the hook nor the notification.
+        bloc.close();
+        S::load(QStringLiteral("en"));
+        QCOMPARE(bloc.languageChanges, 1);
+        QVERIFY(page->property("shown").toString() != QStringLiteral("Connected 1"));
     }
 };
 

@@ -44,7 +44,7 @@ class AccountFormBlocBase : public BlocBase {
     QML_UNCREATABLE("state holders come from injectors")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
     Q_PROPERTY(bool showMessage READ showMessage NOTIFY stateChanged)
-    Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY textsChanged)
 
 public:
     using BlocBase::BlocBase;

@@ -55,7 +55,7 @@ class NetworkBloc : public Bloc<NetworkEvent, NetworkState> {
     Q_PROPERTY(bool settingsEnabled READ settingsEnabled NOTIFY stateChanged)
     // Empty when the country is unknown (the country row is hidden then).
     Q_PROPERTY(QString countryCode READ countryCode NOTIFY stateChanged)
-    Q_PROPERTY(QString countryName READ countryName NOTIFY stateChanged)
+    Q_PROPERTY(QString countryName READ countryName NOTIFY textsChanged)
 
 public:
     NetworkBloc(std::shared_ptr<ChangeRequestConfigUseCase> changeRequestConfigUseCase,

@@ -110,7 +110,7 @@ class ProfileBloc : public Bloc<ProfileEvent, ProfileState> {
     Q_PROPERTY(bool isInitial READ isInitial NOTIFY stateChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
     // AccountView::toMap of the account state (empty in `initial`).
-    Q_PROPERTY(QVariantMap view READ view NOTIFY stateChanged)
+    Q_PROPERTY(QVariantMap view READ view NOTIFY textsChanged)
 
 public:
     ProfileBloc(std::shared_ptr<LogoutUseCase> logoutUseCase, std::shared_ptr<LoadProfileUseCase> loadProfileUseCase,

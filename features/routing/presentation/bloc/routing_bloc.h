@@ -25,7 +25,7 @@ class RoutingBloc : public Bloc<RoutingEvent, RoutingState> {
     // The rules in display order, each a RuleEntity in a QVariant.
     Q_PROPERTY(QVariantList rules READ rules NOTIFY stateChanged)
     // The rules as the rule cards show them (rulerows::toRow), same order.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY textsChanged)
 
 public:
     RoutingBloc(std::shared_ptr<GetRulesUseCase> getRulesUseCase, std::shared_ptr<DeleteRuleUseCase> deleteRuleUseCase,

@@ -176,7 +176,7 @@ ThemeScope {
                                     objectName: "bypassDelete:" + bypassRow.modelData // qmllint disable unqualified
                                     width: 50
                                     height: 50
-                                    accessibleName: S.commonDelete + ": " + Countries.name(bypassRow.modelData) // qmllint disable unqualified
+                                    accessibleName: S.commonDelete + ": " + Countries.name(bypassRow.modelData) // qmllint disable unqualified type
                                     contentItem: Item {
                                         SvgIcon { anchors.centerIn: parent; asset: "assets/svg/delete.svg"; color: "black" }
                                     }

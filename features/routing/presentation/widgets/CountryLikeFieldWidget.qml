@@ -22,7 +22,7 @@ Item {
         anchors.right: trailingLoader.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        text: Countries.name(field.countryCode)
+        text: Countries.name(field.countryCode) // qmllint disable type
         countryCode: field.countryCode
     }
     Loader {

@@ -46,7 +46,7 @@ Item {
         anchors.top: parent.top
         width: 50
         height: fields.implicitHeight
-        accessibleName: S.commonDelete + ": " + Countries.name(row.source) + " → " + Countries.name(row.target)
+        accessibleName: S.commonDelete + ": " + Countries.name(row.source) + " → " + Countries.name(row.target) // qmllint disable type
         contentItem: Rectangle {
             color: "black"
             radius: 20

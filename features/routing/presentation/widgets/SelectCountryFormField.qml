@@ -23,7 +23,7 @@ ButtonBase {
     implicitHeight: 50
     height: 50
     focusRingRadius: 15
-    accessibleName: (hintText !== "" ? hintText : hintLabel.text) + (value !== "" ? ": " + Countries.name(value) : "")
+    accessibleName: (hintText !== "" ? hintText : hintLabel.text) + (value !== "" ? ": " + Countries.name(value) : "") // qmllint disable type
     Accessible.role: Accessible.ComboBox
     Component.onCompleted: value = startValue
     property bool openedByKeyboard: false
@@ -131,8 +131,8 @@ ButtonBase {
                 objectName: "countryOption:" + modelData
                 width: ListView.view.width
                 height: 48
-                text: Countries.name(modelData)
-                accessibleName: Countries.name(modelData)
+                text: Countries.name(modelData) // qmllint disable type
+                accessibleName: Countries.name(modelData) // qmllint disable type
                 focusRingRadius: 12
                 Accessible.role: Accessible.MenuItem
                 onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = index

@@ -18,7 +18,7 @@ ButtonBase {
     signal excludeAllRequested()
 
     readonly property string shownText: excludeAll ? S.customRoutingMainServerExcludeAllTitle
-                                      : serverId !== "" ? Countries.name(serverCountry) : ""
+                                      : serverId !== "" ? Countries.name(serverCountry) : "" // qmllint disable type
     readonly property bool hasLeading: excludeAll || serverId !== ""
     text: shownText
     accessibleName: S.customRoutingMainServerTitle + ": " + (shownText !== "" ? shownText : S.customRoutingSelectedCountry)

@@ -30,7 +30,7 @@ Item {
         anchors.leftMargin: 16
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: Countries.name(item.countryCode)
+        text: Countries.name(item.countryCode) // qmllint disable type
         textStyle: AppThemes.textStyle(16, 400, 1.3)
         color: "black"
         elide: Text.ElideRight

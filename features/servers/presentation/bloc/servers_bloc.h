@@ -66,9 +66,9 @@ class ServersBloc : public Bloc<ServersEvent, ServersState> {
     QML_UNCREATABLE("from ServersInjector")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
     // {index, title, mainServer, bypass, exclusive, directions, selected}
-    Q_PROPERTY(QVariantList ruleRows READ ruleRows NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList ruleRows READ ruleRows NOTIFY textsChanged)
     // {id, countryCode, name, selected}
-    Q_PROPERTY(QVariantList serverRows READ serverRows NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList serverRows READ serverRows NOTIFY textsChanged)
 
 public:
     ServersBloc(std::shared_ptr<LoadServersUseCase> loadServersUseCase,

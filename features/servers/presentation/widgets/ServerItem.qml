@@ -12,7 +12,7 @@ ButtonBase {
     id: item
     property string countryCode: ""
     // The name shown; the country table's by default.
-    property string name: Countries.name(countryCode)
+    property string name: Countries.name(countryCode) // qmllint disable type
     property bool selected: false
     text: name
     focusRingRadius: 6

@@ -98,6 +98,13 @@ void ServicePlanBloc::onStateForPage() {
     if (!reaction.errorText.isEmpty()) emit showError(reaction.errorText);
 }
 
+void ServicePlanBloc::onLanguageChanged() {
+    ServicePlanView next = ServicePlanView::from(state());
+    if (next == m_view) return;
+    m_view = std::move(next);
+    emit viewChanged();
+}
+
 void ServicePlanBloc::setNoInternetDialogOpen(bool open) {
     if (open == m_noInternetDialogOpen) return;
     m_noInternetDialogOpen = open;

@@ -26,7 +26,7 @@ class ServicePlanBloc : public Bloc<ServicePlanEvent, ServicePlanState> {
     QML_ELEMENT
     QML_UNCREATABLE("from its injector")
     // The page's view of the state (ServicePlanView::toMap), changed only
-    // when something it shows changes.
+    // when something it shows changes: the state or the language.
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
     // The elapsed time ("00:00:00"), the only text the timer changes.
     Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged)
@@ -75,6 +75,8 @@ protected:
     QCoro::Task<void> onEvent(ServicePlanEvent event) override;
     void onTransition(const ServicePlanState& previous, const ServicePlanState& next) override;
     void onClose() override;
+    // The view's texts in the new language.
+    void onLanguageChanged() override;
 
 private:
     void onStateForPage();

@@ -28,7 +28,17 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         spacing: 8
-        TextRightInfo { anchors.right: parent.right; value: row.view.speedText || ""; label: row.view.speedLabel || "" }
-        TextRightInfo { anchors.right: parent.right; value: row.view.pingText || ""; label: row.view.pingLabel || "" }
+        TextRightInfo {
+            objectName: "servicePlanSpeed"
+            anchors.right: parent.right
+            value: row.view.speedText || ""
+            label: row.view.speedLabel || ""
+        }
+        TextRightInfo {
+            objectName: "servicePlanPing"
+            anchors.right: parent.right
+            value: row.view.pingText || ""
+            label: row.view.pingLabel || ""
+        }
     }
 }

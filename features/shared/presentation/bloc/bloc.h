@@ -10,8 +10,15 @@
 // A concrete holder derives from `Bloc<Event, State>`, adds Q_OBJECT, exposes
 // its state to QML as a Q_GADGET property notified by `stateChanged`, and
 // offers Q_INVOKABLE methods that add events.
+//
+// Texts that a holder formats in C++ (labels, country names, dates, plan
+// names) depend on the language as well as on the state: such a property is
+// notified by `textsChanged`, which follows every published state and every
+// change of language (then `onLanguageChanged` runs first, for a holder that
+// keeps formatted texts of its own). A closed holder follows neither.
 #pragma once
 
+#include "core/l10n/language_notifier.h"
 #include "core/utils/error_zone.h"
 
 #include <QCoroTask>
@@ -29,7 +36,13 @@ class BlocBase : public QObject {
     Q_PROPERTY(bool isClosed READ isClosed NOTIFY closedChanged)
 
 public:
-    using QObject::QObject;
+    explicit BlocBase(QObject* parent = nullptr) : QObject(parent) {
+        connect(&l10n::LanguageNotifier::instance(), &l10n::LanguageNotifier::languageChanged, this, [this] {
+            if (m_closed) return;
+            onLanguageChanged();
+            emit textsChanged();
+        });
+    }
 
     bool isClosed() const { return m_closed; }
 
@@ -45,9 +58,15 @@ public:
 signals:
     void stateChanged();
     void closedChanged();
+    // The texts formatted in C++ are to be read again: a state was
+    // published or the language changed.
+    void textsChanged();
 
 protected:
     virtual void onClose() {}
+    // The language changed (the holder is open): rebuild the texts the
+    // holder keeps; `textsChanged` follows.
+    virtual void onLanguageChanged() {}
 
 private:
     bool m_closed = false;
@@ -85,6 +104,7 @@ protected:
         State previous = std::exchange(m_state, std::move(state));
         onTransition(previous, m_state);
         emit this->stateChanged();
+        emit this->textsChanged();
         return true;
     }
 

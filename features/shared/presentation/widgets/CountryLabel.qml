@@ -28,7 +28,7 @@ Item {
         anchors.leftMargin: 8
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: Countries.name(label.code)
+        text: Countries.name(label.code) // qmllint disable type
         textStyle: label.textStyle
         color: label.textColor
         elide: Text.ElideRight
