@@ -1,8 +1,10 @@
 // Glass surface: a blur (sigma 14) of what lies behind, from the scope's
 // blur backdrop, clipped to a rounded rectangle and filled with `color`.
+// The blur is two passes of the shader in shaders/glass_blur.* (across,
+// then down), the clipping shaders/glass_mask.frag; both are baked at build
+// time.
 import QtQuick
 import Norvane.Core
-import Qt5Compat.GraphicalEffects
 
 Item {
     id: glass
@@ -14,6 +16,12 @@ Item {
         id: blurred
         anchors.fill: parent
         visible: false
+        // One texel of the passes' sources in texture coordinates, from the
+        // size in whole pixels.
+        readonly property int texelsAcross: width
+        readonly property int texelsDown: height
+        readonly property real pixelRatio: Screen.devicePixelRatio
+
         ShaderEffectSource {
             id: behind
             anchors.fill: parent
@@ -25,12 +33,26 @@ Item {
                 : Qt.rect(0, 0, 0, 0)
             visible: false
         }
-        GaussianBlur {
+        ShaderEffect {
+            id: across
             anchors.fill: parent
-            source: behind
-            radius: 28
-            samples: 57
-            deviation: 14
+            property Item source: behind
+            property real spread: 1
+            property vector2d dirstep: Qt.vector2d(1 / (blurred.texelsAcross * blurred.pixelRatio), 0)
+            vertexShader: "qrc:/shaders/glass_blur.vert.qsb"
+            fragmentShader: "qrc:/shaders/glass_blur.frag.qsb"
+            layer.enabled: true
+            layer.smooth: true
+            visible: false
+            blending: false
+        }
+        ShaderEffect {
+            anchors.fill: parent
+            property Item source: across
+            property real spread: 1
+            property vector2d dirstep: Qt.vector2d(0, 1 / (blurred.texelsDown * blurred.pixelRatio))
+            vertexShader: "qrc:/shaders/glass_blur.vert.qsb"
+            fragmentShader: "qrc:/shaders/glass_blur.frag.qsb"
         }
     }
     Rectangle {
@@ -39,10 +61,21 @@ Item {
         radius: glass.radius
         visible: false
     }
-    OpacityMask {
+    ShaderEffectSource {
+        id: blurredTexture
+        sourceItem: blurred
+        visible: false
+    }
+    ShaderEffectSource {
+        id: maskTexture
+        sourceItem: mask
+        visible: false
+    }
+    ShaderEffect {
         anchors.fill: parent
-        source: blurred
-        maskSource: mask
+        property Item source: blurredTexture
+        property Item maskSource: maskTexture
+        fragmentShader: "qrc:/shaders/glass_mask.frag.qsb"
         visible: glass.backdrop !== null
     }
     Rectangle {
