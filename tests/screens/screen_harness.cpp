@@ -13,6 +13,7 @@
 #include "features/auth/data/datasources/auth_local_datasource.h"
 #include "features/dashboard/data/datasources/dashboard_local_datasource.h"
 #include "tests/support/coro.h"
+#include "tests/support/events.h"
 #include "tests/support/winsim_fixture.h"
 
 #include <QDir>
@@ -232,10 +233,7 @@ QString ScreenHarness::route() const { return router() ? router()->currentRouteN
 QString ScreenHarness::location() const { return router() ? router()->location() : QString(); }
 
 bool ScreenHarness::waitForRoute(const QString& routeName, int timeoutMs) const {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (route() == routeName) return true;
-        QTest::qWait(20);
-    }
+    if (QTest::qWaitFor([&] { return route() == routeName; }, timeoutMs)) return true;
     qWarning() << "screen harness: route is" << route() << "not" << routeName;
     return false;
 }
@@ -245,20 +243,14 @@ QQuickItem* ScreenHarness::find(const QString& objectName) const {
 }
 
 QQuickItem* ScreenHarness::waitFor(const QString& objectName, int timeoutMs) const {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (QQuickItem* item = find(objectName)) return item;
-        QTest::qWait(20);
-    }
+    QQuickItem* item = nullptr;
+    if (QTest::qWaitFor([&] { return (item = find(objectName)) != nullptr; }, timeoutMs)) return item;
     qWarning() << "screen harness: no visible item" << objectName << "on route" << route();
     return nullptr;
 }
 
 bool ScreenHarness::waitUntilGone(const QString& objectName, int timeoutMs) const {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (!find(objectName)) return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return !find(objectName); }, timeoutMs);
 }
 
 QString ScreenHarness::text(const QString& objectName) const {
@@ -350,12 +342,24 @@ bool anImageLoads(QQuickItem* item) {
 bool ScreenHarness::waitForStillPicture(int timeoutMs) const {
     if (!m_window) return false;
     if (!QTest::qWaitFor([this] { return !anImageLoads(m_window->contentItem()); }, timeoutMs)) return false;
+    // Before each picture the queued events are delivered (a tap's state
+    // change starts its animation), and between two pictures a frame is
+    // drawn, which advances the running animations (a grab alone does not).
+    // Still: three pictures in a row alike.
+    QSignalSpy frames(m_window.get(), &QQuickWindow::afterAnimating);
     QElapsedTimer clock;
     clock.start();
+    testsupport::drainPostedEvents();
     QImage before = grab();
+    int alike = 0;
     while (clock.elapsed() < timeoutMs) {
+        const int seen = frames.count();
+        m_window->requestUpdate();
+        if (!QTest::qWaitFor([&] { return frames.count() > seen; }, timeoutMs)) return false;
+        testsupport::drainPostedEvents();
         QImage now = grab();
-        if (now == before) return true;
+        alike = now == before ? alike + 1 : 0;
+        if (alike == 2) return true;
         before = std::move(now);
     }
     return false;
