@@ -88,6 +88,22 @@
 #include "features/servers/presentation/bloc/servers_bloc.h"
 #include "features/service_plan/presentation/service_plan_injector.h"
 
+namespace {
+
+// Outside the coroutine: GCC 12 destroys the temporary of a conditional
+// expression in a coroutine twice.
+AppConfig buildConfigOf(const DependencyOverrides& overrides) {
+    if (overrides.appConfig) return overrides.appConfig();
+    return AppConfig::fromBuildValues();
+}
+
+QCoro::Task<std::shared_ptr<AppConfigService>> initialized(std::shared_ptr<AppConfigServiceImpl> service) {
+    co_await service->initialize();
+    co_return std::shared_ptr<AppConfigService>(std::move(service));
+}
+
+}  // namespace
+
 // The registrations in their fixed order. F factory, L lazy single instance,
 // E eager single instance (built now), A awaited single instance. Places whose
 // service is not part of the module yet are listed in docs/app.md.
@@ -162,11 +178,12 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
         return std::make_shared<CheckUserAuthLocalDatasourceImpl>(r.get<SharedPreferencesAsync>());
     });
     // 24 A: loads the cached configuration and the default endpoint.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): r is used before the first suspension only
-    co_await r.registerSingletonAsync<AppConfigService>([](R& r) -> QCoro::Task<std::shared_ptr<AppConfigService>> {
-        auto service = std::make_shared<AppConfigServiceImpl>(r.get<SharedPreferences>(), AppConfig::fromBuildValues());
-        co_await service->initialize();
-        co_return service;
+    // The builder is a by-value coroutine parameter, which GCC 12 may destroy
+    // twice: it holds only a pointer to the configuration, which lives in
+    // this frame while the registration is awaited and is copied at once.
+    const AppConfig buildConfig = buildConfigOf(overrides);
+    co_await r.registerSingletonAsync<AppConfigService>([config = &buildConfig](R& r) {
+        return initialized(std::make_shared<AppConfigServiceImpl>(r.get<SharedPreferences>(), *config));
     });
     // 25 L: no cloud application, not resolved yet.
     r.registerLazySingleton<FirebaseService>(

@@ -16,14 +16,18 @@ struct AppState;
 class TunnelPlatform;
 class SecureStore;
 class InternetReachability;
+struct AppConfig;
 
-// Stand-ins for three platform services, for the window tests and the
-// screenshot tool: the tunnel over the stand-in Windows tools, an in-memory
-// secure store, a reachability monitor they control. Empty: the real one.
+// Stand-ins for three platform services and the backend's addresses, for the
+// window tests, the screenshot tool and the demo run: the tunnel over the
+// stand-in Windows tools, an in-memory secure store, a reachability monitor
+// they control, the addresses of a local backend on ports of its own in
+// place of the build's. Empty: the real one.
 struct DependencyOverrides {
     std::function<std::shared_ptr<TunnelPlatform>()> tunnelPlatform;
     std::function<std::shared_ptr<SecureStore>()> secureStore;
     std::function<std::shared_ptr<InternetReachability>()> reachability;
+    std::function<AppConfig()> appConfig;
 };
 
 // Makes the registrations one after the other; completes after the last.

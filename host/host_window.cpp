@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/app_entry.h"
+#include "core/startup/app_entry.h"
 #include "host/plugins/host_plugins.h"
 #include "host/window_platform.h"
 

@@ -1,6 +1,6 @@
 #include "core/startup/host_plugins.h"
 
-#include "app/app_entry.h"
+#include "core/startup/app_entry.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_entry.h"
+#include "core/startup/app_entry.h"
 
 namespace host {
 

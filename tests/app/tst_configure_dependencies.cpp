@@ -4,6 +4,7 @@
 #include "core/di/service_registry.h"
 #include "core/errors/exception_to_failure_converter.h"
 #include "core/navigation/app_router.h"
+#include "core/services/connectivity/app_config.h"
 #include "core/services/connectivity/app_config_service.h"
 #include "features/auth/data/interceptors/auth_interceptor.h"
 #include "core/services/logger/logger_service.h"
@@ -58,6 +59,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTest>
 #include "support/test_main.h"
 
@@ -156,13 +158,43 @@ private slots:
         QVERIFY(!r.get<AppsFlyerService>()->isStarted());
     }
 
+    // The backend's addresses handed in (a local backend on ports of its
+    // own) take the place of the build's.
+    void backendAddressesCanBeHandedIn() {
+        ServiceRegistry& r = ServiceRegistry::instance();
+        AppConfig given = AppConfig::fromBuildValues();
+        given.apiEndpoints = {QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("http://127.0.0.1:2/")};
+        given.touchEndpoint = QStringLiteral("http://127.0.0.1:1/");
+        given.connectionConfigUrl = QStringLiteral("http://127.0.0.1:1/bootstrap.txt");
+        DependencyOverrides overrides;
+        overrides.appConfig = [given] { return given; };
+        testsupport::run(configureDependencies(r, overrides));
+        QCOMPARE(r.get<AppConfigService>()->config(), given);
+    }
+
     void startUpLandsOnTheFirstScreen() {
-        // No stored tokens and no backend: the welcome screen, as soon as the
-        // registry is built.
+        // No stored tokens and no backend (the addresses name a loopback
+        // port that nothing listens on, never the build's fixed ports, where
+        // a demo run's backend may listen): the welcome screen, as soon as
+        // the registry is built.
         ServiceRegistry& registry = ServiceRegistry::instance();
         QQmlEngine engine;
         QQuickWindow window;
-        AppStartup startup(&engine, &window, registry);
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        AppConfig nowhere = AppConfig::fromBuildValues();
+        const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort);
+        nowhere.apiEndpoints = {address};
+        nowhere.touchEndpoint = address;
+        nowhere.connectionConfigUrl = address + QStringLiteral("bootstrap.txt");
+        DependencyOverrides overrides;
+        overrides.appConfig = [nowhere] { return nowhere; };
+        AppStartup startup(&engine, &window, registry,
+                           [overrides](ServiceRegistry& r) { return configureDependencies(r, overrides); });
         QVERIFY(startup.start());
         QTRY_VERIFY(startup.isRunning());
         QTRY_COMPARE(registry.get<AppRouter>()->location(), QString("/welcome"));

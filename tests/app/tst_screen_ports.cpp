@@ -1,11 +1,13 @@
 // The main screen's ports as the registry binds them: each one, called once
 // on a really configured registry (configureDependencies) over the local
-// backend on this build's ports, reaches its service: a port that talks to
+// backend on free ports (its addresses handed in as the build's), reaches
+// its service: a port that talks to
 // the backend sends its request (counted by the backend), the others are
 // the registered services themselves. A port bound to a stand-in answers
 // without a request and fails here.
 #include "app/configure_dependencies.h"
 #include "core/buses/inner_datasources.h"
+#include "core/services/connectivity/app_config.h"
 #include "core/di/service_registry.h"
 #include "core/services/connectivity/internet_reachability.h"
 #include "core/services/storage/secure_store.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,7 @@ class TestScreenPorts : public QObject {
     QTemporaryDir m_dataDir;
     std::vector<std::unique_ptr<devbackend::DevBackend>> m_backends;
     std::shared_ptr<InMemorySecureStore> m_secure;
+    AppConfig m_config;
 
     devbackend::DevBackend& backend() { return *m_backends.front(); }
     ServiceRegistry& registry() { return ServiceRegistry::instance(); }
@@ -42,14 +46,19 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dataDir.isValid());
         qputenv("LOCALAPPDATA", m_dataDir.path().toUtf8());
-        // The backend on the ports the build's settings name.
-        for (quint16 port : screens::buildSettingsPorts()) {
+        // The backend on free ports, one server per address of the build's
+        // settings; the registry gets their addresses in place of the build's.
+        m_config = AppConfig::fromBuildValues();
+        m_config.apiEndpoints.clear();
+        for (qsizetype i = 0; i < std::max<qsizetype>(screens::buildSettingsPorts().size(), 1); ++i) {
             auto server = m_backends.empty() ? std::make_unique<devbackend::DevBackend>()
                                              : std::make_unique<devbackend::DevBackend>(*m_backends.front());
-            QVERIFY2(server->listen(port), qPrintable(QStringLiteral("port %1 is taken").arg(port)));
+            QVERIFY(server->listen());
+            m_config.apiEndpoints << server->baseUrlString();
             m_backends.push_back(std::move(server));
         }
-        QVERIFY(!m_backends.empty());
+        m_config.touchEndpoint = m_config.apiEndpoints.first();
+        m_config.connectionConfigUrl = backend().bootstrapUrl().toString();
         devbackend::Account account;
         account.email = QString::fromLatin1(devbackend::kDemoEmail);
         account.password = QStringLiteral("demo-password-1");
@@ -67,6 +76,7 @@ private slots:
         DependencyOverrides overrides;
         overrides.secureStore = [secure = m_secure] { return secure; };
         overrides.reachability = [] { return std::make_shared<ManualInternetReachability>(); };
+        overrides.appConfig = [config = m_config] { return config; };
         testsupport::run(configureDependencies(registry(), overrides));
         backend().clearRequests();
     }

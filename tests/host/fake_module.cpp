@@ -19,7 +19,7 @@
 
 #include <cstdio>
 
-#include "app/app_entry.h"
+#include "core/startup/app_entry.h"
 #include "host/posix/child_process_tie.h"
 
 namespace {

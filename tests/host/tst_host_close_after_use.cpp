@@ -1,7 +1,8 @@
-// The real client closed after ordinary use: the build's norvane with its
-// real module (bin/data/app.so) on the X display the test runs on (Xvfb),
-// the local backend on the build's loopback ports, the stand-in Windows tools
-// and a signed-in user. A user's walk goes through the X server as keys and
+// The real client closed after ordinary use: the build's norvane with the
+// product's module as the demo run builds it (demo/data/app.so: the tunnel
+// over the stand-in Windows tools) on the X display the test runs on (Xvfb),
+// the local backend on free loopback ports (NORVANE_DEMO_BACKEND) and a
+// signed-in user. A user's walk goes through the X server as keys and
 // clicks (xdotool): the side menu, the settings, the server list, a server
 // picked, back to the main screen, connect, disconnect. The window is then
 // closed as a window manager closes it (WM_DELETE_WINDOW), and the process
@@ -9,6 +10,9 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -20,6 +24,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/services/connectivity/app_config.h"
 #include "core/services/storage/preferences_store.h"
 #include "core/services/storage/secure_store.h"
 #include "features/application/data/repositories/locale_repository_impl.h"
@@ -90,7 +95,7 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
-        m_process.start(QStringLiteral(NORVANE_HOST_EXECUTABLE), {});
+        m_process.start(QStringLiteral(NORVANE_DEMO_CLIENT), {});
     }
     ~Client() {
         if (m_process.state() != QProcess::NotRunning) {
@@ -158,16 +163,25 @@ private slots:
         const QString tmpFolder = home.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(dataFolder) && QDir().mkpath(tmpFolder));
 
-        // The local backend on the ports the module was built with.
+        // The local backend on free ports, as many servers as the build has
+        // addresses; the client gets them from NORVANE_DEMO_BACKEND, and the
+        // bootstrap document names the same.
         std::vector<std::unique_ptr<devbackend::DevBackend>> backends;
-        for (quint16 port : screens::buildSettingsPorts()) {
+        QStringList endpoints;
+        for (qsizetype i = 0; i < std::max<qsizetype>(screens::buildSettingsPorts().size(), 1); ++i) {
             auto server = backends.empty() ? std::make_unique<devbackend::DevBackend>()
                                            : std::make_unique<devbackend::DevBackend>(*backends.front());
-            QVERIFY2(server->listen(port), qPrintable(QStringLiteral("port %1 is taken").arg(port)));
+            QVERIFY(server->listen());
+            endpoints << server->baseUrlString();
             backends.push_back(std::move(server));
         }
-        QVERIFY(!backends.empty());
         devbackend::DevBackend& backend = *backends.front();
+        backend.setBootstrapConfig(
+            QJsonDocument(QJsonObject{{QStringLiteral("touch_endpoint"), endpoints.first()},
+                                      {QStringLiteral("api_endpoints"), QJsonArray::fromStringList(endpoints)},
+                                      {QStringLiteral("connection_config_url"), backend.bootstrapUrl().toString()},
+                                      {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}})
+                .toJson(QJsonDocument::Compact));
         devbackend::Account account;
         account.email = QString::fromLatin1(devbackend::kDemoEmail);
         account.password = QStringLiteral("demo-password-1");
@@ -202,6 +216,7 @@ private slots:
         QProcessEnvironment environment = network.environment();
         environment.insert(QStringLiteral("LOCALAPPDATA"), dataFolder);
         environment.insert(QStringLiteral("TMPDIR"), tmpFolder);
+        environment.insert(QStringLiteral("NORVANE_DEMO_BACKEND"), endpoints.join(QLatin1Char(',')));
 
         Client client(environment);
         QVERIFY2(client.process().waitForStarted(10000), qPrintable(client.process().errorString()));

@@ -5,6 +5,7 @@
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "core/services/storage/preferences_store.h"
+#include "core/services/connectivity/app_config.h"
 #include "core/services/storage/secure_store.h"
 #include "core/services/vpn/windows/windows_tunnel_platform.h"
 #include "app/app_startup.h"
@@ -12,14 +13,22 @@
 #include "features/auth/data/datasources/auth_local_datasource.h"
 #include "features/dashboard/data/datasources/dashboard_local_datasource.h"
 #include "tests/support/coro.h"
+#include "tests/support/events.h"
 #include "tests/support/winsim_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace screens {
@@ -34,6 +43,13 @@ void addLanguageRows(bool mirroredColumn) {
         QTest::newRow("en") << QStringLiteral("en");
         QTest::newRow("ar") << QStringLiteral("ar");
     }
+}
+
+HarnessOptions HarnessOptions::signedInUser(const QString& language, bool standInNetwork) {
+    HarnessOptions options;
+    options.language = language;
+    options.standInNetwork = standInNetwork;
+    return options;
 }
 
 QList<quint16> buildSettingsPorts() {
@@ -67,15 +83,31 @@ ScreenHarness::ScreenHarness(HarnessOptions options) : m_options(std::move(optio
     qputenv("LOCALAPPDATA", m_data.path().toUtf8());
     ServiceRegistry::instance().reset();
 
-    // The local backend on this build's ports, the demo account seeded.
+    // A QML warning or error fails the running test (the window tests'
+    // pages hold no warning of their own).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/[^ ]*\\.qml")));
+
+    // The local backend, the demo account seeded: on free ports, one server
+    // per address of this build's settings (the client fails over between
+    // them), or on those ports themselves.
     const QList<quint16> ports = buildSettingsPorts();
-    for (quint16 port : ports) {
+    const qsizetype servers = std::max<qsizetype>(ports.size(), 1);
+    for (qsizetype i = 0; i < servers; ++i) {
         auto server = m_backends.empty() ? std::make_unique<devbackend::DevBackend>()
                                          : std::make_unique<devbackend::DevBackend>(*m_backends.front());
+        const quint16 port = m_options.buildSettingsPorts && i < ports.size() ? ports[i] : 0;
         if (!server->listen(port)) qWarning() << "screen harness: cannot listen on port" << port;
         m_backends.push_back(std::move(server));
     }
-    if (m_backends.empty()) m_backends.push_back(std::make_unique<devbackend::DevBackend>());
+    if (!m_options.buildSettingsPorts) {
+        // The bootstrap document names the same addresses, so that its
+        // refresh keeps the client on this backend.
+        QJsonObject config = QJsonObject{{QStringLiteral("touch_endpoint"), m_backends.front()->baseUrlString()},
+                                         {QStringLiteral("api_endpoints"), QJsonArray::fromStringList(apiEndpoints())},
+                                         {QStringLiteral("connection_config_url"), m_backends.front()->bootstrapUrl().toString()},
+                                         {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}};
+        backend().setBootstrapConfig(QJsonDocument(config).toJson(QJsonDocument::Compact));
+    }
     devbackend::Account demo;
     demo.email = QString::fromLatin1(devbackend::kDemoEmail);
     demo.password = QStringLiteral("demo-password-1");
@@ -124,6 +156,12 @@ ScreenHarness::~ScreenHarness() {
 
 QString ScreenHarness::demoEmail() const { return QString::fromLatin1(devbackend::kDemoEmail); }
 
+QStringList ScreenHarness::apiEndpoints() const {
+    QStringList endpoints;
+    for (const auto& server : m_backends) endpoints << server->baseUrlString();
+    return endpoints;
+}
+
 bool ScreenHarness::start() {
     // What a returning user has stored: the language, the dashboard seen,
     // the sign-in tokens.
@@ -140,6 +178,13 @@ bool ScreenHarness::start() {
     }
 
     DependencyOverrides overrides;
+    if (!m_options.buildSettingsPorts) {
+        AppConfig config = AppConfig::fromBuildValues();
+        config.apiEndpoints = apiEndpoints();
+        config.touchEndpoint = m_backends.front()->baseUrlString();
+        config.connectionConfigUrl = m_backends.front()->bootstrapUrl().toString();
+        overrides.appConfig = [config] { return config; };
+    }
     overrides.secureStore = [secure = m_secure] { return secure; };
     overrides.reachability = [reachability = m_reachability] { return reachability; };
     if (m_network) {
@@ -166,8 +211,15 @@ bool ScreenHarness::start() {
         m_engine.get(), m_window.get(), ServiceRegistry::instance(),
         [overrides](ServiceRegistry& r) { return configureDependencies(r, overrides); });
     if (!m_startup->start()) return false;
-    for (int waited = 0; waited < 20000 && !m_startup->isRunning() && !m_startup->failed(); waited += 20) QTest::qWait(20);
-    return m_startup->isRunning();
+    (void)QTest::qWaitFor([this] { return m_startup->isRunning() || m_startup->failed(); }, 20000);
+    if (!m_startup->isRunning()) return false;
+    if (AppRouter* r = router()) QObject::connect(r, &AppRouter::locationChanged, r, [this] { ++m_navigations; });
+    return true;
+}
+
+bool ScreenHarness::openMainScreen() {
+    return start() && waitForRoute(QStringLiteral("main")) && waitFor(QStringLiteral("serverCountryFlag")) &&
+           waitUntilGone(QStringLiteral("servicePlanLoading"));
 }
 
 ServiceRegistry& ScreenHarness::registry() const { return ServiceRegistry::instance(); }
@@ -181,10 +233,7 @@ QString ScreenHarness::route() const { return router() ? router()->currentRouteN
 QString ScreenHarness::location() const { return router() ? router()->location() : QString(); }
 
 bool ScreenHarness::waitForRoute(const QString& routeName, int timeoutMs) const {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (route() == routeName) return true;
-        QTest::qWait(20);
-    }
+    if (QTest::qWaitFor([&] { return route() == routeName; }, timeoutMs)) return true;
     qWarning() << "screen harness: route is" << route() << "not" << routeName;
     return false;
 }
@@ -194,20 +243,14 @@ QQuickItem* ScreenHarness::find(const QString& objectName) const {
 }
 
 QQuickItem* ScreenHarness::waitFor(const QString& objectName, int timeoutMs) const {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (QQuickItem* item = find(objectName)) return item;
-        QTest::qWait(20);
-    }
+    QQuickItem* item = nullptr;
+    if (QTest::qWaitFor([&] { return (item = find(objectName)) != nullptr; }, timeoutMs)) return item;
     qWarning() << "screen harness: no visible item" << objectName << "on route" << route();
     return nullptr;
 }
 
 bool ScreenHarness::waitUntilGone(const QString& objectName, int timeoutMs) const {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (!find(objectName)) return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return !find(objectName); }, timeoutMs);
 }
 
 QString ScreenHarness::text(const QString& objectName) const {
@@ -223,9 +266,31 @@ QRectF ScreenHarness::sceneRect(const QString& objectName) const {
 bool ScreenHarness::click(const QString& objectName) {
     QQuickItem* item = waitFor(objectName);
     if (!item) return false;
-    // Let running transitions settle so that the item is where it is drawn.
-    QTest::qWait(50);
+    // A page or popup still moving in is not yet where the click lands.
+    QPointer<QQuickItem> guard(item);
+    if (!waitUntilAtRest(item) || !guard) return false;
     return clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+}
+
+bool ScreenHarness::waitUntilAtRest(QQuickItem* item, int timeoutMs) const {
+    if (!item || !m_window) return false;
+    QPointer<QQuickItem> guard(item);
+    QSignalSpy frames(m_window.get(), &QQuickWindow::afterAnimating);
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QRectF> before;
+    while (guard && clock.elapsed() < timeoutMs) {
+        // Each frame advances the running animations once; a frame is asked
+        // for, so that an item at rest is seen without waiting for one.
+        const int seen = frames.count();
+        m_window->requestUpdate();
+        if (!QTest::qWaitFor([&] { return frames.count() > seen; }, timeoutMs)) break;
+        const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (before && *before == now) return true;
+        before = now;
+    }
+    qWarning() << "screen harness: the item" << (guard ? guard->objectName() : QString()) << "does not come to rest";
+    return false;
 }
 
 bool ScreenHarness::clickAt(QPointF scenePoint) {
@@ -259,6 +324,45 @@ void ScreenHarness::key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 bool ScreenHarness::mirrored() const {
     QQuickItem* root = find(QStringLiteral("appRoot"));
     return root && root->property("mirrored").toBool();
+}
+
+namespace {
+
+bool anImageLoads(QQuickItem* item) {
+    if (!item || !item->isVisible()) return false;
+    // QQuickImageBase::Status: Loading is 2.
+    const QVariant status = item->property("status");
+    if (item->inherits("QQuickImageBase") && status.toInt() == 2) return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), anImageLoads);
+}
+
+}  // namespace
+
+bool ScreenHarness::waitForStillPicture(int timeoutMs) const {
+    if (!m_window) return false;
+    if (!QTest::qWaitFor([this] { return !anImageLoads(m_window->contentItem()); }, timeoutMs)) return false;
+    // Before each picture the queued events are delivered (a tap's state
+    // change starts its animation), and between two pictures a frame is
+    // drawn, which advances the running animations (a grab alone does not).
+    // Still: three pictures in a row alike.
+    QSignalSpy frames(m_window.get(), &QQuickWindow::afterAnimating);
+    QElapsedTimer clock;
+    clock.start();
+    testsupport::drainPostedEvents();
+    QImage before = grab();
+    int alike = 0;
+    while (clock.elapsed() < timeoutMs) {
+        const int seen = frames.count();
+        m_window->requestUpdate();
+        if (!QTest::qWaitFor([&] { return frames.count() > seen; }, timeoutMs)) return false;
+        testsupport::drainPostedEvents();
+        QImage now = grab();
+        alike = now == before ? alike + 1 : 0;
+        if (alike == 2) return true;
+        before = std::move(now);
+    }
+    return false;
 }
 
 QImage ScreenHarness::grab() const { return m_window ? m_window->grabWindow() : QImage(); }

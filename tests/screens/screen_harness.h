@@ -1,19 +1,19 @@
 // The window test harness: the real start-up and registrations in a 430 × 900
 // window (run under Xvfb with the OpenGL scene graph), the local backend
-// in-process on the loopback ports of this build's settings, the tunnel over
-// the stand-in Windows tools, an in-memory secure store and a reachability
-// monitor the test controls. Items are found by objectName, tapped with
-// real mouse and key events; the route is read back from the router.
+// in-process on free loopback ports (handed to the client in place of the
+// build's addresses), the tunnel over the stand-in Windows tools, an
+// in-memory secure store and a reachability monitor the test controls. Items
+// are found by objectName, tapped with real mouse and key events; the route
+// is read back from the router. A QML warning or error (a message naming a
+// qrc:/ .qml file) fails the running test.
 //
-//   ScreenHarness h({.language = "ar", .signedIn = true});
-//   QVERIFY(h.start());
-//   QVERIFY(h.waitForRoute("main"));
+//   ScreenHarness h(HarnessOptions::signedInUser("ar", /*standInNetwork=*/true));
+//   QVERIFY(h.openMainScreen());
 //   QVERIFY(h.click("servicePlanSwitch"));
 //   QTRY_COMPARE(h.text("serverStatus"), S::current().commonConnected());
 //
 // A screen test is one tst_*.cpp in tests/screens/ (each is its own test,
-// added by norvane_add_screen_test; screen tests of one build never run at
-// the same time).
+// added by norvane_add_screen_test); the screen tests run side by side.
 #pragma once
 
 #include "core/services/connectivity/internet_reachability.h"
@@ -51,6 +51,14 @@ struct HarnessOptions {
     bool dashboardSeen = true;
     // The tunnel over the stand-in Windows tools (otherwise no tunnel).
     bool standInNetwork = true;
+    // The backend on the loopback ports of this build's settings, which the
+    // client then reaches with the build's own addresses (the screenshot
+    // tool's fixed demo ports); otherwise on free ports.
+    bool buildSettingsPorts = false;
+
+    // The returning user of most window tests: signed in with the demo
+    // account, the dashboard seen; the tunnel only with `standInNetwork`.
+    static HarnessOptions signedInUser(const QString& language, bool standInNetwork = false);
 };
 
 // The ports of this build's settings (api_endpoints), in order.
@@ -65,6 +73,10 @@ public:
 
     // Starts the client and waits until the root view is mounted.
     bool start();
+    // Starts a signed-in client and waits until its main screen has shown
+    // the result of its first loads (the server card with its flag, the
+    // loading layer gone).
+    bool openMainScreen();
 
     QQuickWindow* window() const { return m_window.get(); }
     ServiceRegistry& registry() const;
@@ -73,6 +85,8 @@ public:
     QString route() const;
     QString location() const;
     bool waitForRoute(const QString& routeName, int timeoutMs = 15000) const;
+    // How often the router's location changed since the start.
+    int navigations() const { return m_navigations; }
 
     // The visible item with that objectName (the top page's first, then the
     // popups'), or null.
@@ -81,8 +95,12 @@ public:
     bool waitUntilGone(const QString& objectName, int timeoutMs = 15000) const;
     // Its `text` property (for a text item or a control with a label).
     QString text(const QString& objectName) const;
-    // A left click in the middle of the item, as a real mouse event.
+    // A left click in the middle of the item, as a real mouse event, once
+    // the item is at rest (where it is drawn).
     bool click(const QString& objectName);
+    // Waits until the item stands still: the same place and size in the
+    // window in two frames one after the other (no transition moves it).
+    bool waitUntilAtRest(QQuickItem* item, int timeoutMs = 15000) const;
     bool clickAt(QPointF scenePoint);
     // Gives the keyboard focus to the named field's text input (the item's
     // `textField`, or that of its input property `part` when given, else the
@@ -97,6 +115,9 @@ public:
     // The item's rectangle in window coordinates.
     QRectF sceneRect(const QString& objectName) const;
 
+    // Waits until the window's picture stands still: no image still loading
+    // and two frames one after the other drawn alike (the screenshots).
+    bool waitForStillPicture(int timeoutMs = 15000) const;
     QImage grab() const;
     bool saveScreenshot(const QString& path) const;
 
@@ -104,6 +125,9 @@ public:
     winsim::Winsim* network() { return m_network ? &*m_network : nullptr; }
     ManualInternetReachability& reachability() { return *m_reachability; }
     QString demoEmail() const;
+    // The addresses the client was given (its API addresses, check-in and
+    // bootstrap document) on the harness's backend.
+    QStringList apiEndpoints() const;
 
 private:
     HarnessOptions m_options;
@@ -116,6 +140,7 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<AppStartup> m_startup;
+    int m_navigations = 0;
 };
 
 }  // namespace screens

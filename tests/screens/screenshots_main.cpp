@@ -37,13 +37,14 @@ int main(int argc, char** argv) {
             options.language = language;
             options.signedIn = shot.signedIn;
             options.dashboardSeen = shot.signedIn;
+            options.buildSettingsPorts = true;
             screens::ScreenHarness h(options);
             bool ok = h.start();
             if (ok) ok = h.waitForRoute(shot.signedIn ? QStringLiteral("main") : QStringLiteral("welcome"));
             if (ok && !shot.route.isEmpty())
                 ok = shot.push ? h.router()->pushNamed(shot.route) : h.router()->goNamed(shot.route);
             if (ok && shot.prepare) ok = shot.prepare(h);
-            QTest::qWait(400);  // let transitions and images finish
+            if (ok) ok = h.waitForStillPicture();
             const QString path = QDir(out).filePath(language + QLatin1Char('/') + shot.file + QStringLiteral(".png"));
             if (ok) ok = h.saveScreenshot(path);
             log << (ok ? "wrote " : "FAILED ") << path << Qt::endl;

@@ -71,17 +71,11 @@ class TstAccountPages : public QObject {
 
     static void languages() { screens::addLanguageRows(); }
 
-    static HarnessOptions signedIn(const QString& language) {
-        HarnessOptions options;
-        options.language = language;
-        options.standInNetwork = false;
-        return options;
-    }
+    static HarnessOptions signedIn(const QString& language) { return HarnessOptions::signedInUser(language); }
 
     // The main screen, then the account page through the side menu.
     static bool openAccount(ScreenHarness& h) {
-        if (!h.start() || !h.waitForRoute(QStringLiteral("main")) || !h.waitFor(QStringLiteral("servicePlanSwitch")))
-            return false;
+        if (!h.openMainScreen()) return false;
         if (!h.click(QStringLiteral("burgerButton")) || !h.click(QStringLiteral("drawerAccount"))) return false;
         return h.waitForRoute(QStringLiteral("profile")) && h.waitFor(QStringLiteral("accountEmail"));
     }
@@ -202,8 +196,7 @@ private slots:
     void aFailedLoadShowsTheBodyWithoutTheAccount() {
         QFETCH(QString, language);
         ScreenHarness h(signedIn(language));
-        QVERIFY(h.start());
-        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.openMainScreen());
         // The main screen has shown its quota (its own read is done).
         QVERIFY(h.waitFor(QStringLiteral("trafficRemaining")));
         h.backend().answerTooManyRequests({.path = QStringLiteral("/v1/profile/limits")});
@@ -301,8 +294,7 @@ private slots:
     void referAFriendListsTheRewards() {
         QFETCH(QString, language);
         ScreenHarness h(signedIn(language));
-        QVERIFY(h.start());
-        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.openMainScreen());
         QVERIFY(h.click(QStringLiteral("burgerButton")));
         QVERIFY(h.click(QStringLiteral("drawerReferral")));
         QVERIFY(h.waitForRoute(QStringLiteral("referral")));

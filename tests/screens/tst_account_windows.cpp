@@ -292,16 +292,12 @@ private slots:
     void credentialScreensKeepUpdateDisabledUntilValid_data() { languages(); }
     void credentialScreensKeepUpdateDisabledUntilValid() {
         QFETCH(QString, language);
-        HarnessOptions options;
-        options.language = language;
-        options.standInNetwork = false;
-        ScreenHarness h(options);
+        ScreenHarness h(HarnessOptions::signedInUser(language));
         devbackend::Account other;
         other.email = QStringLiteral("taken@norvane.test");
         other.password = kPassword;
         h.backend().addAccount(other);
-        QVERIFY(h.start());
-        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.openMainScreen());
 
         // Change e-mail: a malformed address keeps Update disabled; an
         // address of another account is refused with the backend's text.

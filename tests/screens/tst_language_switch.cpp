@@ -139,17 +139,9 @@ bool tabTo(ScreenHarness& h, const QString& objectName) {
 class TstLanguageSwitch : public QObject {
     Q_OBJECT
 
-    static HarnessOptions options(const QString& language) {
-        HarnessOptions options;
-        options.language = language;
-        options.standInNetwork = false;
-        return options;
-    }
+    static HarnessOptions options(const QString& language) { return HarnessOptions::signedInUser(language); }
 
-    static bool openMain(ScreenHarness& h) {
-        return h.start() && h.waitForRoute(QStringLiteral("main")) && h.waitFor(QStringLiteral("serverCountryFlag")) &&
-               h.waitFor(QStringLiteral("trafficReset"));
-    }
+    static bool openMain(ScreenHarness& h) { return h.openMainScreen() && h.waitFor(QStringLiteral("trafficReset")); }
 
     // The change of language as the language screen sends it.
     static void changeLanguage(ScreenHarness& h, const QString& language) {

@@ -23,19 +23,14 @@ class TstMainScreen : public QObject {
 
     static void languages() { screens::addLanguageRows(true); }
 
-    static bool openMain(ScreenHarness& h) {
-        // Loaded: the first server's card is shown.
-        return h.start() && h.waitForRoute(QStringLiteral("main")) && h.waitFor(QStringLiteral("serverCountryFlag"));
-    }
+    static bool openMain(ScreenHarness& h) { return h.openMainScreen(); }
 
 private slots:
     void connectAndDisconnect_data() { languages(); }
     void connectAndDisconnect() {
         QFETCH(QString, language);
         QFETCH(bool, mirrored);
-        HarnessOptions options;
-        options.language = language;
-        ScreenHarness h(options);
+        ScreenHarness h(HarnessOptions::signedInUser(language, /*standInNetwork=*/true));
         QVERIFY(openMain(h));
         QCOMPARE(h.mirrored(), mirrored);
         const S& s = S::current();
@@ -67,10 +62,7 @@ private slots:
     void cardAndSideMenu() {
         QFETCH(QString, language);
         QFETCH(bool, mirrored);
-        HarnessOptions options;
-        options.language = language;
-        options.standInNetwork = false;
-        ScreenHarness h(options);
+        ScreenHarness h(HarnessOptions::signedInUser(language));
         QVERIFY(openMain(h));
 
         QVERIFY(h.click(QStringLiteral("serverCountryInfo")));
@@ -104,10 +96,7 @@ private slots:
     void noInternetDialog_data() { languages(); }
     void noInternetDialog() {
         QFETCH(QString, language);
-        HarnessOptions options;
-        options.language = language;
-        options.standInNetwork = false;
-        ScreenHarness h(options);
+        ScreenHarness h(HarnessOptions::signedInUser(language));
         QVERIFY(openMain(h));
         h.reachability().set(InternetStatus::disconnected);
         QVERIFY(h.waitFor(QStringLiteral("noInternetDialog")));

@@ -13,6 +13,7 @@
 #include "features/shared/presentation/countries/country_table.h"
 #include "l10n/s.h"
 #include "support/coro.h"
+#include "support/events.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -76,16 +77,9 @@ class TstRoutingScreens : public QObject {
 
     static void languages() { screens::addLanguageRows(true); }
 
-    static bool openMain(ScreenHarness& h) {
-        return h.start() && h.waitForRoute(QStringLiteral("main")) && h.waitFor(QStringLiteral("servicePlanSwitch"));
-    }
+    static bool openMain(ScreenHarness& h) { return h.openMainScreen(); }
 
-    static HarnessOptions options(const QString& language) {
-        HarnessOptions o;
-        o.language = language;
-        o.standInNetwork = false;
-        return o;
-    }
+    static HarnessOptions options(const QString& language) { return HarnessOptions::signedInUser(language); }
 
 private slots:
     // The introduction stores "routing-empty" as the routing page; the empty
@@ -157,7 +151,8 @@ private slots:
         QTest::keyClick(h.window(), 'X');
         QQuickItem* page = h.find(QStringLiteral("createRulePage"));
         QTRY_COMPARE(page->property("ruleName").toString(), QStringLiteral("HoXme"));
-        QTest::qWait(50);
+        // The state's repetition of the name reaches the field through queued events.
+        testsupport::drainPostedEvents();
         QCOMPARE(nameInput->property("text").toString(), QStringLiteral("HoXme"));
         QCOMPARE(nameInput->property("cursorPosition").toInt(), 3);
         // A tap outside the controls takes the focus from the field.
@@ -175,7 +170,7 @@ private slots:
         QCOMPARE(h.find(QStringLiteral("serverItemName"))->property("color").value<QColor>(), QColor(Qt::black));
         QVERIFY(h.click(QStringLiteral("serverRow:nl-ams-1")));
         QTRY_COMPARE(h.text(QStringLiteral("serverFieldText")), countryName("NL"));
-        QTest::qWait(100);
+        testsupport::drainPostedEvents();
         QVERIFY(h.find(QStringLiteral("serverSheet")));
         QVERIFY(h.find(QStringLiteral("serverRow:nl-ams-1"))->property("selected").toBool());
         h.key(Qt::Key_Escape);
@@ -232,7 +227,7 @@ private slots:
         drag(h, card, mirrored ? card->width() / 3 : -card->width() / 3);
         QQuickItem* action = h.waitFor(QStringLiteral("ruleDelete"));
         QVERIFY(action);
-        QTest::qWait(300);
+        QVERIFY(h.waitUntilAtRest(action));
         const QRectF actionRect = h.sceneRect(QStringLiteral("ruleDelete"));
         QCOMPARE(actionRect.center().x() < h.window()->width() / 2.0, mirrored);
         QVERIFY(h.click(QStringLiteral("ruleDelete")));

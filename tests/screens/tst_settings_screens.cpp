@@ -19,6 +19,7 @@
 #include "features/shared/presentation/legal_pages.h"
 #include "l10n/s.h"
 #include "tests/support/coro.h"
+#include "tests/support/events.h"
 
 #include <QTest>
 
@@ -62,16 +63,9 @@ class TstSettingsScreens : public QObject {
 
     static void languages() { screens::addLanguageRows(true); }
 
-    static HarnessOptions options(const QString& language) {
-        HarnessOptions options;
-        options.language = language;
-        options.standInNetwork = false;
-        return options;
-    }
+    static HarnessOptions options(const QString& language) { return HarnessOptions::signedInUser(language); }
 
-    static bool openMain(ScreenHarness& h) {
-        return h.start() && h.waitForRoute(QStringLiteral("main")) && h.waitFor(QStringLiteral("serverCountryFlag"));
-    }
+    static bool openMain(ScreenHarness& h) { return h.openMainScreen(); }
 
     // Presses Tab until the named item has the keyboard focus.
     static bool tabTo(ScreenHarness& h, const QString& objectName) {
@@ -233,7 +227,8 @@ private slots:
         QTRY_VERIFY(h.find(QStringLiteral("networkSwitch")) && h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
         QVERIFY(!h.find(QStringLiteral("networkSwitch"))->isEnabled());
         QVERIFY(h.click(QStringLiteral("networkSwitch")));
-        QTest::qWait(200);
+        // A change would go through the holder's queued event.
+        testsupport::drainPostedEvents();
         QVERIFY(h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
     }
 
@@ -285,8 +280,10 @@ private slots:
         QVERIFY(h.click(QStringLiteral("appBarBack")));
         QVERIFY(h.waitForRoute(QStringLiteral("settings")));
         // "Rate us" leaves the screen as it is.
+        const int navigations = h.navigations();
         QVERIFY(h.click(QStringLiteral("settingsRow_rate")));
-        QTest::qWait(200);
+        testsupport::drainPostedEvents();
+        QCOMPARE(h.navigations(), navigations);
         QCOMPARE(h.route(), QStringLiteral("settings"));
         QVERIFY(h.click(QStringLiteral("settingsRow_servers")));
         QVERIFY(h.waitForRoute(QStringLiteral("servers")));
@@ -322,8 +319,10 @@ private slots:
         QCOMPARE(marked, QStringList{"languageRow_" + language});
 
         // The marked row does nothing.
+        const int navigations = h.navigations();
         QVERIFY(h.click("languageRow_" + language));
-        QTest::qWait(200);
+        testsupport::drainPostedEvents();
+        QCOMPARE(h.navigations(), navigations);
         QCOMPARE(preferences->getString(QStringLiteral("app_locale")), std::optional<QString>(language));
         QCOMPARE(h.mirrored(), language == QLatin1String("ar"));
 

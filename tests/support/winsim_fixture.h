@@ -3,7 +3,7 @@
 
 #include "core/services/vpn/windows/windows_tunnel_platform.h"
 #include "core/services/vpn/windows/windows_tunnel_adapter.h"
-#include "core/services/vpn/windows/stand_in_network.h"
+#include "stand_in_network.h"
 #include "winsim_control.h"
 
 #include <QFile>

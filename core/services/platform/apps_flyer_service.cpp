@@ -2,6 +2,7 @@
 
 #include "core/services/logger/logger_service.h"
 #include "core/services/storage/secure_store.h"
+#include "core/utils/join_tasks.h"
 
 #include <QDateTime>
 
@@ -11,21 +12,9 @@ namespace {
 
 const QString kNotInitialized = QStringLiteral("AppsFlyer not initialized");
 
-// Runs a deletion to its end and gives its error instead of raising it, so
-// that two deletions can run together and both be awaited.
-struct Outcome {
-    std::exception_ptr error;
-};
-
-QCoro::Task<Outcome> removeCatching(std::shared_ptr<SecureStore> store, QString key) {
-    Outcome outcome;
-    try {
-        co_await store->remove(std::move(key));
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
+// A deletion as a task: an error that the store's call raises at once
+// becomes the task's error too.
+QCoro::Task<void> removal(std::shared_ptr<SecureStore> store, QString key) { co_await store->remove(std::move(key)); }
 
 }  // namespace
 
@@ -63,13 +52,18 @@ QCoro::Task<ReferralData> AppsFlyerService::getStoredReferralData() {
 QCoro::Task<void> AppsFlyerService::clearStoredReferralData() {
     auto store = m_secureStore;
     auto logger = m_loggerService;
-    auto promoCode = removeCatching(store, QString::fromLatin1(kPendingPromoCodeKey));
-    auto referrerId = removeCatching(store, QString::fromLatin1(kPendingReferrerIdKey));
-    std::exception_ptr first = (co_await promoCode).error;
-    const std::exception_ptr second = (co_await referrerId).error;
-    if (!first) first = second;
-    if (first) {
-        if (logger) co_await logger->handle(first, QStringLiteral("Failed to clear stored referral data"));
+    // The two deletions run together; both are awaited to their end.
+    auto promoCode = removal(store, QString::fromLatin1(kPendingPromoCodeKey));
+    auto referrerId = removal(store, QString::fromLatin1(kPendingReferrerIdKey));
+    auto both = joinTasks(std::move(promoCode), std::move(referrerId));
+    std::exception_ptr error;
+    try {
+        co_await std::move(both);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        if (logger) co_await logger->handle(error, QStringLiteral("Failed to clear stored referral data"));
         co_return;
     }
     if (logger) logger->log(QStringLiteral("🗑️ Cleared stored referral data"));

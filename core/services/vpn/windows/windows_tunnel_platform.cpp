@@ -1,7 +1,5 @@
 #include "core/services/vpn/windows/windows_tunnel_platform.h"
 
-#include "core/services/vpn/windows/stand_in_network.h"
-
 #include "build_settings.h"
 #include "core/services/vpn/connection_exceptions.h"
 #include "core/services/vpn/windows/output_parsers.h"
@@ -44,12 +42,7 @@ QString ms(const QElapsedTimer& timer) { return QString::number(timer.elapsed())
 
 // ---- construction ----
 
-std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::forApp() {
-    // A demo run on Linux drives the stand-in tools it has put in place.
-    if (auto standIn = standin::tunnelOptionsFromEnvironment(WindowsTunnelPaths::forApp()))
-        return withOptions(std::move(*standIn));
-    return withPaths(WindowsTunnelPaths::forApp());
-}
+std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::forApp() { return withPaths(WindowsTunnelPaths::forApp()); }
 
 std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::withPaths(WindowsTunnelPaths paths) {
     WindowsTunnelOptions options;

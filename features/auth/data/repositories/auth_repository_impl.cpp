@@ -1,7 +1,7 @@
 #include "features/auth/data/repositories/auth_repository_impl.h"
 
 #include "core/errors/failure_guard.h"
-#include "core/utils/completer.h"
+#include "core/utils/join_tasks.h"
 
 struct AuthRepositoryImpl::Parts {
     std::shared_ptr<AuthRemoteDatasource> remote;
@@ -15,28 +15,13 @@ namespace {
 
 using Parts = std::shared_ptr<AuthRepositoryImpl::Parts>;
 
-QCoro::Task<void> settle(QCoro::Task<void> task, std::shared_ptr<std::exception_ptr> error, Completer<Done> done) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    done.complete(Done{});
-}
-
 // Stores the tokens and the flag together, waits for both, then sends the
 // root view to the main screen.
 QCoro::Task<void> saveTokenModel(Parts parts, TokenModel token) {
-    auto firstError = std::make_shared<std::exception_ptr>();
-    auto secondError = std::make_shared<std::exception_ptr>();
-    Completer<Done> first;
-    Completer<Done> second;
-    settle(parts->local->saveTokenModel(token), firstError, first);
-    settle(parts->checkUserAuth->userWasAuthorized(), secondError, second);
-    co_await first.wait();
-    co_await second.wait();
-    if (*firstError) std::rethrow_exception(*firstError);
-    if (*secondError) std::rethrow_exception(*secondError);
+    auto tokens = parts->local->saveTokenModel(token);
+    auto flag = parts->checkUserAuth->userWasAuthorized();
+    auto both = joinTasks(std::move(tokens), std::move(flag));
+    co_await std::move(both);
     if (parts->appInner) parts->appInner->add(AppEvent::switchNavigation(AppRoutes::main));
 }
 

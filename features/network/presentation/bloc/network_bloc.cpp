@@ -49,20 +49,20 @@ QCoro::Task<void> NetworkBloc::onInit() {
 
     std::optional<QString> code = touch->countryCode();
     if (!code) {
-        NetworkState loading = state();
-        loading.isLoading = true;
-        emitState(std::move(loading));
+        update([&](NetworkState& loading) {
+            loading.isLoading = true;
+        });
         co_await touch->init();
         if (!self || isClosed()) co_return;
         code = touch->countryCode();
     }
     const std::optional<SelectedConfig> current = appUser->configRequestEntity;
-    NetworkState ready = state();
-    ready.settingsEnabled = current && known(code) && !asRule(*current);
-    if (current && known(code)) ready.excludeVpnTraffic = configOf(*current).getExcludeVpnTraffic(*code);
-    ready.isLoading = false;
-    ready.countryCode = code;
-    emitState(std::move(ready));
+    update([&](NetworkState& ready) {
+        ready.settingsEnabled = current && known(code) && !asRule(*current);
+        if (current && known(code)) ready.excludeVpnTraffic = configOf(*current).getExcludeVpnTraffic(*code);
+        ready.isLoading = false;
+        ready.countryCode = code;
+    });
 }
 
 QCoro::Task<void> NetworkBloc::onSwitchExcludeVpnTraffic() {
@@ -72,15 +72,15 @@ QCoro::Task<void> NetworkBloc::onSwitchExcludeVpnTraffic() {
     auto bus = m_serversInnerDatasource;
     auto appUser = m_appUser;
 
-    NetworkState loading = state();
-    loading.isLoading = true;
-    emitState(std::move(loading));
+    update([&](NetworkState& loading) {
+        loading.isLoading = true;
+    });
 
     const std::optional<SelectedConfig> current = appUser->configRequestEntity;
     if (!current || !known(state().countryCode)) {
-        NetworkState idle = state();
-        idle.isLoading = false;
-        emitState(std::move(idle));
+        update([&](NetworkState& idle) {
+            idle.isLoading = false;
+        });
         co_return;
     }
     const ExcludeVpnTrafficEntity exclude{!state().excludeVpnTraffic, *state().countryCode};
@@ -99,16 +99,16 @@ QCoro::Task<void> NetworkBloc::onSwitchExcludeVpnTraffic() {
     if (!self || isClosed()) co_return;
     if (!error && !saved) error = std::make_exception_ptr(saved.error());
     if (error) {
-        NetworkState failed = state();
-        failed.isLoading = false;
-        failed.showMessage = true;
-        failed.failure = failureOf(error);
-        emitState(std::move(failed));
+        update([&](NetworkState& failed) {
+            failed.isLoading = false;
+            failed.showMessage = true;
+            failed.failure = failureOf(error);
+        });
         co_return;
     }
-    NetworkState done = state();
-    done.isLoading = false;
-    done.excludeVpnTraffic = exclude.excludeVpnTraffic;
-    emitState(std::move(done));
+    update([&](NetworkState& done) {
+        done.isLoading = false;
+        done.excludeVpnTraffic = exclude.excludeVpnTraffic;
+    });
     if (bus) bus->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(changed)));
 }

@@ -61,24 +61,24 @@ QCoro::Task<void> ReferralBloc::onLoadDeferredRewards() {
     auto logger = m_loggerService;
     std::exception_ptr error;
     try {
-        ReferralState loading = state();
-        loading.isLoading = true;
-        loading.errorMessage.reset();
-        emitState(std::move(loading));
+        update([&](ReferralState& loading) {
+            loading.isLoading = true;
+            loading.errorMessage.reset();
+        });
         QList<DeferredReward> rewards = co_await service->getDeferredRewards();
         if (!self || isClosed()) co_return;
-        ReferralState loaded = state();
-        loaded.deferredRewards = std::move(rewards);
-        loaded.isLoading = false;
-        emitState(std::move(loaded));
+        update([&](ReferralState& loaded) {
+            loaded.deferredRewards = std::move(rewards);
+            loaded.isLoading = false;
+        });
         co_return;
     } catch (...) {
         error = std::current_exception();
     }
     if (logger) co_await logger->handle(error, QStringLiteral("Failed to load deferred rewards"));
     if (!self || isClosed()) co_return;
-    ReferralState failed = state();
-    failed.isLoading = false;
-    failed.errorMessage = QStringLiteral("Failed to load invited users");
-    emitState(std::move(failed));
+    update([&](ReferralState& failed) {
+        failed.isLoading = false;
+        failed.errorMessage = QStringLiteral("Failed to load invited users");
+    });
 }

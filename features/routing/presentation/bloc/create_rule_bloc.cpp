@@ -117,9 +117,9 @@ QCoro::Task<void> CreateRuleBloc::onEvent(CreateRuleEvent event) {
     using E = CreateRuleEvent;
     auto& v = event.value;
     if (std::holds_alternative<E::HideInfoCard>(v)) {
-        CreateRuleState next = state();
-        next.showInfoCard = false;
-        emitState(std::move(next));
+        update([&](CreateRuleState& next) {
+            next.showInfoCard = false;
+        });
     } else if (auto* init = std::get_if<E::Init>(&v)) {
         co_await onInit(std::move(init->rule));
     } else if (const auto* e = std::get_if<E::SelectServer>(&v)) {
@@ -155,9 +155,9 @@ QCoro::Task<void> CreateRuleBloc::onEvent(CreateRuleEvent event) {
 
 QCoro::Task<void> CreateRuleBloc::onInit(std::optional<RuleEntity> rule) {
     QPointer<CreateRuleBloc> self(this);
-    CreateRuleState loading = state();
-    loading.isLoading = true;
-    emitState(std::move(loading));
+    update([&](CreateRuleState& loading) {
+        loading.isLoading = true;
+    });
     auto loadServers = m_loadServersUseCase;
     auto availableRoutes = m_getAvailableRoutesUseCase;
     QList<RemoteVpnServerEntity> servers;
@@ -192,11 +192,11 @@ QCoro::Task<void> CreateRuleBloc::onInit(std::optional<RuleEntity> rule) {
 }
 
 void CreateRuleBloc::onSelectServer(const RemoteVpnServerEntity& server) {
-    CreateRuleState next = state();
-    next.configEntity = copyOrCreateFromServer(state().configEntity, server);
-    const auto& routing = configOf(*next.configEntity).routing;
-    next.selectedDirections = routing ? std::optional<GeoMap>(routing->directions()) : std::nullopt;
-    emitState(std::move(next));
+    update([&](CreateRuleState& next) {
+        next.configEntity = copyOrCreateFromServer(state().configEntity, server);
+        const auto& routing = configOf(*next.configEntity).routing;
+        next.selectedDirections = routing ? std::optional<GeoMap>(routing->directions()) : std::nullopt;
+    });
 }
 
 void CreateRuleBloc::onExcludeAll() {
@@ -242,9 +242,9 @@ void CreateRuleBloc::onSelectBypass(const QString& countryCode) {
 
 void CreateRuleBloc::onAddBypassField() {
     if (bypasses().size() >= state().allBypases().size()) return;
-    CreateRuleState next = state();
-    next.withBypassField = true;
-    emitState(std::move(next));
+    update([&](CreateRuleState& next) {
+        next.withBypassField = true;
+    });
 }
 
 void CreateRuleBloc::onDeleteBypass(const QString& countryCode) {
@@ -257,9 +257,9 @@ void CreateRuleBloc::onDeleteBypass(const QString& countryCode) {
 }
 
 void CreateRuleBloc::onSelectDirectionFrom(const QString& countryCode) {
-    CreateRuleState next = state();
-    next.directionFrom = countryCode;
-    emitState(std::move(next));
+    update([&](CreateRuleState& next) {
+        next.directionFrom = countryCode;
+    });
 }
 
 void CreateRuleBloc::onSelectDirectionTo(const QString& countryCode) {
@@ -281,9 +281,9 @@ void CreateRuleBloc::onAddDirectionsFields() {
     const auto& routing = routingOf(state());
     const qsizetype count = routing ? routing->directions().size() : 0;
     if (count >= state().directionsFrom().size()) return;
-    CreateRuleState next = state();
-    next.withDirectionsFields = true;
-    emitState(std::move(next));
+    update([&](CreateRuleState& next) {
+        next.withDirectionsFields = true;
+    });
 }
 
 void CreateRuleBloc::onDeleteDirection(const QString& from, const QString& to) {
@@ -302,12 +302,12 @@ void CreateRuleBloc::onDeleteDirection(const QString& from, const QString& to) {
 }
 
 void CreateRuleBloc::onChangeNameEvent(const QString& name) {
-    CreateRuleState next = state();
-    if (next.configEntity) {
-        if (const RuleEntity* rule = asRule(*next.configEntity)) next.configEntity = rule->copyWith({.name = name});
-    }
-    next.ruleName = name;
-    emitState(std::move(next));
+    update([&](CreateRuleState& next) {
+        if (next.configEntity) {
+            if (const RuleEntity* rule = asRule(*next.configEntity)) next.configEntity = rule->copyWith({.name = name});
+        }
+        next.ruleName = name;
+    });
 }
 
 void CreateRuleBloc::onChangeSelectedDirectionsKey(const QString& oldCountry, const QString& newCountry) {
@@ -340,9 +340,9 @@ QCoro::Task<void> CreateRuleBloc::onSaveRule() {
         }
     }
     if (!server) co_return;
-    CreateRuleState loading = state();
-    loading.isLoading = true;
-    emitState(std::move(loading));
+    update([&](CreateRuleState& loading) {
+        loading.isLoading = true;
+    });
 
     auto getRules = m_getRulesUseCase;
     auto saveRule = m_saveRuleUseCase;
@@ -364,9 +364,9 @@ QCoro::Task<void> CreateRuleBloc::onEditRule() {
     const RuleEntity* current = state().configEntity ? asRule(*state().configEntity) : nullptr;
     if (!current) co_return;
     const RuleEntity edited = current->copyWith({.name = state().ruleName});
-    CreateRuleState loading = state();
-    loading.isLoading = true;
-    emitState(std::move(loading));
+    update([&](CreateRuleState& loading) {
+        loading.isLoading = true;
+    });
 
     auto change = m_changeRequestConfigUseCase;
     auto appUser = m_appUser;
@@ -390,19 +390,19 @@ QCoro::Task<void> CreateRuleBloc::onEditRule() {
 
 void CreateRuleBloc::succeed() {
     m_routingInnerDatasource->add(RoutingEvent::init());
-    CreateRuleState next = state();
-    next.isLoading = false;
-    next.navigateToRuleList = true;
-    next.ruleName.clear();
-    next.withBypassField = true;
-    next.configEntity = std::nullopt;
-    next.selectedDirections = std::nullopt;
-    emitState(std::move(next));
+    update([&](CreateRuleState& next) {
+        next.isLoading = false;
+        next.navigateToRuleList = true;
+        next.ruleName.clear();
+        next.withBypassField = true;
+        next.configEntity = std::nullopt;
+        next.selectedDirections = std::nullopt;
+    });
 }
 
 void CreateRuleBloc::fail(const Failure& failure) {
-    CreateRuleState next = state();
-    next.isLoading = false;
-    next.failure = failure;
-    emitState(std::move(next));
+    update([&](CreateRuleState& next) {
+        next.isLoading = false;
+        next.failure = failure;
+    });
 }

@@ -54,34 +54,34 @@ QCoro::Task<void> RoutingBloc::onEvent(RoutingEvent event) {
 
 QCoro::Task<void> RoutingBloc::onInit() {
     QPointer<RoutingBloc> self(this);
-    RoutingState loading = state();
-    loading.isLoading = true;
-    emitState(loading);
+    update([&](RoutingState& loading) {
+        loading.isLoading = true;
+    });
     std::exception_ptr error;
     try {
         QList<RuleEntity> rules = co_await m_getRulesUseCase->call();
         if (!self || isClosed()) co_return;
-        RoutingState next = state();
-        next.isLoading = false;
-        next.rules = std::move(rules);
-        emitState(std::move(next));
+        update([&](RoutingState& next) {
+            next.isLoading = false;
+            next.rules = std::move(rules);
+        });
         co_return;
     } catch (...) {
         error = std::current_exception();
     }
     if (!self || isClosed()) co_return;
-    RoutingState failed = state();
-    failed.isLoading = false;
-    failed.showMessage = true;
-    failed.failure = failureOf(error);
-    emitState(std::move(failed));
+    update([&](RoutingState& failed) {
+        failed.isLoading = false;
+        failed.showMessage = true;
+        failed.failure = failureOf(error);
+    });
 }
 
 QCoro::Task<void> RoutingBloc::onDeleteRule(int index) {
     QPointer<RoutingBloc> self(this);
-    RoutingState loading = state();
-    loading.isLoading = true;
-    emitState(loading);
+    update([&](RoutingState& loading) {
+        loading.isLoading = true;
+    });
     QList<RuleEntity> remaining = state().rules;
     remaining.removeIf([index](const RuleEntity& rule) { return rule.index == index; });
 
@@ -102,8 +102,8 @@ QCoro::Task<void> RoutingBloc::onDeleteRule(int index) {
         // not be read; a failed delete leaves the list as it was.
     }
     if (!self || isClosed()) co_return;
-    RoutingState done = state();
-    done.isLoading = false;
-    if (deleted) done.rules = std::move(remaining);
-    emitState(std::move(done));
+    update([&](RoutingState& done) {
+        done.isLoading = false;
+        if (deleted) done.rules = std::move(remaining);
+    });
 }

@@ -4,24 +4,9 @@
 #include "features/servers/domain/usecases/servers_use_cases.h"
 #include "features/servers/presentation/server_rows.h"
 #include "features/shared/presentation/bloc/failure_of.h"
+#include "core/utils/join_tasks.h"
 
 #include <QPointer>
-
-namespace {
-
-// Awaits a task and keeps its value or its error, so that every one of
-// several started tasks is awaited to its end.
-template <typename T>
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): out-parameters in the caller's frame, which awaits the task to its end
-QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error) {
-    try {
-        value = co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-}
-
-}  // namespace
 
 ServersBloc::ServersBloc(std::shared_ptr<LoadServersUseCase> loadServersUseCase,
                          std::shared_ptr<SelectRequestConfigUseCase> selectRequestConfigUseCase,
@@ -78,11 +63,11 @@ QCoro::Task<void> ServersBloc::onEvent(ServersEvent event) {
 }
 
 void ServersBloc::fail(std::exception_ptr error) {
-    ServersState failed = state();
-    failed.isLoading = false;
-    failed.showMessage = true;
-    failed.failure = failureOf(error);
-    emitState(std::move(failed));
+    update([&](ServersState& failed) {
+        failed.isLoading = false;
+        failed.showMessage = true;
+        failed.failure = failureOf(error);
+    });
 }
 
 QCoro::Task<void> ServersBloc::onLoad() {
@@ -92,46 +77,50 @@ QCoro::Task<void> ServersBloc::onLoad() {
     auto getRules = m_getRulesUseCase;
     auto getConfig = m_getConfigRequestUseCase;
 
-    ServersState loading = state();
-    loading.isLoading = true;
-    emitState(std::move(loading));
+    update([&](ServersState& loading) {
+        loading.isLoading = true;
+    });
 
     // The four reads run together; each is awaited to its end.
     std::optional<QList<RemoteVpnServerEntity>> servers;
     std::optional<std::optional<RemoteVpnServerEntity>> savedServer;
     std::optional<QList<RuleEntity>> rules;
     std::optional<std::optional<SelectedConfig>> selection;
-    std::exception_ptr errors[4];
-    auto first = settle(loadServers->call(), servers, errors[0]);
-    auto second = settle(getServer->call(), savedServer, errors[1]);
-    auto third = settle(getRules->call(), rules, errors[2]);
-    auto fourth = settle(getConfig->call(VpnConnectionType::disconnected), selection, errors[3]);
-    co_await std::move(first);
-    co_await std::move(second);
-    co_await std::move(third);
-    co_await std::move(fourth);
+    std::exception_ptr error;
+    auto first = loadServers->call();
+    auto second = getServer->call();
+    auto third = getRules->call();
+    auto fourth = getConfig->call(VpnConnectionType::disconnected);
+    auto all = joinTasks(std::move(first), std::move(second), std::move(third), std::move(fourth));
+    try {
+        auto joined = co_await std::move(all);
+        servers = std::move(std::get<0>(joined));
+        savedServer = std::move(std::get<1>(joined));
+        rules = std::move(std::get<2>(joined));
+        selection = std::move(std::get<3>(joined));
+    } catch (...) {
+        error = std::current_exception();
+    }
     if (!self || isClosed()) co_return;
 
-    for (const std::exception_ptr& error : errors) {
-        if (error) {
-            fail(error);
-            co_return;
-        }
+    if (error) {
+        fail(error);
+        co_return;
     }
 
-    ServersState loaded = state();
-    loaded.isLoading = false;
-    loaded.servers = std::move(*servers);
-    loaded.rules = std::move(*rules);
-    const RuleEntity* savedRule = *selection ? asRule(**selection) : nullptr;
-    if (savedRule) {
-        loaded.selectedRule = *savedRule;
-        loaded.selectedServer.reset();
-    } else {
-        loaded.selectedServer = *savedServer;
-        loaded.selectedRule.reset();
-    }
-    emitState(std::move(loaded));
+    update([&](ServersState& loaded) {
+        loaded.isLoading = false;
+        loaded.servers = std::move(*servers);
+        loaded.rules = std::move(*rules);
+        const RuleEntity* savedRule = *selection ? asRule(**selection) : nullptr;
+        if (savedRule) {
+            loaded.selectedRule = *savedRule;
+            loaded.selectedServer.reset();
+        } else {
+            loaded.selectedServer = *savedServer;
+            loaded.selectedRule.reset();
+        }
+    });
 }
 
 QCoro::Task<void> ServersBloc::onSelectServer(RemoteVpnServerEntity server) {
@@ -168,9 +157,9 @@ QCoro::Task<void> ServersBloc::saveSelection(SelectedConfig selection, QVariant 
     auto select = m_selectRequestConfigUseCase;
     auto bus = m_serversInnerDatasource;
 
-    ServersState loading = state();
-    loading.isLoading = true;
-    emitState(std::move(loading));
+    update([&](ServersState& loading) {
+        loading.isLoading = true;
+    });
 
     std::exception_ptr error;
     Result<void> saved;
@@ -185,9 +174,9 @@ QCoro::Task<void> ServersBloc::saveSelection(SelectedConfig selection, QVariant 
         fail(error);
         co_return;
     }
-    ServersState selected = state();
-    selected.isLoading = false;
-    apply(selected);
-    emitState(std::move(selected));
+    update([&](ServersState& selected) {
+        selected.isLoading = false;
+        apply(selected);
+    });
     if (bus) bus->add(ServicePlanEvent::changeRequestConfig(std::move(announced)));
 }

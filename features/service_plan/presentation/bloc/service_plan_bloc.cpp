@@ -3,28 +3,12 @@
 #include "core/errors/exceptions.h"
 #include "core/services/vpn/connection_exceptions.h"
 #include "core/utils/error_zone.h"
+#include "core/utils/join_tasks.h"
 #include "core/buses/app_lifecycle_event.h"
 
 #include <QDebug>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// Awaits one of the joined loads to its end: its value into `out`, its error
-// into `error` unless an earlier load already failed.
-template <typename T>
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): out-parameters in the caller's frame, which awaits the task at once
-QCoro::Task<void> awaitInto(QCoro::Task<T> task, T& out, std::exception_ptr& error) {
-    try {
-        T value = co_await std::move(task);
-        out = std::move(value);
-    } catch (...) {
-        if (!error) error = std::current_exception();
-    }
-}
-
-}  // namespace
 
 ServicePlanBloc::ServicePlanBloc(ServicePlanPorts ports, QObject* parent)
     : Bloc(ServicePlanState::initial(), parent), m_ports(std::move(ports)) {
@@ -127,12 +111,6 @@ void ServicePlanBloc::onVpnInteractorChanged() {
     add(ServicePlanEvent::vpnStatusChanged(m_ports.vpn->status()));
 }
 
-void ServicePlanBloc::publish(const std::function<void(ServicePlanState&)>& change) {
-    ServicePlanState next = state();
-    change(next);
-    emitState(std::move(next));
-}
-
 void ServicePlanBloc::onTransition(const ServicePlanState& previous, const ServicePlanState& next) {
     // A connect attempt that ended in a failure tells the review service;
     // a refusal for the VPN privacy policy does not.
@@ -151,25 +129,25 @@ VpnConnectionEntity ServicePlanBloc::elapsedSince(const QDateTime& connectedDate
 
 QCoro::Task<void> ServicePlanBloc::onEvent(ServicePlanEvent event) {
     if (std::holds_alternative<ServicePlanEvent::NoInternet>(event.value)) {
-        publish([](ServicePlanState& s) {
+        update([](ServicePlanState& s) {
             s.failure = Failure::noInternet();
             s.showMessage = true;
             s.internetStatus = InternetStatus::disconnected;
         });
     } else if (std::holds_alternative<ServicePlanEvent::HasInternet>(event.value)) {
-        publish([](ServicePlanState& s) {
+        update([](ServicePlanState& s) {
             s.internetStatus = InternetStatus::connected;
             if (s.failure && s.failure->kind() == Failure::Kind::noInternet) s.failure.reset();
         });
     } else if (std::holds_alternative<ServicePlanEvent::SwitchMessage>(event.value)) {
-        publish([](ServicePlanState& s) { s.showMessage = false; });
+        update([](ServicePlanState& s) { s.showMessage = false; });
     } else if (std::holds_alternative<ServicePlanEvent::Init>(event.value)) {
         co_await onInit();
     } else if (const auto* change = std::get_if<ServicePlanEvent::ChangeRequestConfig>(&event.value)) {
         if (const std::optional<SelectedConfig> selected = selectedConfigFrom(change->requestConfig))
-            publish([&](ServicePlanState& s) { s.configEntity = *selected; });
+            update([&](ServicePlanState& s) { s.configEntity = *selected; });
     } else if (const auto* page = std::get_if<ServicePlanEvent::ChangeRoutingPage>(&event.value)) {
-        publish([&](ServicePlanState& s) { s.routingPage = page->route; });
+        update([&](ServicePlanState& s) { s.routingPage = page->route; });
     } else if (std::holds_alternative<ServicePlanEvent::Connect>(event.value)) {
         co_await onConnect();
     } else if (std::holds_alternative<ServicePlanEvent::Disconnect>(event.value)) {
@@ -177,7 +155,7 @@ QCoro::Task<void> ServicePlanBloc::onEvent(ServicePlanEvent event) {
     } else if (std::holds_alternative<ServicePlanEvent::UpdateConnectionTimer>(event.value)) {
         onUpdateConnectionTimer();
     } else if (std::holds_alternative<ServicePlanEvent::HideAcceptVpnPrivacyPolicy>(event.value)) {
-        publish([](ServicePlanState& s) { s.showAcceptVpnPrivacyPolicyPage = false; });
+        update([](ServicePlanState& s) { s.showAcceptVpnPrivacyPolicyPage = false; });
     } else if (const auto* status = std::get_if<ServicePlanEvent::VpnStatusChanged>(&event.value)) {
         onVpnStatusChanged(status->status);
     }
@@ -202,7 +180,7 @@ std::pair<VpnConnectionType, std::optional<VpnConnectionEntity>> ServicePlanBloc
 QCoro::Task<void> ServicePlanBloc::onInit() {
     QPointer<ServicePlanBloc> self(this);
     const VpnConnectionType type = state().vpnConnectionType;
-    publish([](ServicePlanState& s) { s.isLoading = true; });
+    update([](ServicePlanState& s) { s.isLoading = true; });
 
     // The five loads run together; every one is awaited to its end, and the
     // first error stands for the whole wait.
@@ -217,14 +195,16 @@ QCoro::Task<void> ServicePlanBloc::onInit() {
     LimitsEntity limits;
     AppRoutes routingPage = AppRoutes::routingFirst;
     std::optional<ProfileEntity> profile;
-    co_await awaitInto(std::move(configTask), config, error);
-    co_await awaitInto(std::move(limitsTask), limits, error);
-    co_await awaitInto(std::move(routingTask), routingPage, error);
-    co_await awaitInto(std::move(profileTask), profile, error);
+    auto all = joinTasks(std::move(configTask), std::move(limitsTask), std::move(routingTask), std::move(profileTask),
+                         std::move(touchTask));
     try {
-        co_await std::move(touchTask);
+        auto joined = co_await std::move(all);
+        config = std::move(std::get<0>(joined));
+        limits = std::move(std::get<1>(joined));
+        routingPage = std::get<2>(joined);
+        profile = std::move(std::get<3>(joined));
     } catch (...) {
-        if (!error) error = std::current_exception();
+        error = std::current_exception();
     }
     if (!self || isClosed()) co_return;
 
@@ -238,7 +218,7 @@ QCoro::Task<void> ServicePlanBloc::onInit() {
         const QString text = errorzone::describe(error);
         if (!m_connectInProgress && mappedType == VpnConnectionType::connected) startConnectionTimer();
         const bool takeStatus = !m_connectInProgress;
-        publish([&](ServicePlanState& s) {
+        update([&](ServicePlanState& s) {
             s.failure = Failure::unknown(text);
             s.showMessage = true;
             if (takeStatus) {
@@ -251,7 +231,7 @@ QCoro::Task<void> ServicePlanBloc::onInit() {
     }
 
     if (m_connectInProgress) {
-        publish([&](ServicePlanState& s) {
+        update([&](ServicePlanState& s) {
             s.routingPage = routingPage;
             s.configEntity = config;
             s.limits = limits;
@@ -260,7 +240,7 @@ QCoro::Task<void> ServicePlanBloc::onInit() {
         co_return;
     }
     if (mappedType == VpnConnectionType::connected) startConnectionTimer();
-    publish([&](ServicePlanState& s) {
+    update([&](ServicePlanState& s) {
         s.isLoading = false;
         s.routingPage = routingPage;
         s.configEntity = config;
@@ -275,7 +255,7 @@ QCoro::Task<void> ServicePlanBloc::onConnect() {
     const std::optional<SelectedConfig> config = state().configEntity;
     if (!config) co_return;
     QPointer<ServicePlanBloc> self(this);
-    publish([](ServicePlanState& s) {
+    update([](ServicePlanState& s) {
         s.isLoading = true;
         s.vpnConnectionType = VpnConnectionType::connecting;
     });
@@ -292,7 +272,7 @@ QCoro::Task<void> ServicePlanBloc::onConnect() {
             const VpnConnectionEntity entity =
                 status.info() ? elapsedSince(status.info()->connectedDate) : VpnConnectionEntity{};
             startConnectionTimer();
-            publish([&](ServicePlanState& s) {
+            update([&](ServicePlanState& s) {
                 s.isLoading = false;
                 s.vpnConnectionType = VpnConnectionType::connected;
                 s.vpnConnectionEntity = entity;
@@ -306,7 +286,7 @@ QCoro::Task<void> ServicePlanBloc::onConnect() {
     if (error && !isClosed()) {
         // The attempt's failure; the connection state returns to disconnected.
         const auto fail = [this](const Failure& failure, bool acceptancePage) {
-            publish([&](ServicePlanState& s) {
+            update([&](ServicePlanState& s) {
                 s.failure = failure;
                 if (acceptancePage) s.showAcceptVpnPrivacyPolicyPage = true;
                 else s.showMessage = true;
@@ -335,7 +315,7 @@ QCoro::Task<void> ServicePlanBloc::onConnect() {
 
 QCoro::Task<void> ServicePlanBloc::onDisconnect() {
     QPointer<ServicePlanBloc> self(this);
-    publish([](ServicePlanState& s) {
+    update([](ServicePlanState& s) {
         s.isLoading = true;
         s.vpnConnectionType = VpnConnectionType::disconnecting;
     });
@@ -343,7 +323,7 @@ QCoro::Task<void> ServicePlanBloc::onDisconnect() {
     if (vpn) co_await vpn->disconnect();
     if (!self || isClosed()) co_return;
     stopConnectionTimer();
-    publish([](ServicePlanState& s) {
+    update([](ServicePlanState& s) {
         s.isLoading = false;
         s.vpnConnectionType = VpnConnectionType::disconnected;
         s.vpnConnectionEntity.reset();
@@ -357,19 +337,19 @@ void ServicePlanBloc::onVpnStatusChanged(const ConnectionStatus& status) {
         if (type == VpnConnectionType::connected) return;
         startConnectionTimer();
         const VpnConnectionEntity entity = elapsedSince(info->connectedDate);
-        publish([&](ServicePlanState& s) {
+        update([&](ServicePlanState& s) {
             s.isLoading = false;
             s.vpnConnectionType = VpnConnectionType::connected;
             s.vpnConnectionEntity = entity;
         });
     } else if (status.is<ConnectionStatusConnecting>()) {
         if (type == VpnConnectionType::connected) return;
-        publish([](ServicePlanState& s) { s.vpnConnectionType = VpnConnectionType::connecting; });
+        update([](ServicePlanState& s) { s.vpnConnectionType = VpnConnectionType::connecting; });
     } else if (status.is<ConnectionStatusDisconnecting>()) {
-        publish([](ServicePlanState& s) { s.vpnConnectionType = VpnConnectionType::disconnecting; });
+        update([](ServicePlanState& s) { s.vpnConnectionType = VpnConnectionType::disconnecting; });
     } else if (type != VpnConnectionType::disconnected) {
         stopConnectionTimer();
-        publish([](ServicePlanState& s) {
+        update([](ServicePlanState& s) {
             s.isLoading = false;
             s.vpnConnectionType = VpnConnectionType::disconnected;
             s.vpnConnectionEntity.reset();
@@ -392,7 +372,7 @@ void ServicePlanBloc::onUpdateConnectionTimer() {
     if (status.isDisconnected()) {
         qDebug().noquote() << QStringLiteral("Timer update - VPN is disconnected, stopping timer");
         stopConnectionTimer();
-        publish([](ServicePlanState& s) {
+        update([](ServicePlanState& s) {
             s.vpnConnectionType = VpnConnectionType::disconnected;
             s.vpnConnectionEntity.reset();
         });
@@ -402,7 +382,7 @@ void ServicePlanBloc::onUpdateConnectionTimer() {
         const VpnConnectionEntity entity = elapsedSince(info->connectedDate);
         qDebug().noquote() << QStringLiteral("Timer update - Duration: ") +
                                   QString::number(entity.duration.count() / 1000) + QStringLiteral("s");
-        publish([&](ServicePlanState& s) { s.vpnConnectionEntity = entity; });
+        update([&](ServicePlanState& s) { s.vpnConnectionEntity = entity; });
         return;
     }
     qDebug().noquote() << QStringLiteral("Timer update - No connection info available");

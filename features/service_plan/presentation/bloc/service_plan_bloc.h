@@ -80,7 +80,6 @@ protected:
 
 private:
     void onStateForPage();
-    void publish(const std::function<void(ServicePlanState&)>& change);
 
     QCoro::Task<void> onInit();
     QCoro::Task<void> onConnect();

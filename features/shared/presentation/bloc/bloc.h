@@ -9,7 +9,9 @@
 //
 // A concrete holder derives from `Bloc<Event, State>`, adds Q_OBJECT, exposes
 // its state to QML as a Q_GADGET property notified by `stateChanged`, and
-// offers Q_INVOKABLE methods that add events.
+// offers Q_INVOKABLE methods that add events. A handler changes the state
+// with `update([&](State& next) { next.loading = true; })` (copy, change,
+// publish) or publishes a whole new one with `emitState`.
 //
 // Texts that a holder formats in C++ (labels, country names, dates, plan
 // names) depend on the language as well as on the state: such a property is
@@ -106,6 +108,16 @@ protected:
         emit this->stateChanged();
         emit this->textsChanged();
         return true;
+    }
+
+    // Publishes a copy of the current state changed by `change`, a function
+    // taking `State&` (as emitState: not when equal or closed). Returns
+    // whether it was published.
+    template <typename Change>
+    bool update(Change&& change) {
+        State next = m_state;
+        std::forward<Change>(change)(next);
+        return emitState(std::move(next));
     }
 
     // Called for every published state, before `stateChanged`.

@@ -272,10 +272,10 @@ private slots:
         QCOMPARE(sim.violations(), QList<winsim::Violation>());
     }
 
-    // What a demo run gives the product: the stand-in state named in the
-    // environment and the tools first on PATH; the driver's own set-up then
-    // runs over them and connects.
-    void productSetUpDrivesTheStandIns() {
+    // What a demo run sets up: the stand-in state named in the environment
+    // and the tools first on PATH; the demo's driver then runs over them and
+    // connects.
+    void demoSetUpDrivesTheStandIns() {
         winsim::Winsim sim;
         addServerHost(sim);
         sim.applyToThisProcess();
@@ -300,11 +300,30 @@ private slots:
         waitSettled(*platform);
         QVERIFY(sim.cores().isEmpty());
 
-        // Without a stand-in network the driver is the real one.
+        // Without a stand-in network the demo's driver is the real one.
         const QByteArray state = qgetenv("WINSIM_STATE");
         qunsetenv("WINSIM_STATE");
         QVERIFY(!standin::tunnelOptionsFromEnvironment(paths).has_value());
         qputenv("WINSIM_STATE", state);
+    }
+
+    // The product's driver reads no stand-in set-up from the environment:
+    // with a stand-in network named there, it is still the installation's
+    // (the core beside the program, not the stand-in's folder).
+    void productDriverIgnoresAStandInNetwork() {
+        winsim::Winsim sim;
+        sim.applyToThisProcess();
+        QTemporaryDir data;
+        const QByteArray localAppData = qgetenv("LOCALAPPDATA");
+        qputenv("LOCALAPPDATA", data.path().toUtf8());
+        auto product = WindowsTunnelPlatform::forApp();
+        auto demo = standin::demoTunnelPlatform();
+        qputenv("LOCALAPPDATA", localAppData);
+        QCOMPARE(product->paths().executableDirectory, WindowsTunnelPaths::forApp().executableDirectory);
+        QCOMPARE(QFileInfo(demo->paths().executableDirectory).canonicalFilePath(),
+                 QFileInfo(winsim::Winsim::binDirectory()).canonicalFilePath());
+        waitSettled(*product);
+        waitSettled(*demo);
     }
 
     void faults_data() {

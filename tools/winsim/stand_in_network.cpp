@@ -1,18 +1,13 @@
-#include "core/services/vpn/windows/stand_in_network.h"
+#include "stand_in_network.h"
 
 #include "core/services/vpn/windows/tunnel_errors.h"
-
-#ifndef _WIN32
 #include "winsim_control.h"
-#endif
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace standin {
-
-#ifndef _WIN32
 
 QCoro::Task<QList<NamedInterface>> StateNetworkLookup::interfaces() {
     QList<NamedInterface> result;
@@ -51,16 +46,10 @@ std::optional<WindowsTunnelOptions> tunnelOptionsFromEnvironment(WindowsTunnelPa
     return options;
 }
 
-#else
-
-QCoro::Task<QList<NamedInterface>> StateNetworkLookup::interfaces() { co_return {}; }
-QCoro::Task<QString> StateNetworkLookup::ipv4Of(QString) {
-    throw SocketException(QStringLiteral("No such host is known"));
-    co_return {};
+std::shared_ptr<WindowsTunnelPlatform> demoTunnelPlatform() {
+    if (auto options = tunnelOptionsFromEnvironment(WindowsTunnelPaths::forApp()))
+        return WindowsTunnelPlatform::withOptions(std::move(*options));
+    return WindowsTunnelPlatform::forApp();
 }
-QCoro::Task<bool> StateNetworkLookup::canBind(QString) { co_return false; }
-std::optional<WindowsTunnelOptions> tunnelOptionsFromEnvironment(WindowsTunnelPaths) { return std::nullopt; }
-
-#endif
 
 }  // namespace standin
