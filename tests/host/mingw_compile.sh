@@ -50,7 +50,7 @@ done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
 libs=(-static -static-libgcc -static-libstdc++
-  -lole32 -loleaut32 -lshell32 -ldwmapi -lshcore -luuid -ladvapi32 -luser32)
+  -lole32 -loleaut32 -lshell32 -ldwmapi -lshcore -luuid -ladvapi32 -luser32 -limm32)
 objects=()
 for f in "${sources[@]}"; do objects+=("$(object "$f")"); done
 

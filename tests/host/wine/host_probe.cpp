@@ -19,6 +19,7 @@
 // Windows with; its answer is one line on standard output.
 #include <windows.h>
 
+#include <imm.h>
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -221,6 +222,10 @@ std::unique_ptr<host::StartupWindow> makeProbeWindow(host::EngineProject project
 }
 
 int runHostStartup(int argc, char** argv) {
+    // The input method of a shown window initialises COM on the thread by
+    // itself (Wine's and Windows' alike); without it the apartment that
+    // the log shows is the host's own.
+    ::ImmDisableIME(static_cast<DWORD>(-1));
     const int exitCode = host::runHost(argc, argv, makeProbeWindow);
     log("com-at-exit", apartment());
     log("exit", std::to_string(exitCode));
