@@ -217,9 +217,15 @@ private slots:
     }
 
     // A second start finds the first one's window by its marker, restores
-    // it, brings it to the front and ends with 0, with no job, COM or window
-    // of its own.
+    // it when it is minimised, brings it in front of another program's
+    // window and ends with 0, with no job, COM or window of its own.
+    void secondStartBringsTheFirstWindowForward_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("minimised") << true;
+        QTest::newRow("behind another window") << false;
+    }
     void secondStartBringsTheFirstWindowForward() {
+        QFETCH(bool, minimised);
         HostRun first = startHost();
         QCOMPARE(first.waitFor(QStringLiteral("shown")), QStringLiteral("visible"));
         const QString window = first.value(QStringLiteral("hwnd"));
@@ -228,10 +234,10 @@ private slots:
         auto other = m_wine.start(m_wine.program(QStringLiteral("host_probe.exe")), {QStringLiteral("foreground-window")});
         QVERIFY(other->waitForReadyRead(kTimeout));
         QCOMPARE(other->readAllStandardOutput().trimmed(), QByteArray("foreground 1"));
-        QCOMPARE(operation({QStringLiteral("minimize"), window}), QStringLiteral("iconic 1"));
+        if (minimised) QCOMPARE(operation({QStringLiteral("minimize"), window}), QStringLiteral("iconic 1"));
         const QString title = QString::fromLatin1(QByteArray("Norvane VPN").toHex());
         QCOMPARE(operation({QStringLiteral("window"), window}),
-                 QStringLiteral("window iconic=1 visible=1 foreground=0 title=") + title);
+                 QStringLiteral("window iconic=%1 visible=1 foreground=0 title=").arg(minimised ? 1 : 0) + title);
 
         HostRun second = startHost();
         QCOMPARE(second.finish(), 0);

@@ -33,6 +33,12 @@ case "$action" in
     test -f "$WINEPREFIX/system.reg"
     # 96 DPI, whatever Wine's default.
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null
+    # Windows on a desktop of Wine's own (2048 x 2048, as the tests' Xvfb
+    # screen): Wine then places, shows and activates them itself, at once,
+    # where with the X server alone it waits for a window manager that
+    # Xvfb does not have (two seconds for each window).
+    "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null
+    "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 2048x2048 /f >/dev/null
     "$server" -w
     echo "Wine prefix ready in $WINEPREFIX"
     ;;
