@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "host/host_decisions.h"
 #include "host/host_platform.h"
 
 namespace host {
