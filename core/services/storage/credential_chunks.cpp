@@ -87,8 +87,7 @@ std::optional<PartName> parsePartName(std::wstring_view suffix) {
     return PartName{generation, *part};
 }
 
-}  // namespace
-
+// The checksum of a value in the head: 64-bit FNV-1a.
 std::uint64_t valueChecksum(std::string_view value) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char c : value) {
@@ -97,6 +96,8 @@ std::uint64_t valueChecksum(std::string_view value) {
     }
     return hash;
 }
+
+}  // namespace
 
 struct ChunkedCredentials::Head {
     // The whole entry, and whether it is of the earlier layout.

@@ -56,9 +56,6 @@ public:
     virtual std::vector<std::wstring> list(const std::wstring& prefix) = 0;
 };
 
-// The checksum of a value in the head: 64-bit FNV-1a.
-std::uint64_t valueChecksum(std::string_view value);
-
 class ChunkedCredentials {
 public:
     ChunkedCredentials(CredentialBackend& backend, std::wstring service);
