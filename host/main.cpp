@@ -7,41 +7,47 @@
 
 #include "host/engine_project.h"
 #include "host/host_decisions.h"
-#include "host/host_platform.h"
+#include "host/host_startup.h"
 #include "host/host_window.h"
 #include "host/window_platform.h"
 
+namespace {
+
+// The Qt Quick window with the engine and the module (host/host_window.h).
+class QtStartupWindow final : public host::StartupWindow {
+public:
+    explicit QtStartupWindow(host::EngineProject project)
+        : m_window(std::make_unique<host::HostWindow>(std::move(project))) {}
+
+    bool create() override {
+        return m_window->createHostWindow(QString::fromUtf8(host::kWindowTitle), host::kMainWindowLogicalRect);
+    }
+
+    void markAndQuitWhenClosed() override {
+        hostplatform::markMainWindow(m_window->window());
+        m_window->setQuitWhenClosed(true);
+    }
+
+    int runMessageLoop() override {
+        const int loopResult = QGuiApplication::exec();
+        // A module that failed to start leaves its window up until it is
+        // closed, and the process then reports the failure.
+        return m_window->moduleStarted() ? loopResult : 1;
+    }
+
+private:
+    std::unique_ptr<host::HostWindow> m_window;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    hostplatform::attachConsole();
-    if (!hostplatform::ensureSingleInstance()) {
-        return 0;
-    }
-    if (!hostplatform::bindChildProcessJob()) {
-        hostplatform::reportJobFailure();
-    }
-    hostplatform::initializeCom();
-
-    // Read before Qt takes its own options out of argv.
-    host::EngineProject project = host::makeEngineProject(
-        host::kDataFolder, hostplatform::pathSeparator(),
-        hostplatform::collectCommandLineArguments(argc, argv));
-
-    QGuiApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-
-    auto window = std::make_unique<host::HostWindow>(std::move(project));
-    if (!window->createHostWindow(QString::fromUtf8(host::kWindowTitle), host::kMainWindowLogicalRect)) {
-        window.reset();
-        return 1;
-    }
-    hostplatform::markMainWindow(window->window());
-    window->setQuitWhenClosed(true);
-
-    const int loopResult = QGuiApplication::exec();
-    hostplatform::uninitializeCom();
-    const bool moduleStarted = window->moduleStarted();
-    window.reset();
-    // A module that failed to start leaves its window up until it is closed,
-    // and the process then reports the failure.
-    return moduleStarted ? loopResult : 1;
+    // Made when the window is, after the arguments were read (Qt takes its
+    // own options out of argv), and gone after the window.
+    std::unique_ptr<QGuiApplication> application;
+    return host::runHost(argc, argv, [&](host::EngineProject project) -> std::unique_ptr<host::StartupWindow> {
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        application->setQuitOnLastWindowClosed(false);
+        return std::make_unique<QtStartupWindow>(std::move(project));
+    });
 }

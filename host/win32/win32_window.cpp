@@ -68,7 +68,7 @@ BOOL CALLBACK findMarkedWindow(HWND window, LPARAM found) {
     return TRUE;
 }
 
-void applySystemTheme(HWND window) {
+host::TitleBarTheme applySystemTheme(HWND window) {
     DWORD value = 0;
     DWORD size = sizeof(value);
     std::optional<std::uint32_t> setting;
@@ -78,10 +78,11 @@ void applySystemTheme(HWND window) {
     }
     const host::TitleBarTheme theme = host::titleBarThemeFor(setting);
     if (theme == host::TitleBarTheme::SystemDefault) {
-        return;
+        return theme;
     }
     const BOOL dark = theme == host::TitleBarTheme::Dark ? TRUE : FALSE;
     ::DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof(dark));
+    return theme;
 }
 
 static_assert(host::kSettingChangeMessage == WM_SETTINGCHANGE);

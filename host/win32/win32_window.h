@@ -17,8 +17,10 @@ void markMainWindow(HWND window);
 // carries the marker property and writes it to the HWND that `found` points at.
 BOOL CALLBACK findMarkedWindow(HWND window, LPARAM found);
 
-// Reads "AppsUseLightTheme" and sets the dark or light title bar.
-void applySystemTheme(HWND window);
+// Reads "AppsUseLightTheme" and sets the dark or light title bar; returns
+// the one it set (SystemDefault: the value is missing or not a 32-bit
+// number, and the title bar was left as it was).
+host::TitleBarTheme applySystemTheme(HWND window);
 
 // Whether `message` says that the app theme may have changed: the
 // colourisation message, or WM_SETTINGCHANGE for "ImmersiveColorSet".

@@ -8,6 +8,7 @@
 #include <wincred.h>
 
 #include <string>
+#include <vector>
 
 namespace credentials {
 
@@ -48,6 +49,24 @@ void WindowsCredentialBackend::remove(const std::wstring& target) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_NOT_FOUND) fail("delete", error);
     }
+}
+
+std::vector<std::wstring> WindowsCredentialBackend::list(const std::wstring& prefix) {
+    const std::wstring filter = prefix + L'*';
+    DWORD count = 0;
+    PCREDENTIALW* found = nullptr;
+    if (!::CredEnumerateW(filter.c_str(), 0, &count, &found)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_NOT_FOUND) return {};
+        fail("enumeration", error);
+    }
+    std::vector<std::wstring> targets;
+    targets.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        if (found[i]->Type == CRED_TYPE_GENERIC && found[i]->TargetName != nullptr) targets.emplace_back(found[i]->TargetName);
+    }
+    ::CredFree(found);
+    return targets;
 }
 
 }  // namespace credentials

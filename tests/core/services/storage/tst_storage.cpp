@@ -24,6 +24,8 @@ using ftest::await;
 namespace {
 
 // The Credential Manager's shape: one blob of at most 2,560 bytes per target.
+// failWrite / failRemove: the number (from 1, counted from the last reset)
+// of the write or removal that fails; 0 fails none.
 class FakeCredentialBackend : public credentials::CredentialBackend {
 public:
     std::optional<std::string> read(const std::wstring& target) override {
@@ -33,16 +35,38 @@ public:
     }
     void write(const std::wstring& target, const std::string& blob) override {
         if (blob.size() > credentials::kMaxBlobBytes) throw credentials::CredentialError("blob too large");
+        if (++writes == failWrite) throw credentials::CredentialError("write refused");
         entries[target] = blob;
     }
-    void remove(const std::wstring& target) override { entries.erase(target); }
+    void remove(const std::wstring& target) override {
+        if (++removes == failRemove) throw credentials::CredentialError("removal refused");
+        entries.erase(target);
+    }
+    std::vector<std::wstring> list(const std::wstring& prefix) override {
+        std::vector<std::wstring> found;
+        for (const auto& [target, blob] : entries) {
+            if (target.starts_with(prefix)) found.push_back(target);
+        }
+        return found;
+    }
 
     QStringList targets() const {
         QStringList out;
         for (const auto& [target, blob] : entries) out << QString::fromStdWString(target);
         return out;
     }
+    void resetCounts(int failingWrite = 0, int failingRemoval = 0) {
+        writes = 0;
+        removes = 0;
+        failWrite = failingWrite;
+        failRemove = failingRemoval;
+    }
+
     std::map<std::wstring, std::string> entries;
+    int writes = 0;
+    int removes = 0;
+    int failWrite = 0;
+    int failRemove = 0;
 };
 
 // Opens the store at `path` in a child process, as the user "nobody" when
@@ -72,6 +96,41 @@ QString openAsUnprivilegedUser(const QString& path) {
     case 103: return QStringLiteral("another error");
     default: return QStringLiteral("opened with %1 keys").arg(code);
     }
+}
+
+// A text of `length` letters that differs from seed to seed and along its length.
+QString patternText(int length, int seed) {
+    QString text(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i) text[i] = QChar('a' + (i * 7 + seed * 5 + i / 997) % 26);
+    return text;
+}
+
+// Stores `value` as a build before the current layout did: the head
+// "<service>/<key>" holds the part count, a line break and the first bytes;
+// "<service>/<key>/2", "/3", ... the rest.
+void storeInEarlierLayout(FakeCredentialBackend& backend, const std::wstring& key, const std::string& value) {
+    std::size_t parts = 1;
+    while (std::to_string(parts).size() + 1 + value.size() > parts * credentials::kMaxBlobBytes) ++parts;
+    const std::size_t firstRoom = credentials::kMaxBlobBytes - std::to_string(parts).size() - 1;
+    const std::wstring head = L"Norvane VPN/" + key;
+    backend.entries[head] = std::to_string(parts) + '\n' + value.substr(0, firstRoom);
+    for (std::size_t part = 2; part <= parts; ++part) {
+        backend.entries[head + L'/' + std::to_wstring(part)] =
+            value.substr(firstRoom + (part - 2) * credentials::kMaxBlobBytes, credentials::kMaxBlobBytes);
+    }
+}
+
+// The targets of a value of the current layout written under `generation`.
+QStringList targetsOf(int length, int generation) {
+    QStringList targets{QStringLiteral("Norvane VPN/token_model")};
+    const qsizetype headLine = QStringLiteral("NV2 %1 0 %2 0123456789abcdef\n").arg(generation).arg(length).size();
+    if (headLine + length > 2560) {
+        for (int part = 1; part <= (length + 2559) / 2560; ++part) {
+            targets << QStringLiteral("Norvane VPN/token_model/%1/%2").arg(generation).arg(part);
+        }
+    }
+    targets.sort();
+    return targets;
 }
 
 }  // namespace
@@ -310,23 +369,24 @@ private slots:
     // under target names of the product's own.
     void credentialStoreSplitsLongValues_data() {
         QTest::addColumn<int>("length");
-        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("entries");
         QTest::newRow("empty") << 0 << 1;
-        QTest::newRow("fits one entry with its header") << 2558 << 1;
-        QTest::newRow("one byte more") << 2559 << 2;
-        QTest::newRow("two entries exactly") << 2 * 2560 - 2 << 2;
-        QTest::newRow("three entries") << 2 * 2560 - 1 << 3;
-        QTest::newRow("large") << 40000 << 16;
+        QTest::newRow("fits the head with its line") << 2530 << 1;
+        QTest::newRow("one byte more") << 2531 << 2;
+        QTest::newRow("one full part") << 2560 << 2;
+        QTest::newRow("one byte more than a part") << 2561 << 3;
+        QTest::newRow("large") << 40000 << 17;
     }
     void credentialStoreSplitsLongValues() {
         QFETCH(int, length);
-        QFETCH(int, parts);
+        QFETCH(int, entries);
         auto backend = std::make_shared<FakeCredentialBackend>();
         CredentialSecureStore store(backend);
         QString value;
         for (int i = 0; i < length; ++i) value += QChar('a' + i % 26);
         await(store.write("token_model", value));
-        QCOMPARE(backend->entries.size(), std::size_t(parts));
+        QCOMPARE(backend->entries.size(), std::size_t(entries));
+        QCOMPARE(backend->targets(), targetsOf(length, 1));
         QCOMPARE(await(store.read("token_model")), std::optional<QString>(value));
         QVERIFY(backend->targets().contains("Norvane VPN/token_model"));
         for (const QString& target : backend->targets()) QVERIFY(target.startsWith("Norvane VPN/token_model"));
@@ -351,26 +411,155 @@ private slots:
         QCOMPARE(await(store.read("other")), std::nullopt);
     }
 
+    // A head that cannot be read, or a value of the earlier layout with a
+    // part missing, fails the read; a new value replaces it.
     void credentialStoreRefusesBrokenEntries_data() {
         QTest::addColumn<int>("damage");
-        QTest::newRow("a part missing") << 0;
+        QTest::newRow("a part of the earlier layout missing") << 0;
         QTest::newRow("no part count") << 1;
         QTest::newRow("zero parts") << 2;
+        QTest::newRow("a head line cut short") << 3;
+        QTest::newRow("a head without its line break") << 4;
     }
     void credentialStoreRefusesBrokenEntries() {
         QFETCH(int, damage);
         auto backend = std::make_shared<FakeCredentialBackend>();
         CredentialSecureStore store(backend);
-        await(store.write("token_model", QString(6000, 'x')));
         switch (damage) {
-        case 0: backend->entries.erase(L"Norvane VPN/token_model/2"); break;
+        case 0:
+            storeInEarlierLayout(*backend, L"token_model", std::string(6000, 'x'));
+            backend->entries.erase(L"Norvane VPN/token_model/2");
+            break;
         case 1: backend->entries[L"Norvane VPN/token_model"] = "xyz"; break;
         case 2: backend->entries[L"Norvane VPN/token_model"] = "0\nxyz"; break;
+        case 3: backend->entries[L"Norvane VPN/token_model"] = "NV2 1 0\nxyz"; break;
+        case 4: backend->entries[L"Norvane VPN/token_model"] = "NV2 1 0 3 0123456789abcdef"; break;
         }
         QVERIFY_THROWS_EXCEPTION(SecureStorageException, await(store.read("token_model")));
-        // A new value replaces the broken one.
+        // A new value replaces the broken one, and nothing of it is left.
         await(store.write("token_model", "{}"));
         QCOMPARE(await(store.read("token_model")), std::optional<QString>("{}"));
+        QCOMPARE(backend->targets(), QStringList{"Norvane VPN/token_model"});
+    }
+
+    // Parts that are not those the head names (missing, cut, of another
+    // value) give no value, never a spliced one.
+    void credentialStoreGivesNoValueForPartsThatDoNotMatch_data() {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("a part missing") << 0;
+        QTest::newRow("a part cut short") << 1;
+        QTest::newRow("a part of the same length from another value") << 2;
+        QTest::newRow("the head's value cut short") << 3;
+        QTest::newRow("the head names a generation without parts") << 4;
+    }
+    void credentialStoreGivesNoValueForPartsThatDoNotMatch() {
+        QFETCH(int, damage);
+        auto backend = std::make_shared<FakeCredentialBackend>();
+        CredentialSecureStore store(backend);
+        await(store.write("token_model", patternText(damage == 3 ? 100 : 6000, 1)));
+        std::string& head = backend->entries[L"Norvane VPN/token_model"];
+        switch (damage) {
+        case 0: backend->entries.erase(L"Norvane VPN/token_model/1/2"); break;
+        case 1: backend->entries[L"Norvane VPN/token_model/1/3"].pop_back(); break;
+        case 2: {
+            const std::string other = patternText(6000, 2).toStdString();
+            backend->entries[L"Norvane VPN/token_model/1/2"] = other.substr(2560, 2560);
+            break;
+        }
+        case 3: head.pop_back(); break;
+        case 4: head.replace(0, 5, "NV2 7"); break;
+        }
+        QCOMPARE(await(store.read("token_model")), std::nullopt);
+        await(store.write("token_model", patternText(2561, 3)));
+        QCOMPARE(await(store.read("token_model")), std::optional<QString>(patternText(2561, 3)));
+        QCOMPARE(backend->targets(), targetsOf(2561, damage == 4 ? 8 : 2));
+    }
+
+    // A write that fails at any of its store writes leaves the earlier value
+    // whole (or none when there was none) and no part of its own; the next
+    // write then stores its value with nothing else beside it.
+    void credentialStoreWriteIsAllOrNothing_data() {
+        QTest::addColumn<int>("before");  // -1: none; -2: 6,000 bytes of the earlier layout
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("failingWrite");
+        const struct {
+            int before;
+            int after;
+            const char* name;
+        } cases[] = {
+            {6000, 6000, "6000 over 6000"},
+            {-1, 6000, "6000 over nothing"},
+            {100, 20000, "20000 over 100"},
+            {20000, 100, "100 over 20000"},
+            {-2, 6000, "6000 over 6000 of the earlier layout"},
+        };
+        for (const auto& c : cases) {
+            const int writes = c.after + 40 <= 2560 ? 1 : (c.after + 2559) / 2560 + 1;
+            for (int failing = 1; failing <= writes; ++failing) {
+                QTest::addRow("%s, write %d of %d fails", c.name, failing, writes) << c.before << c.after << failing;
+            }
+        }
+    }
+    void credentialStoreWriteIsAllOrNothing() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, failingWrite);
+        auto backend = std::make_shared<FakeCredentialBackend>();
+        CredentialSecureStore store(backend);
+        std::optional<QString> earlier;
+        if (before == -2) {
+            earlier = patternText(6000, 1);
+            storeInEarlierLayout(*backend, L"token_model", earlier->toStdString());
+        } else if (before >= 0) {
+            earlier = patternText(before, 1);
+            await(store.write("token_model", *earlier));
+        }
+        const QStringList earlierTargets = backend->targets();
+
+        backend->resetCounts(failingWrite);
+        QVERIFY_THROWS_EXCEPTION(SecureStorageException, await(store.write("token_model", patternText(after, 2))));
+        QCOMPARE(await(store.read("token_model")), earlier);
+        QCOMPARE(backend->targets(), earlierTargets);
+
+        backend->resetCounts();
+        await(store.write("token_model", patternText(2561, 3)));
+        QCOMPARE(await(store.read("token_model")), std::optional<QString>(patternText(2561, 3)));
+        QCOMPARE(backend->targets(), targetsOf(2561, before >= 0 ? 2 : 1));
+    }
+
+    // Removals that fail: after a write, its value is in place and what is
+    // left of the earlier one goes with the next write; in a removal, the
+    // value is there whole or gone, and the next removal leaves nothing.
+    void credentialStoreRemovalFailures_data() {
+        QTest::addColumn<bool>("inRemoval");
+        QTest::addColumn<int>("failingRemoval");
+        for (int failing = 1; failing <= 4; ++failing) {
+            QTest::addRow("clearing up after a write, removal %d fails", failing) << false << failing;
+            QTest::addRow("removing the value, removal %d fails", failing) << true << failing;
+        }
+    }
+    void credentialStoreRemovalFailures() {
+        QFETCH(bool, inRemoval);
+        QFETCH(int, failingRemoval);
+        auto backend = std::make_shared<FakeCredentialBackend>();
+        CredentialSecureStore store(backend);
+        await(store.write("token_model", patternText(6000, 1)));
+        backend->resetCounts(0, failingRemoval);
+        if (inRemoval) {
+            QVERIFY_THROWS_EXCEPTION(SecureStorageException, await(store.remove("token_model")));
+            const auto left = await(store.read("token_model"));
+            QVERIFY(left == std::nullopt || left == patternText(6000, 1));
+            QCOMPARE(left.has_value(), failingRemoval == 1);
+            backend->resetCounts();
+            await(store.remove("token_model"));
+            QCOMPARE(backend->targets(), QStringList{});
+        } else {
+            await(store.write("token_model", patternText(100, 2)));
+            QCOMPARE(await(store.read("token_model")), std::optional<QString>(patternText(100, 2)));
+            backend->resetCounts();
+            await(store.write("token_model", patternText(200, 3)));
+            QCOMPARE(backend->targets(), QStringList{"Norvane VPN/token_model"});
+        }
     }
 
     void keychainSecureStore() {
