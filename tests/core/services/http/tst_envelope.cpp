@@ -48,6 +48,21 @@ private slots:
         QTest::newRow("errors not a list") << QByteArray("{\"errors\":{}}") << "type";
         QTest::newRow("error not an object") << QByteArray("{\"errors\":[1]}") << "type";
         QTest::newRow("not an object") << QByteArray("[]") << "type";
+        // A code outside the 64-bit range is refused, not converted (that
+        // would be undefined), and one outside int must not wrap onto 12080.
+        QTest::newRow("code 1e300") << QByteArray(R"({"errors":[{"code":1e300,"title":"t"}]})") << "type";
+        QTest::newRow("code -1e300") << QByteArray(R"({"errors":[{"code":-1e300,"title":"t"}]})") << "type";
+        QTest::newRow("code 99999999999999999999") << QByteArray(R"({"errors":[{"code":99999999999999999999,"title":"t"}]})")
+                                                   << "type";
+        QTest::newRow("code 2^63") << QByteArray(R"({"errors":[{"code":9223372036854775808,"title":"t"}]})") << "type";
+        QTest::newRow("code 2^32 + 12080") << QByteArray(R"({"errors":[{"code":4294979376,"title":"t"}]})") << "type";
+        QTest::newRow("code -2^31") << QByteArray(R"({"errors":[{"code":-2147483648,"title":"t"}]})")
+                                    << "api:-2147483648:t";
+        QTest::newRow("code -0.5") << QByteArray(R"({"errors":[{"code":-0.5,"title":"t"}]})") << "api:0:t";
+        // A NUL is no text to show.
+        QTest::newRow("NUL in the title") << QByteArray(R"({"errors":[{"code":5,"title":"a\u0000b"}]})") << "type";
+        QTest::newRow("NUL in the detail") << QByteArray(R"({"errors":[{"code":5,"title":"t","detail":"\u0000"}]})")
+                                           << "type";
     }
     void getData() {
         QFETCH(QByteArray, body);
@@ -75,6 +90,7 @@ private slots:
         QTest::newRow("failure unchanged") << 9 << "EmptyServerListFailure";
         QTest::newRow("bad format") << 10 << "UnknownFailure(Bad response format x)";
         QTest::newRow("anything else") << 11 << "UnknownFailure(plain)";
+        QTest::newRow("refused answer") << 12 << "MessageFailure()";
     }
     void convert() {
         QFETCH(int, index);
@@ -92,9 +108,56 @@ private slots:
             std::make_exception_ptr(Failure::emptyServerList()),
             std::make_exception_ptr(BadResponseFormatException("Bad response format x")),
             std::make_exception_ptr(std::runtime_error("plain")),
+            std::make_exception_ptr(TransportException(TransportException::Kind::other, std::nullopt,
+                                                       QString("The answer nests deeper than 256 levels"))),
         };
         ExceptionToFailureConverter converter(nullptr, nullptr);
         QCOMPARE(converter.convert(errors[index]).toString(), expected);
+    }
+
+    // Whether a failure came from a rejection decides a sign-out: only a 4xx
+    // (or an error envelope in a success answer, which has no status) is one.
+    void convertedCause_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("envelope");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("400 text") << 400 << false << int(Failure::Cause::backendRejected);
+        QTest::newRow("401 envelope") << 401 << true << int(Failure::Cause::backendRejected);
+        QTest::newRow("499 text") << 499 << false << int(Failure::Cause::backendRejected);
+        QTest::newRow("envelope in a success answer") << 0 << true << int(Failure::Cause::backendRejected);
+        QTest::newRow("300 text") << 300 << false << int(Failure::Cause::noResponse);
+        QTest::newRow("302 envelope") << 302 << true << int(Failure::Cause::noResponse);
+        QTest::newRow("304 text") << 304 << false << int(Failure::Cause::noResponse);
+        QTest::newRow("500 text") << 500 << false << int(Failure::Cause::serverError);
+        QTest::newRow("503 envelope") << 503 << true << int(Failure::Cause::serverError);
+    }
+    void convertedCause() {
+        QFETCH(int, status);
+        QFETCH(bool, envelope);
+        QFETCH(int, cause);
+        std::exception_ptr error;
+        if (envelope) {
+            ApiException e(7, QString("no"));
+            e.setHttpStatus(status);
+            error = std::make_exception_ptr(e);
+        } else {
+            HttpMethodException e(QString("no"));
+            e.setHttpStatus(status);
+            error = std::make_exception_ptr(e);
+        }
+        ExceptionToFailureConverter converter(nullptr, nullptr);
+        QCOMPARE(int(converter.convert(error).cause()), cause);
+    }
+
+    void refusedAnswerShowsTheFailureText() {
+        ExceptionToFailureConverter converter(nullptr, nullptr);
+        const TransportException refused(TransportException::Kind::other, std::nullopt,
+                                         QString("The server redirected the request to another origin"));
+        const Failure failure = converter.convert(std::make_exception_ptr(refused));
+        QCOMPARE(failure.getMessage(), QString("Something went wrong"));
+        QCOMPARE(failure.cause(), Failure::Cause::noResponse);
+        // The log names the reason.
+        QCOMPARE(refused.toString(), QString("The server redirected the request to another origin"));
     }
 
     void tokenModel_data() {
