@@ -182,6 +182,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
     });
     bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
+        if (tooLarge) return;  // aborted already (Qt reports progress once more)
         if (options.maxBodyBytes > 0 && (received > options.maxBodyBytes || total > options.maxBodyBytes)) {
             tooLarge = true;
             reply->abort();

@@ -5,8 +5,12 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
-#include <unordered_map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace jsonread {
@@ -19,6 +23,41 @@ using Members = Json::object_t::Container;  // ordered_map is a vector of (key, 
 // Below this many members an object is searched member by member; from
 // here on through a hash index built for it.
 constexpr std::size_t kIndexFrom = 16;
+
+// An open-addressing table of member positions (no copies of the keys:
+// a slot holds a position, the key is compared in the members themselves).
+// At most half full; a slot of 0 is empty, else it holds position + 1.
+class MemberIndex {
+public:
+    // The position of the member named `key`, or none.
+    std::optional<std::size_t> find(const Members& members, std::string_view key) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = hash(key) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+            const std::size_t position = m_slots[slot] - 1;
+            if (members[position].first == key) return position;
+        }
+        return std::nullopt;
+    }
+    // Takes in members[position], just appended.
+    void add(const Members& members, std::size_t position) {
+        if ((position + 1) * 2 > m_slots.size()) {
+            m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), 0);
+            for (std::size_t i = 0; i < position; ++i) place(members, i);
+        }
+        place(members, position);
+    }
+
+private:
+    static std::size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    void place(const Members& members, std::size_t position) {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = hash(members[position].first) & mask;
+        while (m_slots[slot] != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = static_cast<std::uint32_t>(position + 1);
+    }
+
+    std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(1, 0);
+};
 
 // Builds the value from nlohmann's SAX events. The parser itself keeps no
 // recursion; this builder keeps a stack of the open containers.
@@ -59,14 +98,12 @@ public:
         Open& top = m_open.back();
         Members& members = top.value->get_ref<Json::object_t&>();
         if (!top.index && members.size() >= kIndexFrom) {
-            top.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-            top.index->reserve(members.size() * 2);
-            for (std::size_t i = 0; i < members.size(); ++i) top.index->emplace(members[i].first, i);
+            top.index = std::make_unique<MemberIndex>();
+            for (std::size_t i = 0; i < members.size(); ++i) top.index->add(members, i);
         }
         if (top.index) {
-            auto [it, added] = top.index->try_emplace(key, members.size());
-            if (!added) {
-                m_member = &members[it->second].second;
+            if (const auto position = top.index->find(members, key)) {
+                m_member = &members[*position].second;
                 return true;
             }
         } else {
@@ -78,6 +115,7 @@ public:
             }
         }
         members.emplace_back(std::move(key), nullptr);
+        if (top.index) top.index->add(members, members.size() - 1);
         m_member = &members.back().second;
         return true;
     }
@@ -94,7 +132,7 @@ public:
 private:
     struct Open {
         Json* value;
-        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        std::unique_ptr<MemberIndex> index;
     };
 
     bool enter() {

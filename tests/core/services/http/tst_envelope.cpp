@@ -1,6 +1,7 @@
 #include "core/errors/exception_to_failure_converter.h"
 #include "core/errors/exceptions.h"
 #include "core/services/http/api_response.h"
+#include "core/services/http/json_decode.h"
 #include "features/auth/domain/entities/token_model.h"
 #include "l10n/s.h"
 
@@ -68,6 +69,48 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         QCOMPARE(outcome(body), expected);
+    }
+
+    // The linear decoder gives what nlohmann's own (quadratic) parser gives:
+    // members in order, a repeated key in its first place with its last
+    // value, below and above the size where an object gets its index.
+    void decodeMatchesTheParser_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("scalars") << QByteArray(R"([1,-2,3.5,1e3,true,false,null,"\u00e9\n",18446744073709551615])");
+        QTest::newRow("empty containers") << QByteArray(R"({"a":{},"b":[],"c":[{}]})");
+        QTest::newRow("nested order") << QByteArray(R"({"z":{"y":1,"x":[{"w":2,"a":3}]},"b":0,"a":1})");
+        QTest::newRow("repeated key, few members") << QByteArray(R"({"a":1,"b":2,"a":{"c":3},"b":[4]})");
+        QByteArray many = "{";
+        for (int i = 0; i < 200; ++i) many += QByteArray(i ? "," : "") + "\"k" + QByteArray::number(i % 70) + "\":" + QByteArray::number(i);
+        QTest::newRow("repeated keys, many members") << many + "}";
+        QTest::newRow("top-level text") << QByteArray(R"("x")");
+    }
+    void decodeMatchesTheParser() {
+        QFETCH(QByteArray, text);
+        const jsonread::DecodeResult decoded = jsonread::decode(text.toStdString(), 256);
+        QVERIFY(decoded);
+        const Json parsed = Json::parse(text.toStdString());
+        QCOMPARE(QString::fromStdString(decoded.value.dump()), QString::fromStdString(parsed.dump()));
+    }
+
+    void decodeFailures_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("tooDeep");
+        QTest::newRow("not JSON") << QByteArray("{\"a\":") << false;
+        QTest::newRow("trailing text") << QByteArray("{} x") << false;
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xff\"]") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("257 deep") << QByteArray(257, '[') + QByteArray(257, ']') << true;
+        QTest::newRow("257 deep, objects") << QByteArray("{\"a\":").repeated(257) + "1" + QByteArray(257, '}') << true;
+    }
+    void decodeFailures() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, tooDeep);
+        const jsonread::DecodeResult decoded = jsonread::decode(text.toStdString(), 256);
+        QVERIFY(!decoded);
+        QCOMPARE(decoded.error->kind == jsonread::DecodeError::Kind::tooDeep, tooDeep);
+        QVERIFY(!decoded.error->reason.isEmpty());
+        QVERIFY(jsonread::decode((QByteArray(256, '[') + QByteArray(256, ']')).toStdString(), 256));
     }
 
     void errorToJson() {
