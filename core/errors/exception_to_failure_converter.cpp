@@ -8,8 +8,12 @@
 
 namespace {
 
+// Only the backend's refusal (a 4xx, or an error envelope in a success
+// answer, which has no status here) rejects; a 5xx is a server failure, and
+// a 3xx handed back is no answer to the request at all.
 Failure::Cause causeOfStatus(int status) {
     if (status >= 500) return Failure::Cause::serverError;
+    if (status >= 300 && status < 400) return Failure::Cause::noResponse;
     return Failure::Cause::backendRejected;
 }
 

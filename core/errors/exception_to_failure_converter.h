@@ -20,7 +20,9 @@ public:
     // TooManyRequestsHttpException -> TooManyAttemptsFailure;
     // ConnectionErrorException -> NoInternetFailure; EmptySecureStorageValue ->
     // MessageFailure("Object not found in secure storage"); TransportException
-    // -> MessageFailure(its message); UnknownApiException -> MessageFailure;
+    // -> MessageFailure(its message: none for a refused answer, which shows
+    // "Something went wrong"; the logged text form names the reason);
+    // UnknownApiException -> MessageFailure;
     // ApiException 12080 -> PolicyNotAcceptedFailure, other codes ->
     // MessageFailure; a Failure -> itself; anything else -> UnknownFailure.
     // The result's cause() tells where it came from.

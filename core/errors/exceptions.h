@@ -87,18 +87,24 @@ public:
 };
 
 // The HTTP client's transport error: no response arrived (refused, dropped,
-// timed out, or refused locally because no endpoint is known).
+// timed out, or refused locally because no endpoint is known), or the
+// answer was refused (undecodable, too large, nested too deep, a redirect
+// that is not followed). `message` is what the user may see; a refused
+// answer has none (the user sees "Something went wrong") and only a
+// technical `reason`, which the text form (and so the log) carries.
 class TransportException : public AppException {
 public:
     enum class Kind { connectionError, timeout, cancelled, other };
-    TransportException(Kind kind, std::optional<QString> message)
-        : AppException(message.value_or(QString())), m_kind(kind), m_message(std::move(message)) {}
+    TransportException(Kind kind, std::optional<QString> message, QString reason = {})
+        : AppException(message.value_or(reason)), m_kind(kind), m_message(std::move(message)), m_reason(std::move(reason)) {}
     Kind kind() const { return m_kind; }
     const std::optional<QString>& message() const { return m_message; }
+    const QString& reason() const { return m_reason; }
 
 private:
     Kind m_kind;
     std::optional<QString> m_message;
+    QString m_reason;
 };
 
 // ---- The application's own non-HTTP exceptions ----

@@ -43,19 +43,29 @@ AppConfig AppConfig::fromBuildValues() {
     return config;
 }
 
-bool AppConfig::isAllowedAddress(const QString& address, bool allowPlainHttp) {
+std::optional<QString> AppConfig::addressRefusal(const QString& address, bool allowPlainHttp) {
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (!url.isValid()) return QStringLiteral("is not a valid address");
+    if (url.host().isEmpty()) return QStringLiteral("has no host");
     // Credentials in an address would be sent to whoever answers there.
-    if (!url.userInfo().isEmpty()) return false;
+    if (!url.userInfo().isEmpty()) return QStringLiteral("carries a user name or password");
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (allowPlainHttp && scheme == QLatin1String("http"));
+    if (scheme == QLatin1String("https") || (allowPlainHttp && scheme == QLatin1String("http"))) return std::nullopt;
+    return allowPlainHttp ? QStringLiteral("is neither https nor http") : QStringLiteral("is not https");
 }
 
-bool AppConfig::hasAllowedAddresses(bool allowPlainHttp) const {
-    if (apiEndpoints.size() > kMaxApiEndpoints) return false;
-    for (const QString& e : apiEndpoints) {
-        if (!isAllowedAddress(e, allowPlainHttp)) return false;
+std::optional<QString> AppConfig::refusal(bool allowPlainHttp) const {
+    if (apiEndpoints.size() > kMaxApiEndpoints) {
+        return QStringLiteral("it names %1 API addresses, more than %2").arg(apiEndpoints.size()).arg(kMaxApiEndpoints);
     }
-    return isAllowedAddress(connectionConfigUrl, allowPlainHttp) && isAllowedAddress(touchEndpoint, allowPlainHttp);
+    for (qsizetype i = 0; i < apiEndpoints.size(); ++i) {
+        if (auto why = addressRefusal(apiEndpoints[i], allowPlainHttp)) {
+            return QStringLiteral("API address %1 %2").arg(i + 1).arg(*why);
+        }
+    }
+    if (auto why = addressRefusal(connectionConfigUrl, allowPlainHttp)) {
+        return QStringLiteral("the document address %1").arg(*why);
+    }
+    if (auto why = addressRefusal(touchEndpoint, allowPlainHttp)) return QStringLiteral("the touch address %1").arg(*why);
+    return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #include "core/services/connectivity/app_config_service.h"
 
 #include "build_settings.h"
+#include "core/services/http/http_client.h"
+#include "core/services/http/json_decode.h"
 
 #include <QDebug>
 
@@ -20,8 +22,15 @@ QCoro::Task<void> AppConfigServiceImpl::initialize() {
     try {
         if (auto stored = m_preferences->getString(m_config.endpointStoreKey + kAppConfigSuffix)) {
             const std::string text = stored->toStdString();
-            AppConfig cached = AppConfig::fromJson(nlohmann::ordered_json::parse(text));
-            if (cached.hasAllowedAddresses(m_allowPlainHttp)) m_config = std::move(cached);
+            const jsonread::DecodeResult decoded = jsonread::decode(text, HttpClient::kMaxJsonDepth);
+            if (decoded) {
+                AppConfig cached = AppConfig::fromJson(decoded.value);
+                if (const auto why = cached.refusal(m_allowPlainHttp)) {
+                    qDebug().noquote() << "AppConfigService: the stored configuration is refused: " + *why;
+                } else {
+                    m_config = std::move(cached);
+                }
+            }
         }
     } catch (...) {
         // An unreadable cache leaves the build-time values in place.

@@ -3,7 +3,7 @@
 #include "build_settings.h"
 #include "core/errors/exceptions.h"
 #include "core/services/http/http_client.h"
-#include "core/services/http/json_read.h"
+#include "core/services/http/json_decode.h"
 #include "core/utils/error_zone.h"
 
 #include <QDebug>
@@ -28,9 +28,9 @@ QCoro::Task<void> ConnectivityHostsService::fetchAndUpdateConfig() {
                               "the remote configuration is not fetched";
         co_return;
     }
-    if (!AppConfig::isAllowedAddress(address, allowPlainHttp)) {
-        qDebug().noquote() << "ConnectivityHostsService: the document address is not https, the remote configuration "
-                              "is not fetched";
+    if (const auto why = AppConfig::addressRefusal(address, allowPlainHttp)) {
+        qDebug().noquote() << "ConnectivityHostsService: the document address " + *why +
+                                  ", the remote configuration is not fetched";
         co_return;
     }
 
@@ -52,12 +52,13 @@ QCoro::Task<void> ConnectivityHostsService::fetchAndUpdateConfig() {
         }
         const QString plain = DecryptionService::decrypt(body, parameters);
         const std::string text = plain.toStdString();
-        if (!jsonread::nestsWithin(text, HttpClient::kMaxJsonDepth)) {
-            throw BaseAppException(QStringLiteral("The document nests too deep"));
+        const jsonread::DecodeResult decoded = jsonread::decode(text, HttpClient::kMaxJsonDepth);
+        if (!decoded) {
+            throw BaseAppException(QStringLiteral("The document is not readable JSON: ") + decoded.error->reason);
         }
-        AppConfig config = AppConfig::fromJson(nlohmann::ordered_json::parse(text));
-        if (!config.hasAllowedAddresses(allowPlainHttp)) {
-            throw BaseAppException(QStringLiteral("The document names an address that is not https"));
+        AppConfig config = AppConfig::fromJson(decoded.value);
+        if (const auto why = config.refusal(allowPlainHttp)) {
+            throw BaseAppException(QStringLiteral("The document is refused: ") + *why);
         }
         co_await service->updateConfig(std::move(config));
         qDebug().noquote() << "ConnectivityHostsService: Config updated successfully";

@@ -2,13 +2,31 @@
 
 #include "l10n/s.h"
 
+namespace {
+
+// A text that would be shown to the user: a NUL in it is no text at all.
+QString shownText(QString text, const char* key) {
+    if (text.contains(QChar(0))) {
+        throw JsonTypeError(QStringLiteral("\"%1\" contains a NUL character").arg(QLatin1String(key)));
+    }
+    return text;
+}
+
+}  // namespace
+
 ApiResponseError ApiResponseError::fromJson(const nlohmann::ordered_json& json) {
     jsonread::requireObject(json, "error");
     ApiResponseError error;
-    error.code = static_cast<int>(jsonread::requireInt(json, "code"));
-    error.title = jsonread::requireString(json, "title");
+    const qint64 code = jsonread::requireInt(json, "code");
+    // Codes are compared as int (12080 asks for the privacy policy): a wider
+    // one must not wrap onto a known code.
+    if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max()) {
+        throw JsonTypeError(QStringLiteral("\"code\" is out of range"));
+    }
+    error.code = static_cast<int>(code);
+    error.title = shownText(jsonread::requireString(json, "title"), "title");
     error.id = jsonread::optionalString(json, "id");
-    error.detail = jsonread::optionalString(json, "detail");
+    if (auto detail = jsonread::optionalString(json, "detail")) error.detail = shownText(*detail, "detail");
     return error;
 }
 

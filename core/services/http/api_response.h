@@ -16,8 +16,9 @@ struct ApiResponseError {
     std::optional<QString> id;
     std::optional<QString> detail;
 
-    // "code" any JSON number (truncated), "title" text (required), "id" and
-    // "detail" optional texts.
+    // "code" any JSON number (truncated) within the range of int, "title"
+    // text (required), "id" and "detail" optional texts; a "title" or
+    // "detail" with a NUL character does not read (JsonTypeError).
     static ApiResponseError fromJson(const nlohmann::ordered_json& json);
     // The four keys in the order code, title, id, detail; absent values null.
     nlohmann::ordered_json toJson() const;

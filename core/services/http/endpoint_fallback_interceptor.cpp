@@ -96,7 +96,7 @@ QCoro::Task<ErrorDecision> EndpointFallbackInterceptor::onError(HttpClientError 
         print(QStringLiteral("RequestID: ") + id);
         print(QStringLiteral("Current host: ") + host);
         print(QStringLiteral("Error: ") + HttpClientError::kindName(error.kind()) + QStringLiteral(" - ") +
-              error.message().value_or(QString()));
+              error.reason());
 
         QSet<QString> tried = m_triedHosts.value(id);
         print(QStringLiteral("Tried endpoints BEFORE: ") + setText(tried));
@@ -124,6 +124,14 @@ QCoro::Task<ErrorDecision> EndpointFallbackInterceptor::onError(HttpClientError 
 
         print(QStringLiteral("Switching to endpoint: ") + next);
         errorzone::launch(storeDefaultEndpoint(service, next), QStringLiteral("store default endpoint"));
+
+        // One deadline covers the call with all its repetitions: once it has
+        // run out, later requests go to the new endpoint, this one ends.
+        if (const auto left = error.request().timeLeft(); error.isPastDeadline() || (left && left->count() <= 0)) {
+            print(QStringLiteral("The overall deadline has run out, the request is not repeated"));
+            m_triedHosts.remove(id);
+            co_return ErrorDecision::next(std::move(error));
+        }
 
         // The repetition, through a client without interceptors.
         HttpRequestOptions repeat = error.request();

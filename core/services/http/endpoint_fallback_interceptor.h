@@ -1,7 +1,9 @@
 // The first interceptor of both API clients: aims every request at the
 // current default endpoint and, on a server failure, moves to the first
 // address of the list whose host has not failed for this request, makes it
-// the default (stored in preferences) and repeats the request there.
+// the default (stored in preferences) and repeats the request there, within
+// the call's overall deadline (once it has run out, the default still moves
+// on but the request ends with its failure).
 #pragma once
 
 #include "core/services/connectivity/app_config_service.h"

@@ -1,10 +1,11 @@
 #include "core/services/http/http_client.h"
 
 #include "build_settings.h"
-#include "core/services/http/json_read.h"
+#include "core/services/http/json_decode.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
+#include <QDebug>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -52,6 +53,7 @@ HttpRequestOptions HttpClient::makeRequest(QByteArray method, QString path, std:
     request.receiveTimeout = m_config.receiveTimeout;
     request.deadline = m_config.deadline;
     request.maxBodyBytes = m_config.maxBodyBytes;
+    request.clock = m_config.clock;
     request.headers = m_config.defaultHeaders;
     request.contentType = options.contentType.value_or(m_config.contentType);
     for (const auto& [name, value] : options.headers) request.setHeader(name, value);
@@ -62,6 +64,9 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequestOptions options) {
     // Copied before the first suspension: the client may go while this runs.
     const std::vector<std::shared_ptr<HttpInterceptor>> interceptors = m_interceptors;
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
+    // One deadline for the whole call: the repetitions of fail-over and of
+    // the token refresh carry it on.
+    if (options.deadline.count() > 0 && !options.expiresAt) options.expiresAt = options.now() + options.deadline;
     for (const auto& interceptor : interceptors) {
         std::exception_ptr failure;
         try {
@@ -120,8 +125,23 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 
 }  // namespace
 
+HttpClientError HttpClient::pastDeadlineError(const HttpRequestOptions& request) {
+    HttpClientError error(HttpClientError::Kind::receiveTimeout, request, std::nullopt,
+                          QStringLiteral("The answer did not complete within the %1-second overall limit")
+                              .arg(secondsText(request.deadline)));
+    error.markPastDeadline();
+    return error;
+}
+
 QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpRequestOptions options) {
     using Kind = HttpClientError::Kind;
+    // What is left of the call's overall deadline.
+    std::chrono::milliseconds overall = options.deadline;
+    if (const auto left = options.timeLeft()) {
+        if (left->count() <= 0) throw pastDeadlineError(options);
+        overall = *left;
+    }
+
     QNetworkRequest request(options.uri());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     for (const auto& [name, value] : options.headers) request.setRawHeader(name, value);
@@ -137,6 +157,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
             r->disconnect();
             r->deleteLater();
         });
+    // Qt's network thread holds at most this much that we have not read; the
+    // answer is taken as it arrives and counted against the limit.
+    reply->setReadBufferSize(kReadBufferBytes);
 
     // Our own time-outs: until the request has gone out, the connect (and
     // send) limit; afterwards the receive limit, restarted by every arrival.
@@ -159,6 +182,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
     });
     bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
+        if (tooLarge) return;  // aborted already (Qt reports progress once more)
         if (options.maxBodyBytes > 0 && (received > options.maxBodyBytes || total > options.maxBodyBytes)) {
             tooLarge = true;
             reply->abort();
@@ -166,17 +190,29 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
         }
         if (requestSent) arm(options.receiveTimeout);
     });
+    QByteArray received;
+    auto take = [&] {
+        if (tooLarge) return;
+        if (options.maxBodyBytes > 0 && received.size() + reply->bytesAvailable() > options.maxBodyBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        received += reply->readAll();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
     arm(firstLimit.count() > 0 ? firstLimit : options.receiveTimeout);
 
     // The overall deadline, which no trickle of bytes restarts.
     bool pastDeadline = false;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
         pastDeadline = true;
         reply->abort();
     });
-    if (options.deadline.count() > 0) deadline.start(options.deadline);
+    if (overall.count() > 0) deadline.start(overall);
 
     // Redirects stay within the origin: credentials and forms never travel on.
     bool redirectRefused = false;
@@ -201,19 +237,15 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
     if (awaited) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 
     auto tooLargeError = [&] {
-        return HttpClientError(Kind::tooLarge, options, std::nullopt,
-                               QStringLiteral("The answer is larger than the limit of %1 bytes").arg(options.maxBodyBytes));
+        return HttpClientError::refusal(Kind::tooLarge, options,
+                                        QStringLiteral("The answer is larger than the limit of %1 bytes").arg(options.maxBodyBytes));
     };
     if (tooLarge) throw tooLargeError();
     if (redirectRefused) {
-        throw HttpClientError(Kind::connectionError, options, std::nullopt,
-                              QStringLiteral("The server redirected the request to another origin"));
+        throw HttpClientError::refusal(Kind::redirectRefused, options,
+                                       QStringLiteral("The server redirected the request to another origin"));
     }
-    if (pastDeadline) {
-        throw HttpClientError(Kind::receiveTimeout, options, std::nullopt,
-                              QStringLiteral("The answer did not complete within the %1-second overall limit")
-                                  .arg(secondsText(options.deadline)));
-    }
+    if (pastDeadline) throw pastDeadlineError(options);
 
     if (timedOut) {
         if (requestSent) {
@@ -228,6 +260,10 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError networkError = reply->error();
+    if (networkError == QNetworkReply::TooManyRedirectsError || networkError == QNetworkReply::InsecureRedirectError) {
+        throw HttpClientError::refusal(Kind::redirectRefused, options,
+                                       QStringLiteral("The redirects were not followed to an end: %1").arg(reply->errorString()));
+    }
     // Network-layer and proxy errors (1..199) mean that no complete answer
     // arrived, even when a status line was read before the connection broke.
     const bool transportFailed = networkError != QNetworkReply::NoError && static_cast<int>(networkError) < 200;
@@ -241,31 +277,54 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
 
     HttpResponse response;
     response.statusCode = statusAttribute.toInt();
+    if (response.statusCode < 200) {
+        // Qt 6.4 ends a same-origin redirect loop now and then with the
+        // interim status 100 and no error: no answer came.
+        throw HttpClientError::refusal(
+            Kind::connectionError, options,
+            QStringLiteral("The exchange ended with the interim status %1, without an answer").arg(response.statusCode));
+    }
+    if (response.statusCode >= 300 && response.statusCode < 400) {
+        // A redirect that Qt handed back instead of following (300, 304, no
+        // Location, one Qt cannot follow such as file:): no answer to use.
+        const QByteArray location = reply->rawHeader("Location");
+        const QString why = location.isEmpty() ? QStringLiteral("no Location")
+                            : QUrl(QString::fromLatin1(location)).isValid()
+                                ? QStringLiteral("a Location with the scheme \"%1\"")
+                                      .arg(QUrl(QString::fromLatin1(location)).scheme().left(16))
+                                : QStringLiteral("a Location that is not an address");
+        throw HttpClientError::refusal(
+            Kind::redirectRefused, options,
+            QStringLiteral("The server answered %1 with %2; the redirect is not followed").arg(response.statusCode).arg(why));
+    }
     response.headers = reply->rawHeaderPairs();
-    response.rawBody = reply->readAll();
-    if (options.maxBodyBytes > 0 && response.rawBody.size() > options.maxBodyBytes) throw tooLargeError();
+    take();
+    if (tooLarge) throw tooLargeError();
+    response.rawBody = std::move(received);
     response.request = options;
     const bool success = response.statusCode >= 200 && response.statusCode < 300;
 
     const QByteArray contentType = reply->rawHeader("Content-Type");
     if (declaresJson(contentType) && !options.plainTextResponse) {
         const QByteArray trimmed = response.rawBody.trimmed();
-        const std::string_view text(trimmed.constData(), static_cast<std::size_t>(trimmed.size()));
-        if (!trimmed.isEmpty() && !jsonread::nestsWithin(text, kMaxJsonDepth)) {
-            // Deeper documents are refused before decoding: copying them
-            // would recurse past the stack.
-            throw HttpClientError(Kind::decodeError, options, std::nullopt,
-                                  QStringLiteral("The answer nests deeper than %1 levels").arg(kMaxJsonDepth));
-        }
         if (!trimmed.isEmpty()) {
-            Json parsed = Json::parse(trimmed.constBegin(), trimmed.constEnd(), nullptr, false);
-            if (parsed.is_discarded()) {
-                // A success answer that cannot be decoded fails without a
-                // response; an error answer keeps its body as text.
-                if (success) throw HttpClientError(Kind::decodeError, options);
-                response.body = QString::fromUtf8(response.rawBody);
-            } else if (!parsed.is_null()) {
-                response.body = std::move(parsed);
+            jsonread::DecodeResult decoded = co_await jsonread::decodeOffLoop(trimmed, kMaxJsonDepth);
+            if (!decoded) {
+                if (decoded.error->kind == jsonread::DecodeError::Kind::tooDeep || success) {
+                    // Too deep for any status (the value would be copied
+                    // recursively); a success answer that cannot be decoded
+                    // fails without a response, not as a server failure.
+                    throw HttpClientError::refusal(
+                        Kind::decodeError, options,
+                        decoded.error->kind == jsonread::DecodeError::Kind::tooDeep
+                            ? QStringLiteral("The answer nests deeper than %1 levels").arg(kMaxJsonDepth)
+                            : QStringLiteral("The answer is not valid JSON: ") + decoded.error->reason);
+                }
+                // An error answer keeps its status (a 5xx still fails over) but
+                // no body: raw JSON, or one with broken UTF-8, is no message.
+                qDebug().noquote() << "HttpClient: the error answer's body cannot be decoded:" << decoded.error->reason;
+            } else if (!decoded.value.is_null()) {
+                response.body = std::move(decoded.value);
             }
         }
     } else {

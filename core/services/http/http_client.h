@@ -41,6 +41,8 @@ struct HttpClientConfig {
     qint64 maxBodyBytes = 0;
     HttpHeaders defaultHeaders;
     QString contentType;
+    // Decides the overall deadline; empty: the steady clock.
+    RequestClock clock;
 
     // The API clients' configuration: 10-second time-outs, the build's
     // overall deadline, answers up to kApiMaxBodyBytes, "application/json",
@@ -54,6 +56,13 @@ class HttpClient {
 public:
     // Decoded JSON answers may nest this deep; deeper ones are a decoding failure.
     static constexpr int kMaxJsonDepth = 256;
+    // What Qt's network thread may hold of an answer that the event loop has
+    // not taken yet: while the loop is busy, the socket is not read further.
+    // An answer then costs its limit (maxBodyBytes) plus this much.
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+    // The failure of a call whose overall deadline has run out.
+    static HttpClientError pastDeadlineError(const HttpRequestOptions& request);
 
     // A client without configuration and without interceptors.
     HttpClient();
@@ -69,8 +78,11 @@ public:
 
     // Runs the request through the chain. A status outside 200..299 and every
     // failure become HttpClientError. Redirects are followed only within the
-    // request's origin (scheme, host, port); any other redirect fails the
-    // request without contacting the new address.
+    // request's origin (scheme, host, port); any other redirect, a loop, and
+    // a 3xx answer that is not followed (300, 304, no or an unusable
+    // Location) fail the request without a response (kind redirectRefused)
+    // and without contacting a new address. The call's overall deadline
+    // starts here unless the request already carries one (a repetition).
     // The client may be destroyed while a request runs: the request keeps
     // the interceptors and the network manager it started with until it ends.
     QCoro::Task<HttpResponse> fetch(HttpRequestOptions options);

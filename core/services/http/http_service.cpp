@@ -33,7 +33,7 @@ std::optional<ApiResponseError> envelopeError(const HttpResponse& response) {
 }
 
 [[noreturn]] void raiseFor(const HttpClientError& error) {
-    if (!error.response()) throw TransportException(transportKind(error.kind()), error.message());
+    if (!error.response()) throw TransportException(transportKind(error.kind()), error.message(), error.reason());
     const HttpResponse& response = *error.response();
     if (response.statusCode == 429) {
         TooManyRequestsHttpException e;

@@ -57,6 +57,15 @@ void HttpRequestOptions::removeHeader(QByteArrayView name) {
     headers.removeIf([&](const auto& pair) { return pair.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
+std::chrono::steady_clock::time_point HttpRequestOptions::now() const {
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+std::optional<std::chrono::milliseconds> HttpRequestOptions::timeLeft() const {
+    if (!expiresAt) return std::nullopt;
+    return std::chrono::ceil<std::chrono::milliseconds>(*expiresAt - now());
+}
+
 QUrl HttpRequestOptions::uri() const {
     QString address;
     if (path.startsWith(QLatin1String("http"))) {
@@ -104,13 +113,14 @@ const nlohmann::ordered_json& HttpResponse::jsonObject() const {
 }
 
 HttpClientError::HttpClientError(Kind kind, HttpRequestOptions request, std::optional<HttpResponse> response,
-                                 std::optional<QString> message, std::exception_ptr cause)
+                                 std::optional<QString> message, std::exception_ptr cause, QString reason)
     : m_kind(kind),
       m_request(std::move(request)),
       m_response(std::move(response)),
       m_message(std::move(message)),
-      m_cause(cause) {
-    m_what = (kindName(m_kind) + QStringLiteral(": ") + m_message.value_or(QString())).toStdString();
+      m_cause(cause),
+      m_reason(std::move(reason)) {
+    m_what = (kindName(m_kind) + QStringLiteral(": ") + this->reason()).toStdString();
 }
 
 QString HttpClientError::kindName(Kind kind) {
@@ -123,6 +133,7 @@ QString HttpClientError::kindName(Kind kind) {
     case Kind::connectionError: return QStringLiteral("connectionError");
     case Kind::decodeError: return QStringLiteral("decodeError");
     case Kind::tooLarge: return QStringLiteral("tooLarge");
+    case Kind::redirectRefused: return QStringLiteral("redirectRefused");
     case Kind::unknown: return QStringLiteral("unknown");
     }
     return {};

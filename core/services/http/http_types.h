@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -33,6 +34,10 @@ QByteArray formEncodeComponent(const QString& text);
 // Pairs joined by "&": "key=value", or the bare key when there is no value.
 QByteArray formEncode(const QList<QueryParam>& pairs);
 
+// The clock that decides the overall deadline of a call; tests inject their
+// own. Empty: std::chrono::steady_clock.
+using RequestClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // Per-request overrides that callers pass (headers, content type).
 struct RequestOptions {
     HttpHeaders headers;
@@ -50,8 +55,13 @@ struct HttpRequestOptions {
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds sendTimeout{0};
     std::chrono::milliseconds receiveTimeout{0};
-    // The whole exchange, however steadily bytes arrive; zero: none.
+    // The whole call, however steadily bytes arrive, fail-over to other
+    // addresses and the repetition after a token refresh included; zero: none.
     std::chrono::milliseconds deadline{0};
+    // When that deadline runs out: set when the call starts (HttpClient::fetch)
+    // and kept by every repetition of the request.
+    std::optional<std::chrono::steady_clock::time_point> expiresAt;
+    RequestClock clock;
     // The largest answer body taken in; a longer one is aborted. Zero: none.
     qint64 maxBodyBytes = 0;
     // Travels with the request through the chain and into repetitions.
@@ -62,6 +72,11 @@ struct HttpRequestOptions {
     std::optional<QByteArray> header(QByteArrayView name) const;
     void setHeader(const QByteArray& name, const QByteArray& value);  // replaces, case-insensitive
     void removeHeader(QByteArrayView name);
+
+    std::chrono::steady_clock::time_point now() const;
+    // The time left before the overall deadline (zero or less: it has run
+    // out); none when the call has no deadline.
+    std::optional<std::chrono::milliseconds> timeLeft() const;
 
     // The full address: base address and path joined, plus the query.
     QUrl uri() const;
@@ -98,19 +113,33 @@ public:
         connectionError,  // refused, dropped, unreachable
         decodeError,      // an answer whose body cannot be decoded (or nests too deep)
         tooLarge,         // the answer's body exceeds the request's limit
+        redirectRefused,  // a redirect that is not followed (another origin, a loop, no usable Location)
         unknown,
     };
 
+    // `message` is the client's own description that may reach the user (a
+    // time-out names its limit); the refusals of hostile answers have none
+    // and carry only a technical `reason`, for the log.
     HttpClientError(Kind kind, HttpRequestOptions request, std::optional<HttpResponse> response = std::nullopt,
-                    std::optional<QString> message = std::nullopt, std::exception_ptr cause = nullptr);
+                    std::optional<QString> message = std::nullopt, std::exception_ptr cause = nullptr,
+                    QString reason = {});
+    static HttpClientError refusal(Kind kind, HttpRequestOptions request, QString reason) {
+        return HttpClientError(kind, std::move(request), std::nullopt, std::nullopt, nullptr, std::move(reason));
+    }
 
     Kind kind() const { return m_kind; }
     const HttpRequestOptions& request() const { return m_request; }
     const std::optional<HttpResponse>& response() const { return m_response; }
     const std::optional<QString>& message() const { return m_message; }
+    // What went wrong, for the log: the reason, else the message.
+    QString reason() const { return m_reason.isEmpty() ? m_message.value_or(QString()) : m_reason; }
     std::exception_ptr cause() const { return m_cause; }
     const char* what() const noexcept override { return m_what.c_str(); }
     static QString kindName(Kind kind);
+
+    // The call's overall deadline ran out (HttpClient::pastDeadlineError).
+    bool isPastDeadline() const { return m_pastDeadline; }
+    void markPastDeadline() { m_pastDeadline = true; }
 
     // No response, a response without status, or a status of 500 or above;
     // never a cancellation, and never a success answer that failed to decode.
@@ -122,5 +151,7 @@ private:
     std::optional<HttpResponse> m_response;
     std::optional<QString> m_message;
     std::exception_ptr m_cause;
+    QString m_reason;
+    bool m_pastDeadline = false;
     std::string m_what;
 };

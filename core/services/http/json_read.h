@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -70,13 +72,30 @@ inline std::optional<bool> optionalBool(const Json& object, const char* key) {
     return it->get<bool>();
 }
 
-// Any JSON number, truncated to an integer.
+// Any JSON number, truncated toward zero to an integer. A number outside
+// the 64-bit range (1e300, 99999999999999999999) or not finite is refused
+// rather than converted: the conversion of such a double is undefined.
 inline qint64 requireInt(const Json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_number()) {
         throw JsonTypeError(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
     }
-    if (it->is_number_float()) return static_cast<qint64>(it->get<double>());
+    const auto outOfRange = [key] {
+        return JsonTypeError(QStringLiteral("\"%1\" is out of range").arg(QLatin1String(key)));
+    };
+    if (it->is_number_float()) {
+        const double value = std::trunc(it->get<double>());
+        // -2^63 and 2^63 are exactly representable; 2^63 itself does not fit.
+        if (!std::isfinite(value) || value < -9223372036854775808.0 || value >= 9223372036854775808.0) {
+            throw outOfRange();
+        }
+        return static_cast<qint64>(value);
+    }
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<quint64>();
+        if (value > static_cast<quint64>(std::numeric_limits<qint64>::max())) throw outOfRange();
+        return static_cast<qint64>(value);
+    }
     return it->get<qint64>();
 }
 

@@ -1,5 +1,7 @@
 #include "core/services/vpn/windows/windows_xray_config.h"
 
+#include "core/services/http/http_client.h"
+#include "core/services/http/json_decode.h"
 #include "core/services/vpn/connection_exceptions.h"
 
 #include <QHostAddress>
@@ -64,12 +66,16 @@ void keepHostName(Json& streamSettings, const QString& hostName) {
     }
 }
 
+// A deep copy without the null members. The keys of an object are already
+// unique, so members are appended as they come (placing each by key would
+// search the members so far, for every member).
 Json withoutNulls(const Json& value) {
     if (value.is_object()) {
         Json result = Json::object();
+        auto& members = static_cast<Json::object_t::Container&>(result.get_ref<Json::object_t&>());
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (it.value().is_null()) continue;
-            result[it.key()] = withoutNulls(it.value());
+            members.emplace_back(it.key(), withoutNulls(it.value()));
         }
         return result;
     }
@@ -95,12 +101,9 @@ WindowsXrayConfig WindowsXrayConfig::fromConnection(const ConfigWithOutbound& co
     Json value = config.outboundSettings;
     if (value.is_object() && value.contains("config")) value = Json(value["config"]);
     if (value.is_string()) {
-        try {
-            value = Json::parse(value.get<std::string>());
-        } catch (const Json::parse_error& error) {
-            throw InvalidTunnelConfigException(QStringLiteral("the configuration is not JSON: ") +
-                                               QString::fromUtf8(error.what()));
-        }
+        jsonread::DecodeResult decoded = jsonread::decode(value.get_ref<const std::string&>(), HttpClient::kMaxJsonDepth);
+        if (!decoded) throw InvalidTunnelConfigException(QStringLiteral("the configuration is not JSON: ") + decoded.error->reason);
+        value = std::move(decoded.value);
     }
     if (!value.is_object()) throw InvalidTunnelConfigException(QStringLiteral("the configuration is not a JSON object"));
     if (auto data = value.find("data"); data != value.end() && data->is_object()) value = Json(*data);
@@ -149,7 +152,7 @@ Json WindowsXrayConfig::tunInbound() {
 }
 
 Json WindowsXrayConfig::render(const QMap<QString, QString>& lookups, const QString& interfaceName) const {
-    Json copy = withoutNulls(Json::parse(m_json.dump()));
+    Json copy = withoutNulls(m_json);
     if (!copy.is_object()) throw InvalidTunnelConfigException(QStringLiteral("the configuration is not a JSON object"));
 
     Json inbounds = Json::array();

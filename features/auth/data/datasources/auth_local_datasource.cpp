@@ -12,10 +12,16 @@ QCoro::Task<TokenModel> AuthLocalDatasourceImpl::getTokenModel() {
     const std::optional<QString> text = co_await store->read(QString::fromLatin1(kTokenModelKey));
     if (!text) throw EmptySecureStorageValue();
     const std::string utf8 = text->toStdString();
-    co_return TokenModel::fromJsonModel(nlohmann::ordered_json::parse(utf8));
+    TokenModel model = TokenModel::fromJsonModel(nlohmann::ordered_json::parse(utf8));
+    // Stored by an older version, say: such tokens are never sent.
+    if (!model.hasHeaderSafeTokens()) throw JsonTypeError(QStringLiteral("The stored tokens are not visible ASCII"));
+    co_return model;
 }
 
 QCoro::Task<void> AuthLocalDatasourceImpl::saveTokenModel(TokenModel model) {
+    if (!model.hasHeaderSafeTokens()) {
+        throw SecureStorageException(QStringLiteral("Tokens that are not visible ASCII are not stored"));
+    }
     auto store = m_secureStore;
     QPointer<AuthLocalDatasourceImpl> self(this);
     beginTokenChange();

@@ -17,8 +17,11 @@ public:
     static constexpr const char* kTokenModelKey = "token_model";
 
     // Raises EmptySecureStorageValue when nothing is stored; a stored text
-    // that is not a token object raises the decoding or type error.
+    // that is not a token object, or tokens that are not visible ASCII,
+    // raise the decoding or type error.
     virtual QCoro::Task<TokenModel> getTokenModel() = 0;
+    // Tokens that are not visible ASCII (TokenModel::hasHeaderSafeTokens)
+    // are refused with SecureStorageException and nothing is written.
     virtual QCoro::Task<void> saveTokenModel(TokenModel model) = 0;
     virtual QCoro::Task<void> deleteTokenModel() = 0;
 

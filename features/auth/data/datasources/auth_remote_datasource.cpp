@@ -4,8 +4,15 @@
 #include "core/services/http/envelope_refusal.h"
 
 namespace {
+// A token that cannot go into a header as it is makes the answer that
+// carried it undecodable, like malformed JSON: it is never stored or sent.
 TokenModel readTokens(const HttpResponse& response) {
-    return ApiResponse<TokenModel>::fromJson(response.jsonObject(), &TokenModel::fromJsonModel).getData();
+    TokenModel tokens = ApiResponse<TokenModel>::fromJson(response.jsonObject(), &TokenModel::fromJsonModel).getData();
+    if (!tokens.hasHeaderSafeTokens()) {
+        throw TransportException(TransportException::Kind::other, std::nullopt,
+                                 QStringLiteral("The answer carries a token that is not a visible-ASCII header value"));
+    }
+    return tokens;
 }
 }  // namespace
 

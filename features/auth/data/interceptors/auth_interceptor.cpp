@@ -4,9 +4,27 @@
 #include "core/utils/error_zone.h"
 
 #include <QDebug>
+#include <QTimer>
 
 namespace {
+
 void print(const QString& line) { qDebug().noquote() << QStringLiteral("+++ [AuthInterceptor] ") + line; }
+
+QCoro::Task<void> forward(Completer<bool> from, Completer<std::optional<bool>> to) {
+    const bool value = co_await from.wait();
+    to.complete(value);
+}
+
+// The refresh's result, or none when `limit` runs out first (the refresh
+// itself goes on for the other requests that wait for it).
+QCoro::Task<std::optional<bool>> waitAtMost(Completer<bool> refresh, std::optional<std::chrono::milliseconds> limit) {
+    if (!limit) co_return co_await refresh.wait();
+    Completer<std::optional<bool>> first;
+    errorzone::launch(forward(refresh, first), QStringLiteral("token refresh wait"));
+    QTimer::singleShot(*limit, [first]() mutable { first.complete(std::nullopt); });
+    co_return co_await first.wait();
+}
+
 }  // namespace
 
 AuthInterceptor::AuthInterceptor(std::shared_ptr<AuthLocalDatasource> local, std::shared_ptr<AuthRepository> repository,
@@ -54,8 +72,22 @@ QCoro::Task<ErrorDecision> AuthInterceptor::onError(HttpClientError error) {
         alreadyReplaced = sent && *sent != "Bearer " + stored.accessToken.toUtf8();
     } catch (...) {
     }
+    if (!self) co_return ErrorDecision::next(std::move(error));
     bool refreshed = alreadyReplaced;
-    if (!refreshed) refreshed = co_await refreshOnce();
+    if (!refreshed) {
+        // The refresh counts against the call's overall deadline.
+        const auto left = error.request().timeLeft();
+        if (left && left->count() <= 0) {
+            print(QStringLiteral("The overall deadline has run out, no refresh for this request"));
+            co_return ErrorDecision::next(HttpClient::pastDeadlineError(error.request()));
+        }
+        const std::optional<bool> result = co_await waitAtMost(self->joinRefresh(), left);
+        if (!result) {
+            print(QStringLiteral("The overall deadline ran out while waiting for the refresh"));
+            co_return ErrorDecision::next(HttpClient::pastDeadlineError(error.request()));
+        }
+        refreshed = *result;
+    }
     if (!refreshed) {
         print(QStringLiteral("Refresh failed, passing error through"));
         co_return ErrorDecision::next(std::move(error));
@@ -76,19 +108,20 @@ QCoro::Task<ErrorDecision> AuthInterceptor::onError(HttpClientError error) {
     co_return ErrorDecision::next(std::move(*repeatError));
 }
 
-QCoro::Task<bool> AuthInterceptor::refreshOnce() {
+Completer<bool> AuthInterceptor::joinRefresh() {
     if (m_refreshInProgress) {
         print(QStringLiteral("Refresh already in progress, waiting..."));
-        Completer<bool> handle = *m_refreshInProgress;
-        co_return co_await handle.wait();
+        return *m_refreshInProgress;
     }
     Completer<bool> handle;
     m_refreshInProgress = handle;
     print(QStringLiteral("Starting token refresh"));
-    co_return co_await runRefresh(handle);
+    // Runs to its end whoever still waits for it; it raises nothing.
+    errorzone::launch(runRefresh(handle), QStringLiteral("token refresh"));
+    return handle;
 }
 
-QCoro::Task<bool> AuthInterceptor::runRefresh(Completer<bool> handle) {
+QCoro::Task<void> AuthInterceptor::runRefresh(Completer<bool> handle) {
     QPointer<AuthInterceptor> self(this);
     auto repository = m_repository;
     auto local = m_local;
@@ -143,7 +176,6 @@ QCoro::Task<bool> AuthInterceptor::runRefresh(Completer<bool> handle) {
     }
     if (self) self->m_refreshInProgress.reset();
     handle.complete(ok);
-    co_return ok;
 }
 
 QCoro::Task<void> AuthInterceptor::deauthorize() {

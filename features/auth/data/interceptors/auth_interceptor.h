@@ -1,7 +1,9 @@
 // The second interceptor of the authenticated client: puts the bearer
 // token and the client headers on every request; on status 401 runs one
 // shared token refresh and repeats the request once with the new token.
-// A refresh that the backend rejects signs the user out of this run.
+// A refresh that the backend rejects signs the user out of this run. The
+// wait for the refresh and the repetition count against the request's
+// overall deadline.
 #pragma once
 
 #include "core/buses/inner_datasources.h"
@@ -30,8 +32,9 @@ public:
     bool isDeauthorized() const { return m_deauthorized; }
 
 private:
-    QCoro::Task<bool> refreshOnce();
-    QCoro::Task<bool> runRefresh(Completer<bool> handle);
+    // The running refresh, or a new one started (single flight).
+    Completer<bool> joinRefresh();
+    QCoro::Task<void> runRefresh(Completer<bool> handle);
     QCoro::Task<void> deauthorize();
 
     std::shared_ptr<AuthLocalDatasource> m_local;

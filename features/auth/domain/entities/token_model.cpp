@@ -22,3 +22,12 @@ nlohmann::ordered_json TokenModel::toJson() const {
 }
 
 QString TokenModel::toJsonText() const { return QString::fromStdString(toJson().dump()); }
+
+bool TokenModel::isHeaderSafe(const QString& token) {
+    for (const QChar c : token) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E) return false;
+    }
+    return true;
+}
+
+bool TokenModel::hasHeaderSafeTokens() const { return isHeaderSafe(accessToken) && isHeaderSafe(refreshToken); }

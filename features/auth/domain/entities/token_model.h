@@ -22,5 +22,11 @@ struct TokenModel {
     // Compact JSON text (the stored form).
     QString toJsonText() const;
 
+    // Whether both tokens can go into a header as they are: visible ASCII
+    // only, so no blank and no control character (CR, LF, NUL, ...) that
+    // would end the header or add another.
+    bool hasHeaderSafeTokens() const;
+    static bool isHeaderSafe(const QString& token);
+
     bool operator==(const TokenModel&) const = default;
 };

@@ -176,6 +176,47 @@ private slots:
         QCOMPARE(AppConfig::isAllowedAddress(address, httpAllowed), allowed);
     }
 
+    // A refused document says what is wrong (in the debug line), without
+    // repeating an address that may carry a password.
+    void refusalSaysWhatIsWrong_data() {
+        QTest::addColumn<QStringList>("api");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<bool>("httpAllowed");
+        QTest::addColumn<QString>("refusal");
+        QStringList many;
+        for (int i = 0; i <= AppConfig::kMaxApiEndpoints; ++i) many << QString("https://a%1.example/").arg(i);
+        QTest::newRow("user and password") << QStringList{"https://a.example/", "https://u:secret@b.example/"}
+                                           << "https://a.example/doc" << true
+                                           << "API address 2 carries a user name or password";
+        QTest::newRow("33 addresses") << many << "https://a.example/doc" << true << "it names 33 API addresses, more than 32";
+        QTest::newRow("http where forbidden") << QStringList{"http://a.example/"} << "https://a.example/doc" << false
+                                              << "API address 1 is not https";
+        QTest::newRow("ftp") << QStringList{"ftp://a.example/"} << "https://a.example/doc" << true
+                             << "API address 1 is neither https nor http";
+        QTest::newRow("no host") << QStringList{"https:///x"} << "https://a.example/doc" << true << "API address 1 has no host";
+        QTest::newRow("user in the document address") << QStringList{"https://a.example/"} << "https://u@a.example/doc" << true
+                                                      << "the document address carries a user name or password";
+        QTest::newRow("allowed") << QStringList{"https://a.example/"} << "https://a.example/doc" << false << "";
+    }
+    void refusalSaysWhatIsWrong() {
+        QFETCH(QStringList, api);
+        QFETCH(QString, document);
+        QFETCH(bool, httpAllowed);
+        QFETCH(QString, refusal);
+        const AppConfig config{"https://a.example/", api, document, "k"};
+        QCOMPARE(config.refusal(httpAllowed).value_or(QString()), refusal);
+        QCOMPARE(config.hasAllowedAddresses(httpAllowed), refusal.isEmpty());
+        // The document itself comes over plain http from loopback.
+        if (refusal.isEmpty() || !httpAllowed) return;
+        m_backend->setBootstrapConfig(QByteArray::fromStdString(config.toJson().dump()));
+        ConnectivityHostsService hosts(m_service, DecryptionParameters::fromBuildValues(), httpAllowed);
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable("ConnectivityHostsService: Cannot fetch new configuration: The document is refused: " +
+                                        refusal));
+        await(hosts.fetchAndUpdateConfig());
+        QCOMPARE(m_service->config().apiEndpoints.first(), QString("http://127.0.0.1:1/"));
+    }
+
     void plainHttpDocumentAddressIsNotFetchedWhereForbidden() {
         m_backend->setBootstrapConfig(configJson("https://a.example/", "https://b.example/", "https://a.example/doc"));
         const AppConfig before = m_service->config();

@@ -13,6 +13,7 @@
 #include "dev_backend.h"
 #include "support/backend_stack.h"
 #include "features/auth/data/repositories/auth_repository_impl.h"
+#include "support/events.h"
 #include "support/foundation_support.h"
 #include "l10n/s.h"
 
@@ -291,6 +292,39 @@ private slots:
         QVERIFY(!await(stack.checkUser->check()));
     }
 
+    // A sign-in answer whose token cannot go into a header is undecodable:
+    // nothing is stored, nobody is signed in.
+    void signInAnswerWithAnUnsafeToken_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("CR LF in the access token")
+            << QByteArray(R"({"access_token":"a\r\nX-Injected: yes","refresh_token":"r"})");
+        QTest::newRow("NUL in the refresh token") << QByteArray(R"({"access_token":"a","refresh_token":"r\u0000s"})");
+        QTest::newRow("blank in the access token") << QByteArray(R"({"access_token":"a b","refresh_token":"r"})");
+        QTest::newRow("non-ASCII in the access token") << QByteArray(R"({"access_token":"\u00e9","refresh_token":"r"})");
+    }
+    void signInAnswerWithAnUnsafeToken() {
+        QFETCH(QByteArray, data);
+        Stack stack({m_a->baseUrlString()});
+        m_a->answerWith(200, "application/json", "{\"data\":" + data + "}", {"/v1/auth/login", "POST", -1});
+        QList<AppEvent> events;
+        auto subscription = stack.appInner->listen([&](const AppEvent& e) { events.append(e); });
+        std::optional<Failure> failure;
+        try {
+            await(stack.repository->login(LoginEntity{"user@example.com", "p+ss&w rd"}));
+        } catch (const Failure& f) {
+            failure = f;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->getMessage(), QString("Something went wrong"));
+        QVERIFY(stack.secure->values().isEmpty());
+        QVERIFY(!await(stack.checkUser->check()));
+        testsupport::drainPostedEvents();
+        QVERIFY(events.isEmpty());
+        // The store itself refuses them too.
+        QVERIFY(ftest::errorOf(stack.local->saveTokenModel(TokenModel{"a\r\nb", "r", std::nullopt})) != nullptr);
+        QVERIFY(stack.secure->values().isEmpty());
+    }
+
     void signUpAndRestore() {
         Stack stack({m_a->baseUrlString()});
         await(stack.repository->signUp(SignUpEntity{"new@example.com", "pw", std::nullopt, std::nullopt}));
@@ -399,6 +433,15 @@ private slots:
         QTest::newRow("502 []") << 4;
         QTest::newRow("500 {\"errors\":\"down\"}") << 5;
         QTest::newRow("504 null") << 6;
+        // Only a 4xx is a rejection: a redirect is no answer to the refresh.
+        QTest::newRow("300") << 7;
+        QTest::newRow("304") << 8;
+        QTest::newRow("same-origin redirect loop") << 9;
+        QTest::newRow("302 to file:") << 10;
+        QTest::newRow("302 without Location") << 11;
+        // New tokens that cannot go into a header: the answer is undecodable.
+        QTest::newRow("200 with a NUL in the access token") << 12;
+        QTest::newRow("200 with CR LF in the refresh token") << 13;
     }
     void refreshFailingOnTheNetworkKeepsTokens() {
         QFETCH(int, fault);
@@ -415,6 +458,19 @@ private slots:
         case 4: m_a->answerWith(502, "application/json", "[]", refresh); break;
         case 5: m_a->answerWith(500, "application/json", R"({"errors":"down"})", refresh); break;
         case 6: m_a->answerWith(504, "application/json", "null", refresh); break;
+        case 7: m_a->redirect(300, m_a->baseUrlString() + "v1/auth/refresh", refresh); break;
+        case 8: m_a->answerWith(304, "text/plain", "", refresh); break;
+        case 9: m_a->redirect(302, m_a->baseUrlString() + "v1/auth/refresh", {"/v1/auth/refresh", "", -1}); break;
+        case 10: m_a->redirect(302, "file:///etc/passwd", refresh); break;
+        case 11: m_a->answerWith(302, "text/plain", "", refresh); break;
+        case 12:
+            m_a->answerWith(200, "application/json",
+                            R"({"data":{"access_token":"new\u0000one","refresh_token":"r2"}})", refresh);
+            break;
+        case 13:
+            m_a->answerWith(200, "application/json",
+                            R"({"data":{"access_token":"a2","refresh_token":"r2\r\nX-Injected: yes"}})", refresh);
+            break;
         }
         QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
         QVERIFY(!stack.auth->isDeauthorized());
@@ -422,6 +478,56 @@ private slots:
         // Once the network is back, a later 401 refreshes.
         m_a->clearFaults();
         QCOMPARE(await(profile(stack.authHttp)).statusCode, 200);
+    }
+
+    // One deadline covers the call, the refresh it waits for and its
+    // repetition (the clock is the test's: it jumps when the backend sees
+    // the refresh, or when it sees the first request).
+    void refreshAndRepetitionRunWithinTheCallsDeadline() {
+        auto offset = std::make_shared<std::chrono::steady_clock::duration>(0);
+        HttpClientConfig config = HttpClientConfig::api();
+        QCOMPARE(config.deadline, 60s);
+        config.clock = [offset] { return std::chrono::steady_clock::now() + *offset; };
+        Stack stack({m_a->baseUrlString()}, config);
+        const auto tokens = m_a->signIn("user@example.com");
+        stack.storeTokens(tokens);
+        m_a->expireAccessTokens();
+        connect(m_a.get(), &devbackend::DevBackend::requestReceived, this, [offset](const QByteArray&, const QString& path) {
+            if (path == "/v1/auth/refresh") *offset += 61s;
+        });
+        const std::exception_ptr error = ftest::errorOf(profile(stack.authHttp));
+        QCOMPARE(stack.converter->convert(error).getMessage(),
+                 QString("The answer did not complete within the 60-second overall limit"));
+        QCOMPARE(m_a->requestCount("GET", "/v1/profile"), 1);
+        // The refresh itself went through: the next call uses its tokens.
+        QVERIFY(await(stack.local->getTokenModel()).accessToken != tokens.accessToken);
+        QVERIFY(!stack.auth->isDeauthorized());
+    }
+
+    void waitForTheRefreshEndsAtTheDeadline() {
+        auto offset = std::make_shared<std::chrono::steady_clock::duration>(0);
+        HttpClientConfig config = HttpClientConfig::api();
+        config.clock = [offset] { return std::chrono::steady_clock::now() + *offset; };
+        Stack stack({m_a->baseUrlString()}, config);
+        const auto tokens = m_a->signIn("user@example.com");
+        stack.storeTokens(tokens);
+        m_a->expireAccessTokens();
+        // 100 ms of the call's 60 s are left when the backend sees it; the
+        // refresh answers after 3 s.
+        connect(m_a.get(), &devbackend::DevBackend::requestReceived, this, [offset](const QByteArray&, const QString& path) {
+            if (path == "/v1/profile") *offset = 59900ms;
+        });
+        m_a->delayAnswers(3s, {"/v1/auth/refresh", "POST", 1});
+        const std::exception_ptr error = ftest::errorOf(profile(stack.authHttp));
+        QVERIFY(error);
+        // The call ended before the refresh answered: the old tokens are
+        // still the stored ones.
+        QCOMPARE(await(stack.local->getTokenModel()).accessToken, tokens.accessToken);
+        QCOMPARE(stack.converter->convert(error).getMessage(),
+                 QString("The answer did not complete within the 60-second overall limit"));
+        QCOMPARE(m_a->requestCount("GET", "/v1/profile"), 1);
+        // The refresh goes on for whoever needs it next.
+        QTRY_VERIFY_WITH_TIMEOUT(await(stack.local->getTokenModel()).accessToken != tokens.accessToken, 10000);
     }
 
     // A refresh still running when someone signs in anew: its answer (new
@@ -488,6 +594,10 @@ private slots:
         QTest::newRow("array") << "[]";
         QTest::newRow("text") << "\"abc\"";
         QTest::newRow("object without tokens") << "{}";
+        // Stored before tokens were checked: never sent.
+        QTest::newRow("CR LF in the access token")
+            << R"({"access_token":"a\r\nX-Injected: yes","refresh_token":"r"})";
+        QTest::newRow("NUL in the access token") << R"({"access_token":"a\u0000b","refresh_token":"r"})";
     }
     void unreadableStoredTokens() {
         QFETCH(QString, stored);
@@ -499,6 +609,7 @@ private slots:
         auto subscription = stack.appInner->listen([&](const AppEvent& e) { events.append(e); });
         QVERIFY(ftest::errorOf(profile(stack.authHttp)) != nullptr);
         QVERIFY(!m_a->requests("GET", "/v1/profile").value(0).hasHeader("authorization"));
+        QVERIFY(!m_a->requests("GET", "/v1/profile").value(0).hasHeader("x-injected"));
         QCOMPARE(m_a->requestCount("POST", "/v1/auth/refresh"), 0);
         QTRY_COMPARE(events.size(), 1);
         QCOMPARE(events[0], AppEvent::switchNavigation(AppRoutes::loginByEmail));

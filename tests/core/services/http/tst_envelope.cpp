@@ -1,6 +1,7 @@
 #include "core/errors/exception_to_failure_converter.h"
 #include "core/errors/exceptions.h"
 #include "core/services/http/api_response.h"
+#include "core/services/http/json_decode.h"
 #include "features/auth/domain/entities/token_model.h"
 #include "l10n/s.h"
 
@@ -48,11 +49,68 @@ private slots:
         QTest::newRow("errors not a list") << QByteArray("{\"errors\":{}}") << "type";
         QTest::newRow("error not an object") << QByteArray("{\"errors\":[1]}") << "type";
         QTest::newRow("not an object") << QByteArray("[]") << "type";
+        // A code outside the 64-bit range is refused, not converted (that
+        // would be undefined), and one outside int must not wrap onto 12080.
+        QTest::newRow("code 1e300") << QByteArray(R"({"errors":[{"code":1e300,"title":"t"}]})") << "type";
+        QTest::newRow("code -1e300") << QByteArray(R"({"errors":[{"code":-1e300,"title":"t"}]})") << "type";
+        QTest::newRow("code 99999999999999999999") << QByteArray(R"({"errors":[{"code":99999999999999999999,"title":"t"}]})")
+                                                   << "type";
+        QTest::newRow("code 2^63") << QByteArray(R"({"errors":[{"code":9223372036854775808,"title":"t"}]})") << "type";
+        QTest::newRow("code 2^32 + 12080") << QByteArray(R"({"errors":[{"code":4294979376,"title":"t"}]})") << "type";
+        QTest::newRow("code -2^31") << QByteArray(R"({"errors":[{"code":-2147483648,"title":"t"}]})")
+                                    << "api:-2147483648:t";
+        QTest::newRow("code -0.5") << QByteArray(R"({"errors":[{"code":-0.5,"title":"t"}]})") << "api:0:t";
+        // A NUL is no text to show.
+        QTest::newRow("NUL in the title") << QByteArray(R"({"errors":[{"code":5,"title":"a\u0000b"}]})") << "type";
+        QTest::newRow("NUL in the detail") << QByteArray(R"({"errors":[{"code":5,"title":"t","detail":"\u0000"}]})")
+                                           << "type";
     }
     void getData() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         QCOMPARE(outcome(body), expected);
+    }
+
+    // The linear decoder gives what nlohmann's own (quadratic) parser gives:
+    // members in order, a repeated key in its first place with its last
+    // value, below and above the size where an object gets its index.
+    void decodeMatchesTheParser_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("scalars") << QByteArray(R"([1,-2,3.5,1e3,true,false,null,"\u00e9\n",18446744073709551615])");
+        QTest::newRow("empty containers") << QByteArray(R"({"a":{},"b":[],"c":[{}]})");
+        QTest::newRow("nested order") << QByteArray(R"({"z":{"y":1,"x":[{"w":2,"a":3}]},"b":0,"a":1})");
+        QTest::newRow("repeated key, few members") << QByteArray(R"({"a":1,"b":2,"a":{"c":3},"b":[4]})");
+        QByteArray many = "{";
+        for (int i = 0; i < 200; ++i) many += QByteArray(i ? "," : "") + "\"k" + QByteArray::number(i % 70) + "\":" + QByteArray::number(i);
+        QTest::newRow("repeated keys, many members") << many + "}";
+        QTest::newRow("top-level text") << QByteArray(R"("x")");
+    }
+    void decodeMatchesTheParser() {
+        QFETCH(QByteArray, text);
+        const jsonread::DecodeResult decoded = jsonread::decode(text.toStdString(), 256);
+        QVERIFY(decoded);
+        const Json parsed = Json::parse(text.toStdString());
+        QCOMPARE(QString::fromStdString(decoded.value.dump()), QString::fromStdString(parsed.dump()));
+    }
+
+    void decodeFailures_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("tooDeep");
+        QTest::newRow("not JSON") << QByteArray("{\"a\":") << false;
+        QTest::newRow("trailing text") << QByteArray("{} x") << false;
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xff\"]") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("257 deep") << QByteArray(257, '[') + QByteArray(257, ']') << true;
+        QTest::newRow("257 deep, objects") << QByteArray("{\"a\":").repeated(257) + "1" + QByteArray(257, '}') << true;
+    }
+    void decodeFailures() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, tooDeep);
+        const jsonread::DecodeResult decoded = jsonread::decode(text.toStdString(), 256);
+        QVERIFY(!decoded);
+        QCOMPARE(decoded.error->kind == jsonread::DecodeError::Kind::tooDeep, tooDeep);
+        QVERIFY(!decoded.error->reason.isEmpty());
+        QVERIFY(jsonread::decode((QByteArray(256, '[') + QByteArray(256, ']')).toStdString(), 256));
     }
 
     void errorToJson() {
@@ -75,6 +133,7 @@ private slots:
         QTest::newRow("failure unchanged") << 9 << "EmptyServerListFailure";
         QTest::newRow("bad format") << 10 << "UnknownFailure(Bad response format x)";
         QTest::newRow("anything else") << 11 << "UnknownFailure(plain)";
+        QTest::newRow("refused answer") << 12 << "MessageFailure()";
     }
     void convert() {
         QFETCH(int, index);
@@ -92,9 +151,56 @@ private slots:
             std::make_exception_ptr(Failure::emptyServerList()),
             std::make_exception_ptr(BadResponseFormatException("Bad response format x")),
             std::make_exception_ptr(std::runtime_error("plain")),
+            std::make_exception_ptr(TransportException(TransportException::Kind::other, std::nullopt,
+                                                       QString("The answer nests deeper than 256 levels"))),
         };
         ExceptionToFailureConverter converter(nullptr, nullptr);
         QCOMPARE(converter.convert(errors[index]).toString(), expected);
+    }
+
+    // Whether a failure came from a rejection decides a sign-out: only a 4xx
+    // (or an error envelope in a success answer, which has no status) is one.
+    void convertedCause_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("envelope");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("400 text") << 400 << false << int(Failure::Cause::backendRejected);
+        QTest::newRow("401 envelope") << 401 << true << int(Failure::Cause::backendRejected);
+        QTest::newRow("499 text") << 499 << false << int(Failure::Cause::backendRejected);
+        QTest::newRow("envelope in a success answer") << 0 << true << int(Failure::Cause::backendRejected);
+        QTest::newRow("300 text") << 300 << false << int(Failure::Cause::noResponse);
+        QTest::newRow("302 envelope") << 302 << true << int(Failure::Cause::noResponse);
+        QTest::newRow("304 text") << 304 << false << int(Failure::Cause::noResponse);
+        QTest::newRow("500 text") << 500 << false << int(Failure::Cause::serverError);
+        QTest::newRow("503 envelope") << 503 << true << int(Failure::Cause::serverError);
+    }
+    void convertedCause() {
+        QFETCH(int, status);
+        QFETCH(bool, envelope);
+        QFETCH(int, cause);
+        std::exception_ptr error;
+        if (envelope) {
+            ApiException e(7, QString("no"));
+            e.setHttpStatus(status);
+            error = std::make_exception_ptr(e);
+        } else {
+            HttpMethodException e(QString("no"));
+            e.setHttpStatus(status);
+            error = std::make_exception_ptr(e);
+        }
+        ExceptionToFailureConverter converter(nullptr, nullptr);
+        QCOMPARE(int(converter.convert(error).cause()), cause);
+    }
+
+    void refusedAnswerShowsTheFailureText() {
+        ExceptionToFailureConverter converter(nullptr, nullptr);
+        const TransportException refused(TransportException::Kind::other, std::nullopt,
+                                         QString("The server redirected the request to another origin"));
+        const Failure failure = converter.convert(std::make_exception_ptr(refused));
+        QCOMPARE(failure.getMessage(), QString("Something went wrong"));
+        QCOMPARE(failure.cause(), Failure::Cause::noResponse);
+        // The log names the reason.
+        QCOMPARE(refused.toString(), QString("The server redirected the request to another origin"));
     }
 
     void tokenModel_data() {

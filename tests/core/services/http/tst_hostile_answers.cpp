@@ -4,14 +4,22 @@
 #include "core/services/http/api_response.h"
 #include "core/services/http/endpoint_fallback_interceptor.h"
 #include "core/services/http/http_client.h"
+#include "core/services/http/envelope_refusal.h"
 #include "core/services/http/http_service.h"
+#include "core/services/http/json_decode.h"
+#include "core/utils/error_zone.h"
 #include "dev_backend.h"
 #include "features/auth/data/datasources/auth_remote_datasource.h"
 #include "support/foundation_support.h"
 #include "l10n/s.h"
 #include "support/backend_stack.h"
+#include "support/json_shapes.h"
+#include "support/one_answer_server.h"
 
 #include <QTest>
+#include <QTimer>
+
+#include <thread>
 #include "support/test_main.h"
 
 namespace tst_hostile_answers {
@@ -28,10 +36,31 @@ QByteArray nested(int depth) { return QByteArray(depth, '[') + QByteArray(depth,
 
 // The message of a TransportException, or a description of what was raised instead.
 QString transportMessage(std::exception_ptr error) {
+    if (!error) return QStringLiteral("(no error)");
     try {
         std::rethrow_exception(error);
     } catch (const TransportException& e) {
         return e.message().value_or(QString());
+    } catch (const std::exception& e) {
+        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("other");
+    }
+}
+
+// What a refused answer leaves: a TransportException without a message of
+// its own (the user sees the failure's text) whose reason names what went
+// wrong for the log; or a description of what was raised instead.
+QString refusalReason(std::exception_ptr error) {
+    if (!error) return QStringLiteral("(no error)");
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportException& e) {
+        if (e.message()) return QStringLiteral("message: ") + *e.message();
+        return e.reason();
+    } catch (const HttpClientError& e) {  // from the client itself
+        if (e.message()) return QStringLiteral("message: ") + *e.message();
+        return e.reason();
     } catch (const std::exception& e) {
         return QStringLiteral("other: ") + QString::fromUtf8(e.what());
     } catch (...) {
@@ -106,7 +135,8 @@ private slots:
         m_a->answerWith(status, "application/json", body);
         auto error = ftest::errorOf(restore(stack.http));
         if (refused) {
-            QCOMPARE(transportMessage(error), QString("The answer nests deeper than 256 levels"));
+            QCOMPARE(refusalReason(error), QString("The answer nests deeper than 256 levels"));
+            QCOMPARE(stack.converter->convert(error).getMessage(), QString("Something went wrong"));
         } else if (status == 200) {
             QVERIFY(!error);
         } else {
@@ -144,7 +174,8 @@ private slots:
         } else {
             error = ftest::errorOf(stack.authHttp->get("/v1/profile"));
         }
-        QCOMPARE(transportMessage(error), QString("The server redirected the request to another origin"));
+        QCOMPARE(refusalReason(error), QString("The server redirected the request to another origin"));
+        QCOMPARE(stack.converter->convert(error).getMessage(), QString("Something went wrong"));
         QCOMPARE(m_elsewhere->requests().size(), 0);
         QCOMPARE(m_a->requestCount("GET", "/collect") + m_a->requestCount("POST", "/collect"), 0);
         QCOMPARE(m_a->requestCount(login ? "POST" : "GET", path), 1);
@@ -197,8 +228,9 @@ private slots:
         Stack stack({m_a->baseUrlString()});
         m_a->answerWith(status, "text/plain", QByteArray(HttpClientConfig::kApiMaxBodyBytes + 1, 'x'));
         auto error = ftest::errorOf(restore(stack.http));
-        QCOMPARE(transportMessage(error),
+        QCOMPARE(refusalReason(error),
                  QString("The answer is larger than the limit of %1 bytes").arg(HttpClientConfig::kApiMaxBodyBytes));
+        QCOMPARE(stack.converter->convert(error).getMessage(), QString("Something went wrong"));
     }
 
     void answerAtTheLimitIsTaken() {
@@ -232,8 +264,180 @@ private slots:
         QCOMPARE(stack.converter->convert(error).getMessage(), expected);
     }
 
+    // ---- answers at the body limit ----
+    // Every shape decodes at the limit (in time linear in its size: the
+    // benchmark bench_http_answers measures it) with its members in order;
+    // one byte over the limit fails.
+    void answerShapesAtTheLimit_data() {
+        using testsupport::JsonShape;
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<qint64>("bytes");
+        const qint64 limit = HttpClientConfig::kApiMaxBodyBytes;
+        for (JsonShape shape : {JsonShape::manyKeys, JsonShape::duplicateKeys, JsonShape::longArray, JsonShape::longString}) {
+            QTest::newRow(qPrintable(testsupport::shapeName(shape))) << int(shape) << limit;
+        }
+        QTest::newRow("long string, one byte over the limit") << int(JsonShape::longString) << limit + 1;
+    }
+    void answerShapesAtTheLimit() {
+        using testsupport::JsonShape;
+        QFETCH(int, shape);
+        QFETCH(qint64, bytes);
+        const QByteArray body = testsupport::jsonOfShape(JsonShape(shape), bytes);
+        QVERIFY(body.size() <= bytes && body.size() > bytes - 16);
+        m_a->answerWith(200, "application/json", body);
+        HttpClient client(HttpClientConfig::api());
+        auto call = client.fetch(client.makeRequest("GET", m_a->baseUrlString() + "doc"));
+        if (bytes > HttpClientConfig::kApiMaxBodyBytes) {
+            QCOMPARE(refusalReason(ftest::errorOf(std::move(call))),
+                     QString("The answer is larger than the limit of %1 bytes").arg(HttpClientConfig::kApiMaxBodyBytes));
+            return;
+        }
+        const HttpResponse response = await(std::move(call));
+        const Json* json = response.json();
+        QVERIFY(json);
+        switch (JsonShape(shape)) {
+        case JsonShape::manyKeys: {
+            const qsizetype keys = body.count("\"k");
+            QVERIFY(keys > 300000);
+            QCOMPARE(qsizetype(json->size()), keys);
+            QCOMPARE(json->begin().key(), std::string("k0000000"));
+            QCOMPARE(std::prev(json->end()).key(), "k" + testsupport::paddedNumber(keys - 1, 7).toStdString());
+            break;
+        }
+        case JsonShape::duplicateKeys: {
+            // A key written again keeps its first place and takes its last value.
+            QCOMPARE(int(json->size()), testsupport::kDuplicateShapeKeys);
+            QCOMPARE(json->begin().key(), std::string("k000"));
+            QCOMPARE(std::prev(json->end()).key(), std::string("k999"));
+            QCOMPARE(json->at("k000").get<qsizetype>(), body.count("\"k000\":") - 1);
+            QCOMPARE(json->at("k999").get<qsizetype>(), body.count("\"k999\":") - 1);
+            break;
+        }
+        case JsonShape::longArray: QCOMPARE(qsizetype(json->size()), body.count('0')); break;
+        case JsonShape::longString: QCOMPARE(qsizetype(json->get_ref<const std::string&>().size()), bytes - 2); break;
+        case JsonShape::smallObjects: break;
+        }
+    }
+
+    // A large answer decodes on a worker thread: the event loop goes on
+    // meanwhile. A small one is decoded at once.
+    void largeAnswerDecodesOffTheLoop() {
+        const QByteArray large = testsupport::jsonOfShape(testsupport::JsonShape::manyKeys, 1024 * 1024);
+        auto decoding = jsonread::decodeOffLoop(large, HttpClient::kMaxJsonDepth);
+        QVERIFY(!decoding.isReady());
+        const jsonread::DecodeResult decoded = await(std::move(decoding));
+        QVERIFY(decoded);
+        QCOMPARE(qsizetype(decoded.value.size()), large.count("\"k"));
+
+        auto small = jsonread::decodeOffLoop("{\"a\":1}", HttpClient::kMaxJsonDepth);
+        QVERIFY(small.isReady());
+    }
+
+    // While the event loop is busy, Qt's network thread takes no more of an
+    // answer than its small read buffer: the server cannot push more than
+    // the limit plus the sockets' buffers. (The benchmark measures the
+    // memory: bench_http_answers busy.)
+    void busyLoopTakesNoMoreThanTheLimit() {
+        testsupport::OneAnswerServer server({}, 512LL * 1024 * 1024);
+        server.holdAnswer();
+        QTimer busy;
+        connect(&busy, &QTimer::timeout, this, [&] {
+            if (!server.requested()) return;
+            busy.stop();
+            server.go();
+            std::this_thread::sleep_for(1s);
+        });
+        busy.start(1);
+        HttpClient client(HttpClientConfig::api());
+        const std::exception_ptr error =
+            ftest::errorOf(client.fetch(client.makeRequest("GET", QString("http://127.0.0.1:%1/big").arg(server.port()))));
+        QCOMPARE(refusalReason(error),
+                 QString("The answer is larger than the limit of %1 bytes").arg(HttpClientConfig::kApiMaxBodyBytes));
+        QVERIFY2(server.sent() < HttpClientConfig::kApiMaxBodyBytes + 32 * 1024 * 1024,
+                 qPrintable(QString("the client took %1 bytes").arg(server.sent())));
+    }
+
+    // ---- redirects that end the call ----
+    void redirectsThatAreNotFollowed_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location");  // "-": none; "self": the request's own address
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("300 with a Location") << 300 << "self" << "The server answered 300 with a Location";
+        QTest::newRow("304") << 304 << "-" << "The server answered 304 with no Location";
+        QTest::newRow("302 without Location") << 302 << "-" << "The server answered 302 with no Location";
+        QTest::newRow("302 to file:") << 302 << "file:///etc/passwd"
+                                      << "The server answered 302 with a Location with the scheme \"file\"";
+        QTest::newRow("302 to a broken address") << 302 << "http://[::1" << "The server answered 302 with a Location";
+        // Qt gives up after a few hops: with an error, the last 302, or (Qt
+        // 6.4 on loopback) the interim status 100.
+        QTest::newRow("same-origin loop") << 302 << "self" << "";
+    }
+    void redirectsThatAreNotFollowed() {
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        QFETCH(QString, reason);
+        Stack stack({m_a->baseUrlString()});
+        stack.storeTokens(m_a->signIn("user@example.com"));
+        const devbackend::Match profile{"/v1/profile", "GET", -1};
+        if (location == "-") {
+            m_a->answerWith(status, "text/plain", QByteArray(), profile);
+        } else {
+            m_a->redirect(status, location == "self" ? m_a->baseUrlString() + "v1/profile" : location, profile);
+        }
+        const std::exception_ptr error = ftest::errorOf(stack.authHttp->get("/v1/profile"));
+        QVERIFY2(refusalReason(error).startsWith(reason), qPrintable(refusalReason(error)));
+        QVERIFY2(!refusalReason(error).startsWith("other") && !refusalReason(error).startsWith("message"),
+                 qPrintable(refusalReason(error)));
+        // The user sees the failure's text; the log names the reason.
+        QCOMPARE(stack.converter->convert(error).getMessage(), QString("Something went wrong"));
+        QCOMPARE(errorzone::describe(error), refusalReason(error));
+        QCOMPARE(m_elsewhere->requests().size(), 0);
+    }
+
+    // ---- error texts the user would see ----
+    void brokenEnvelopesShowTheFailureText_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("400 envelope with invalid UTF-8")
+            << 400 << QByteArray("application/json") << QByteArray("{\"errors\":[{\"code\":1,\"title\":\"\xff\xfe raw\"}]}");
+        QTest::newRow("200 envelope with invalid UTF-8")
+            << 200 << QByteArray("application/json") << QByteArray("{\"data\":null,\"errors\":[{\"code\":1,\"title\":\"\xc3\"}]}");
+        QTest::newRow("400 NUL in the title")
+            << 400 << QByteArray("application/json") << QByteArray(R"({"errors":[{"code":1,"title":"in\u0000side"}]})");
+        QTest::newRow("400 NUL in the detail")
+            << 400 << QByteArray("application/json")
+            << QByteArray(R"({"errors":[{"code":1,"title":"t","detail":"in\u0000side"}]})");
+        QTest::newRow("200 refusal with NUL in the title")
+            << 200 << QByteArray("application/json")
+            << QByteArray(R"({"data":null,"errors":[{"code":1,"title":"in\u0000side"}]})");
+        // A code wider than int must not wrap onto a known one (12080).
+        QTest::newRow("400 code 2^32 + 12080")
+            << 400 << QByteArray("application/json") << QByteArray(R"({"errors":[{"code":4294979376,"title":"t"}]})");
+        QTest::newRow("400 code 1e300")
+            << 400 << QByteArray("application/json") << QByteArray(R"({"errors":[{"code":1e300,"title":"t"}]})");
+        QTest::newRow("400 code 99999999999999999999")
+            << 400 << QByteArray("application/json")
+            << QByteArray(R"({"errors":[{"code":99999999999999999999,"title":"t"}]})");
+    }
+    void brokenEnvelopesShowTheFailureText() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        Stack stack({m_a->baseUrlString()});
+        m_a->answerWith(status, contentType, body);
+        auto error = ftest::errorOf([](std::shared_ptr<HttpService> http) -> QCoro::Task<void> {
+            throwIfEnvelopeRefuses(co_await restore(http));
+        }(stack.http));
+        QVERIFY(error);
+        QCOMPARE(stack.converter->convert(error).getMessage(), QString("Something went wrong"));
+    }
+
     // ---- the overall deadline ----
-    void tricklingAnswerMeetsTheDeadline() {
+    // One deadline covers the call: a host that trickles its answer uses it
+    // up, so the request is not repeated elsewhere; later requests go to the
+    // next address.
+    void tricklingAnswerUsesUpTheCallsDeadline() {
         Stack stack({m_a->baseUrlString(), secondEndpoint()});
         HttpClientConfig config = HttpClientConfig::api();
         QVERIFY(config.deadline > config.receiveTimeout);
@@ -241,10 +445,34 @@ private slots:
         HttpClient client(config, {stack.fallback});
         // One byte every 50 ms: the inactivity limit of 10 seconds never runs out.
         m_a->trickleAnswers(50ms);
-        const HttpResponse response =
-            await(runWithClientErrors(client, client.makeRequest("POST", "/v1/auth/restore", Json{{"email", "user@example.com"}})));
-        QCOMPARE(response.statusCode, 200);
+        auto restoreOnce = [&] {
+            return runWithClientErrors(client,
+                                       client.makeRequest("POST", "/v1/auth/restore", Json{{"email", "user@example.com"}}));
+        };
+        const std::exception_ptr error = ftest::errorOf(restoreOnce());
+        QCOMPARE(transportMessage(error), QString("The answer did not complete within the 0.4-second overall limit"));
+        QCOMPARE(m_b->requestCount("POST", "/v1/auth/restore"), 0);
+        QCOMPARE(stack.appConfig->defaultEndpoint(), secondEndpoint());
+        QCOMPARE(await(restoreOnce()).statusCode, 200);
         QCOMPARE(m_b->requestCount("POST", "/v1/auth/restore"), 1);
+    }
+
+    // The fail-over's repetition gets what is left of the call's deadline,
+    // not a deadline of its own (the clock is the test's: it jumps 61 s while
+    // the first host answers).
+    void failOverRunsWithinTheCallsDeadline() {
+        auto offset = std::make_shared<std::chrono::steady_clock::duration>(0);
+        HttpClientConfig config = HttpClientConfig::api();
+        QCOMPARE(config.deadline, 60s);
+        config.clock = [offset] { return std::chrono::steady_clock::now() + *offset; };
+        Stack stack({m_a->baseUrlString(), secondEndpoint()}, config);
+        m_a->failWithStatus(503);
+        connect(m_a.get(), &devbackend::DevBackend::requestReceived, this, [offset] { *offset += 61s; });
+        // The first host's failure ends the call: no time is left to repeat it.
+        const std::exception_ptr error = ftest::errorOf(restore(stack.http));
+        QCOMPARE(transportMessage(error), QString("other: Service Unavailable"));
+        QCOMPARE(m_a->requestCount("POST", "/v1/auth/restore"), 1);
+        QCOMPARE(m_b->requestCount("POST", "/v1/auth/restore"), 0);
         QCOMPARE(stack.appConfig->defaultEndpoint(), secondEndpoint());
     }
 

@@ -95,6 +95,51 @@ private slots:
         QCOMPARE(redactForLog(input), expected);
     }
 
+    // Values of 20,000, 40,000 and a million characters are masked like
+    // short ones, and so is the short secret after them (the regular
+    // expression engine used to run out of its stack there and pass the
+    // rest of the line through).
+    void longValues_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        const QString tail = QStringLiteral(" then token=short1 end");
+        const QString maskedTail = QStringLiteral(" then token=<redacted> end");
+        for (int n : {20000, 40000, 1000000}) {
+            const QString size = QString::number(n);
+            QTest::newRow(qPrintable("quoted secret " + size))
+                << "{\"password\":\"" + QString(n, 'a') + "\"," + tail << "{\"password\":\"<redacted>\"," + maskedTail;
+            QTest::newRow(qPrintable("quoted secret of escapes " + size))
+                << "secret='" + QString("\\'x").repeated(n / 3) + "'" + tail << "secret='<redacted>'" + maskedTail;
+            QTest::newRow(qPrintable("address with a query " + size))
+                << "https://h.example/p?" + QString("k=v,").repeated(n / 4) + "x" + tail
+                << "https://h.example/p?<query>" + maskedTail;
+            QTest::newRow(qPrintable("address with commas in the path " + size))
+                << "https://h.example/" + QString(",a").repeated(n / 2) + tail
+                << "https://h.example/" + QString(",a").repeated(n / 2) + maskedTail;
+            QTest::newRow(qPrintable("e-mail with a long domain " + size))
+                << "user@" + QString("a.").repeated(n / 2) + "com" + tail << "<email>" + maskedTail;
+            QTest::newRow(qPrintable("web token " + size))
+                << "eyJ" + QString(n, 'x') + ".y.z" + tail << "<token>" + maskedTail;
+        }
+    }
+    void longValues() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        const QString masked = redactForLog(input);
+        QVERIFY2(!masked.contains("short1"), qPrintable(masked.right(80)));
+        QCOMPARE(masked, expected);
+    }
+
+    // When the engine fails all the same (a pattern whose repetitions keep
+    // state), nothing of the line is written.
+    void failedMatchWithholdsTheLine() {
+        const QRegularExpression backtracking(QStringLiteral("(?:a|b)+c"));
+        const QString text = QString(1000000, 'a') + QStringLiteral(" password=short1");
+        QCOMPARE(replaceEveryMatch(text, backtracking, [](const auto&) { return QString(); }), std::nullopt);
+        QCOMPARE(replaceEveryMatch("xabcx", backtracking, [](const auto&) { return QString("#"); }), QString("x#x"));
+        QCOMPARE(unmaskableLine(text), QString("<redacted: a line of 1000016 characters that could not be masked>"));
+    }
+
     void lineFormat_data() {
         QTest::addColumn<QDateTime>("time");
         QTest::addColumn<int>("micros");

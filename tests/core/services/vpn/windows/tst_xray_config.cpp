@@ -62,6 +62,21 @@ private slots:
         }
     }
 
+    // A configuration text nested past the HTTP layer's limit is refused
+    // like text that is not JSON (copying and printing it would recurse
+    // past the stack).
+    void deepConfigTextIsRefused() {
+        const std::string text =
+            R"({"outbounds":[{"protocol":"freedom"}],"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+        try {
+            WindowsXrayConfig::fromConnection(wrapped(text));
+            QFAIL("accepted");
+        } catch (const InvalidTunnelConfigException& e) {
+            QCOMPARE(e.toString(),
+                     QString("InvalidTunnelConfigException: the configuration is not JSON: nested deeper than 256 levels"));
+        }
+    }
+
     void rendering_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
