@@ -56,6 +56,25 @@ QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
     return found;
 }
 
+// The visible text item under `root` that shows `text`.
+QQuickItem* textItem(QQuickItem* root, const QString& text) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->inherits("QQuickText") && root->property("text").toString() == text) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = textItem(child, text)) return found;
+    }
+    return nullptr;
+}
+
+// Where a text item really draws its text, in window coordinates (its
+// painted size, placed by its horizontal alignment within the item).
+QRectF paintedRect(QQuickItem* text) {
+    const qreal painted = text->property("paintedWidth").toReal();
+    const QRectF item = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    const qreal left = item.left() + (item.width() - painted) / 2;  // centred titles
+    return QRectF(left, item.top(), painted, item.height());
+}
+
 // Every button of the page carries an accessible name.
 void verifyAccessibleNames(ScreenHarness& h, const QStringList& controls) {
     for (const QString& name : controls) {
@@ -192,6 +211,55 @@ private slots:
         QCOMPARE(spinner->property("color").value<QColor>(), QColor(Qt::black));
         QVERIFY(h.waitFor(QStringLiteral("accountEmail")));
         QVERIFY(h.waitUntilGone(QStringLiteral("profileLoading")));
+    }
+
+    // Long app-bar titles (the Russian change-e-mail and policy pages) keep
+    // clear of "Back" and stay centred; the two share buttons of refer a
+    // friend set their texts in one size.
+    void titlesAndShareButtonsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("ar") << QStringLiteral("ar");
+        QTest::newRow("ru") << QStringLiteral("ru");
+    }
+    void titlesAndShareButtonsFit() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        const QList<std::pair<QString, QString>> pages{
+            {QStringLiteral("change-email"), S::current().changeEmailTitle()},
+            {QStringLiteral("accept-vpn-privacy-policy"), S::current().policyAcceptanceVpnTitle()}};
+        for (const auto& [route, title] : pages) {
+            QVERIFY(h.router()->goNamed(QStringLiteral("main")));
+            QVERIFY(h.router()->pushNamed(route));
+            QVERIFY(h.waitForRoute(route));
+            QQuickItem* titleItem = nullptr;
+            QTRY_VERIFY((titleItem = textItem(h.window()->contentItem(), title)));
+            QVERIFY(h.waitFor(QStringLiteral("appBarBack")));
+            QTest::qWait(50);
+            const QRectF back = h.sceneRect(QStringLiteral("appBarBack"));
+            const QRectF drawn = paintedRect(titleItem);
+            QVERIFY2(!drawn.intersects(back), qPrintable(QStringLiteral("%1: title %2..%3, back %4..%5")
+                                                             .arg(route).arg(drawn.left()).arg(drawn.right())
+                                                             .arg(back.left()).arg(back.right())));
+            QVERIFY2(qAbs(drawn.center().x() - h.window()->width() / 2.0) <= 1.5, qPrintable(route));
+            // Nothing of the title is cut off: all of it is shown.
+            QCOMPARE(titleItem->property("truncated").toBool(), false);
+        }
+
+        QVERIFY(h.router()->goNamed(QStringLiteral("referral")));
+        QVERIFY(h.waitFor(QStringLiteral("shareQrButton")));
+        QQuickItem* link = textItem(h.find(QStringLiteral("shareLinkButton")), S::current().referralShareShareLink());
+        QQuickItem* qr = textItem(h.find(QStringLiteral("shareQrButton")), S::current().referralShareShareQR());
+        QVERIFY(link && qr);
+        const auto shownSize = [](QQuickItem* text) {
+            return text->property("fontInfo").toMap().value(QStringLiteral("pixelSize")).toInt();
+        };
+        QTRY_VERIFY(shownSize(link) > 0);
+        QCOMPARE(shownSize(link), shownSize(qr));
+        QCOMPARE(link->property("truncated").toBool(), false);
+        QCOMPARE(qr->property("truncated").toBool(), false);
     }
 
     void logOutLeadsToLogin_data() { languages(); }

@@ -120,12 +120,13 @@ private slots:
 
         QVERIFY(resize(h, 360, 560));
         QTest::qWait(100);
-        QQuickItem* scroll = h.find(QStringLiteral("servicePlanScroll"));
-        QVERIFY(scroll);
-        QVERIFY(scroll->property("contentHeight").toReal() > scroll->height());
         verifyParts(h, QStringLiteral("main"),
                     {QStringLiteral("trafficBar"), QStringLiteral("servicePlanTime"), QStringLiteral("ruleCard"),
                      QStringLiteral("ruleSettingsButton"), QStringLiteral("servicePlanSwitch")});
+        if (QTest::currentTestFailed()) return;
+        QQuickItem* scroll = h.find(QStringLiteral("servicePlanScroll"));
+        QVERIFY(scroll);
+        QVERIFY(scroll->property("contentHeight").toReal() > scroll->height());
         // The connect control is reached from the keyboard: the page scrolls
         // to the focused control.
         scroll->setProperty("contentY", 0);
