@@ -1,7 +1,8 @@
 // Small windows, in English and Arabic: at 360 × 560 with a rule selected the
 // main page scrolls, and its rule card no longer covers the time and the
-// quota meter; in a window lower than any page (360 × 400) every page keeps
-// its parts apart, top to bottom, and each part can be scrolled into view.
+// quota meter; in a window lower than its content (360 wide, 170 to 400
+// high) every page keeps its parts apart, top to bottom, and each part can
+// be scrolled into view.
 #include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
@@ -136,22 +137,17 @@ private slots:
             button->mapRectToScene(QRectF(0, 0, button->width(), button->height()))));
     }
 
-    // Every signed-in page in a window lower than its content.
-    void signedInPagesScroll_data() { screens::addLanguageRows(); }
-    void signedInPagesScroll() {
-        QFETCH(QString, language);
-        ScreenHarness h(options(language, true));
-        QVERIFY(h.start());
-        QVERIFY(h.waitForRoute(QStringLiteral("main")));
-        QVERIFY(h.waitFor(QStringLiteral("serverCountryFlag")));
-        QVERIFY(h.waitFor(QStringLiteral("trafficBar")));
-        QVERIFY(resize(h, 360, 400));
-
-        struct Page {
-            QString route;
-            QStringList parts;
-        };
-        const QList<Page> pages{
+    // Every signed-in page in a window lower than its content: its parts,
+    // top to bottom, apart and each reachable by scrolling.
+    void signedInPagesScroll_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<int>("height");
+        // The window's height: lower than the page's content (360 wide).
+        const QMap<QString, int> heights{{QStringLiteral("change-email"), 180}, {QStringLiteral("change-password"), 280},
+                                         {QStringLiteral("network"), 220}, {QStringLiteral("notifications"), 170}};
+        const QList<std::pair<QString, QStringList>> pages{
             {QStringLiteral("main"), {QStringLiteral("servicePlanTime"), QStringLiteral("serverCountryInfo"),
                                       QStringLiteral("networkButton"), QStringLiteral("servicePlanSwitch")}},
             {QStringLiteral("profile"), {QStringLiteral("accountEmail"), QStringLiteral("subscriptionCard"),
@@ -171,20 +167,34 @@ private slots:
             {QStringLiteral("create-rule"), {QStringLiteral("ruleNameField"), QStringLiteral("serverField"),
                                              QStringLiteral("saveRuleButton")}},
             {QStringLiteral("dashboard"), {QStringLiteral("dashboardTitle"), QStringLiteral("dashboardContinue")}},
+            {QStringLiteral("webview"), {QStringLiteral("webViewAddress")}},
         };
-        for (const Page& page : pages) {
-            QVERIFY(h.router()->goNamed(page.route));
-            QVERIFY(h.waitForRoute(page.route));
-            QVERIFY(h.waitUntilGone(QStringLiteral("loadingLayer")));
-            verifyParts(h, page.route, page.parts);
-            if (QTest::currentTestFailed()) return;
+        for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            for (const auto& [route, parts] : pages)
+                QTest::newRow(qPrintable(route + QLatin1Char(' ') + language))
+                    << language << route << parts << heights.value(route, 400);
         }
-        // The web page, with its address.
-        QVERIFY(h.router()->goNamed(QStringLiteral("settings")));
-        QVERIFY(h.router()->pushNamed(QStringLiteral("webview"),
-                                      QVariant::fromValue(WebViewParams{QStringLiteral("https://norvane.test/legal/tos"),
-                                                                        QStringLiteral("Terms")})));
-        verifyParts(h, QStringLiteral("webview"), {QStringLiteral("webViewAddress")});
+    }
+    void signedInPagesScroll() {
+        QFETCH(QString, language);
+        QFETCH(QString, route);
+        QFETCH(QStringList, parts);
+        QFETCH(int, height);
+        ScreenHarness h(options(language, true));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.waitFor(QStringLiteral("serverCountryFlag")));
+        QVERIFY(h.waitFor(QStringLiteral("trafficBar")));
+        QVERIFY(resize(h, 360, height));
+        if (route == QStringLiteral("webview")) {
+            QVERIFY(h.router()->pushNamed(route, QVariant::fromValue(WebViewParams{
+                                                     QStringLiteral("https://norvane.test/legal/tos"), QStringLiteral("Terms")})));
+        } else if (route != QStringLiteral("main")) {
+            QVERIFY(h.router()->goNamed(route));
+        }
+        QVERIFY(h.waitForRoute(route));
+        QVERIFY(h.waitUntilGone(QStringLiteral("loadingLayer")));
+        verifyParts(h, route, parts);
     }
 
     // The signed-out pages in a low window.
