@@ -116,8 +116,15 @@ private slots:
         QQuickItem* button = h.find(QStringLiteral("servicePlanSwitch"));
         QQuickItem* ring = button->findChild<QQuickItem*>(QStringLiteral("focusRing"));
         QVERIFY(ring);
-        for (int i = 0; i < 30 && h.window()->activeFocusItem() != button; ++i) h.key(Qt::Key_Tab);
-        QCOMPARE(h.window()->activeFocusItem(), button);
+        // Tab until the button has the focus; while the screen (re)loads,
+        // after the window became active, its content is hidden and only the
+        // menu button takes Tab.
+        const auto tabbedTo = [&] {
+            if (h.window()->activeFocusItem() == button) return true;
+            if (button->isVisible() && button->isEnabled()) h.key(Qt::Key_Tab);
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tabbedTo(), 15000);
         QVERIFY(ring->isVisible());
 
         h.key(Qt::Key_Space);
