@@ -11,6 +11,14 @@ Item {
     property real radius: 20
     property color color: AppThemes.palette.glass
     readonly property Item backdrop: Theme.backdropOf(glass)
+    // The nearest scrolling ancestor: its scroll moves the glass over the
+    // backdrop without changing the glass's own position.
+    readonly property Item scroller: {
+        for (let it = glass.parent; it; it = it.parent) {
+            if (it.contentY !== undefined && it.flicking !== undefined) return it
+        }
+        return null
+    }
 
     Item {
         id: blurred
@@ -28,7 +36,10 @@ Item {
             sourceItem: glass.backdrop
             live: true
             hideSource: false
-            sourceRect: glass.backdrop
+            // Read again whenever the scroller moves (its position is part of
+            // the expression, so the binding depends on it).
+            readonly property real scrolled: glass.scroller ? glass.scroller.contentX + glass.scroller.contentY : 0 // qmllint disable type
+            sourceRect: glass.backdrop && !isNaN(scrolled)
                 ? glass.mapToItem(glass.backdrop, 0, 0, glass.width, glass.height)
                 : Qt.rect(0, 0, 0, 0)
             visible: false

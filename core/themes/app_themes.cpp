@@ -124,7 +124,10 @@ AppThemeData AppThemes::blackAndWhite() {
     t.textButtonColor = ink;
     t.textButtonBackground = white;
     t.textButtonStyle = style(16, 600, 1.25, ink);
-    t.inputBorderColor = white;
+    // A white outline would not show on the white page: an empty field,
+    // which has no filled box, keeps a visible pale-grey outline, the one of
+    // the rule editor's country fields.
+    t.inputBorderColor = paleGrey;
     t.inputErrorColor = errorRed;
     t.inputErrorStyle = style(12, 400, 1.33, errorRed);
     t.dividerColor = grey;

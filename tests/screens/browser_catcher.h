@@ -13,6 +13,9 @@ class BrowserCatcher : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> urls;
+    // Whether a browser "opens" what it is handed (false: as on a machine
+    // without a browser, the URL plug-in reports failure).
+    bool accept = true;
 
     void install();
     void uninstall();
@@ -20,7 +23,7 @@ public:
     // The host's URL plug-in.
     Q_INVOKABLE bool launch(const QString& url) {
         urls << QUrl(url);
-        return true;
+        return accept;
     }
 public slots:
     void open(const QUrl& url) { urls << url; }

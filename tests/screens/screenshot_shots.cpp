@@ -1,11 +1,15 @@
 #include "tests/screens/screenshot_shots.h"
 
+#include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 #include "features/shared/domain/entities/rule_entity.h"
+#include "features/shared/domain/web_view_params.h"
+#include "features/shared/presentation/legal_pages.h"
+#include "l10n/s.h"
 #include "tests/support/coro.h"
 
 #include <QTest>
@@ -35,6 +39,18 @@ bool storeTwoRules(ScreenHarness& h) {
         if (!testsupport::run(routing->saveRule(rule))) return false;
     }
     return true;
+}
+
+// Selects the first of the two rules through the server list and returns to
+// the main screen, which then shows the rule card.
+bool selectFirstRule(ScreenHarness& h) {
+    return h.waitFor(QStringLiteral("serverCountryFlag")) && storeTwoRules(h) &&
+           h.router()->pushNamed(QStringLiteral("servers")) && h.click(QStringLiteral("ruleRow_1")) &&
+           QTest::qWaitFor([&] {
+               QQuickItem* row = h.find(QStringLiteral("ruleRow_1"));
+               return row && row->property("selected").toBool();
+           }) &&
+           h.router()->pop() && h.waitForRoute(QStringLiteral("main")) && h.waitFor(QStringLiteral("ruleCard"));
 }
 
 bool openEditorOn(ScreenHarness& h, const RuleEntity& rule) {
@@ -102,6 +118,18 @@ std::vector<Shot> screenshotShots() {
                          if (!h.click(QStringLiteral("burgerButton"))) return false;
                          return h.waitFor(QStringLiteral("drawerAccount")) != nullptr;
                      }});
+    // The main screen with a rule selected, in the default window and in a
+    // small one (360 × 560, scrolled to the end).
+    shots.push_back({QStringLiteral("main-rule"), true, {}, false, [](ScreenHarness& h) { return selectFirstRule(h); }});
+    shots.push_back({QStringLiteral("main-rule-small"), true, {}, false, [](ScreenHarness& h) {
+                         if (!selectFirstRule(h)) return false;
+                         h.window()->resize(360, 560);
+                         QTest::qWait(200);
+                         QQuickItem* scroll = h.find(QStringLiteral("servicePlanScroll"));
+                         if (!scroll) return false;
+                         scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+                         return true;
+                     }});
     shots.push_back({QStringLiteral("main-no-internet"), true, {}, false, [](ScreenHarness& h) {
                          if (!h.waitFor(QStringLiteral("serverCountryFlag"))) return false;
                          h.reachability().set(InternetStatus::disconnected);
@@ -111,6 +139,14 @@ std::vector<Shot> screenshotShots() {
     // privacy-policy page, refer a friend with the demo account's rewards.
     shots.push_back({QStringLiteral("profile"), true, QStringLiteral("profile"), false, [](ScreenHarness& h) {
                          return h.waitFor(QStringLiteral("remainingText")) != nullptr;
+                     }});
+    // An account that is not verified, with both dates: the status takes a
+    // line of its own when the cells do not fit on one.
+    shots.push_back({QStringLiteral("profile-unverified"), true, {}, false, [](ScreenHarness& h) {
+                         devbackend::Account account = *h.backend().account(h.demoEmail());
+                         account.isVerified = false;
+                         return h.backend().updateAccount(account) && h.router()->goNamed(QStringLiteral("profile")) &&
+                                h.waitFor(QStringLiteral("subscriptionStatus")) != nullptr;
                      }});
     shots.push_back({QStringLiteral("profile-delete"), true, QStringLiteral("profile"), false, [](ScreenHarness& h) {
                          return h.waitFor(QStringLiteral("accountEmail")) && h.click(QStringLiteral("deleteAccountRow")) &&
@@ -134,6 +170,19 @@ std::vector<Shot> screenshotShots() {
                          testsupport::run(h.registry().get<RoutingRepository>()->saveRule(rule));
                          return h.router()->pushNamed(QStringLiteral("servers")) &&
                                 h.waitFor(QStringLiteral("serverRow_de-fra-1")) != nullptr;
+                     }});
+    // A legal page that no browser opened (the URL plug-in reports failure).
+    shots.push_back({QStringLiteral("webview-no-browser"), true, QStringLiteral("settings"), true, [](ScreenHarness& h) {
+                         BrowserCatcher noBrowser;
+                         noBrowser.accept = false;
+                         noBrowser.install();
+                         const bool shown =
+                             h.router()->pushNamed(QStringLiteral("webview"),
+                                                   QVariant::fromValue(WebViewParams{legalpages::privacyPolicy(),
+                                                                                     S::current().settingsPrivacyPolicy()})) &&
+                             h.waitFor(QStringLiteral("webViewNoBrowser")) != nullptr;
+                         noBrowser.uninstall();
+                         return shown;
                      }});
     shots.push_back({QStringLiteral("network"), true, QStringLiteral("network"), true, [](ScreenHarness& h) {
                          return h.waitFor(QStringLiteral("networkCountryName")) != nullptr &&

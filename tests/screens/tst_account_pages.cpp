@@ -7,7 +7,10 @@
 // link opens the full policy in the system browser, Decline closes it and
 // Accept lets the next Connect go through; refer a friend lists the demo
 // account's rewards. The controls are reached with Tab and pressed with
-// Enter or Space, and carry an accessible name.
+// Enter or Space, and carry an accessible name. The plan card of an account
+// that is not verified keeps its cells inside it (English, Arabic, Russian);
+// the first loading indicator shows on the white page; the deletion
+// question lies over the theme's 38 % barrier.
 #include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
@@ -51,6 +54,25 @@ QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
         return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
     });
     return found;
+}
+
+// The visible text item under `root` that shows `text`.
+QQuickItem* textItem(QQuickItem* root, const QString& text) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->inherits("QQuickText") && root->property("text").toString() == text) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = textItem(child, text)) return found;
+    }
+    return nullptr;
+}
+
+// Where a text item really draws its text, in window coordinates (its
+// painted size, placed by its horizontal alignment within the item).
+QRectF paintedRect(QQuickItem* text) {
+    const qreal painted = text->property("paintedWidth").toReal();
+    const QRectF item = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    const qreal left = item.left() + (item.width() - painted) / 2;  // centred titles
+    return QRectF(left, item.top(), painted, item.height());
 }
 
 // Every button of the page carries an accessible name.
@@ -127,6 +149,119 @@ private slots:
         QVERIFY(h.waitForRoute(QStringLiteral("main")));
     }
 
+    // An account that is not verified, with an end date and a next reset:
+    // the status and the two dates lie inside the plan card, apart from one
+    // another, in the languages with the longest texts as well.
+    void unverifiedAccountFits_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("ar") << QStringLiteral("ar");
+        QTest::newRow("ru") << QStringLiteral("ru");
+    }
+    void unverifiedAccountFits() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        devbackend::Account account = *h.backend().account(h.demoEmail());
+        account.isVerified = false;
+        QVERIFY(h.backend().updateAccount(account));
+        QVERIFY(openAccount(h));
+        QVERIFY(h.waitFor(QStringLiteral("subscriptionStatus")));
+        QCOMPARE(h.text(QStringLiteral("subscriptionPlanName")), S::current().commonPremium());
+        QVERIFY(!h.find(QStringLiteral("remainingText")));
+
+        // What does not fit, once the card is laid out (empty: all fits).
+        const auto misfit = [&h]() -> QString {
+            const QRectF card = h.sceneRect(QStringLiteral("subscriptionCard"));
+            const QRectF inner = card.adjusted(16 - 0.5, 16 - 0.5, -16 + 0.5, -16 + 0.5);
+            QList<QRectF> cells;
+            for (const char* name : {"subscriptionStatus", "subscriptionActiveUntil", "subscriptionNextReset"}) {
+                if (!h.find(QString::fromLatin1(name))) return QString::fromLatin1(name) + QStringLiteral(" missing");
+                const QRectF rect = h.sceneRect(QString::fromLatin1(name));
+                if (!inner.contains(rect))
+                    return QStringLiteral("%1 at (%2, %3) .. (%4, %5) outside (%6, %7) .. (%8, %9)")
+                        .arg(QLatin1String(name))
+                        .arg(rect.left()).arg(rect.top()).arg(rect.right()).arg(rect.bottom())
+                        .arg(inner.left()).arg(inner.top()).arg(inner.right()).arg(inner.bottom());
+                for (const QRectF& other : cells) {
+                    if (rect.intersects(other)) return QString::fromLatin1(name) + QStringLiteral(" overlaps a cell");
+                }
+                cells << rect;
+            }
+            return {};
+        };
+        QTRY_COMPARE(misfit(), QString());
+        const QRectF card = h.sceneRect(QStringLiteral("subscriptionCard"));
+        // Everything below the card follows it.
+        QVERIFY(h.sceneRect(QStringLiteral("changeEmailRow")).top() >= card.bottom());
+    }
+
+    // The first loading indicator, while the account is read, is drawn in the
+    // page's text colour: the theme's indicator colour is white, like the page.
+    void firstLoadingIndicatorShows_data() { languages(); }
+    void firstLoadingIndicatorShows() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.waitFor(QStringLiteral("trafficRemaining")));
+        h.backend().delayAnswers(std::chrono::milliseconds(2000), {.path = QStringLiteral("/v1/profile/limits")});
+        QVERIFY(h.router()->goNamed(QStringLiteral("profile")));
+        QQuickItem* spinner = h.waitFor(QStringLiteral("profileLoading"));
+        QVERIFY(spinner);
+        QCOMPARE(spinner->property("color").value<QColor>(), QColor(Qt::black));
+        QVERIFY(h.waitFor(QStringLiteral("accountEmail")));
+        QVERIFY(h.waitUntilGone(QStringLiteral("profileLoading")));
+    }
+
+    // Long app-bar titles (the Russian change-e-mail and policy pages) keep
+    // clear of "Back" and stay centred; the two share buttons of refer a
+    // friend set their texts in one size.
+    void titlesAndShareButtonsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("ar") << QStringLiteral("ar");
+        QTest::newRow("ru") << QStringLiteral("ru");
+    }
+    void titlesAndShareButtonsFit() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedIn(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        const QList<std::pair<QString, QString>> pages{
+            {QStringLiteral("change-email"), S::current().changeEmailTitle()},
+            {QStringLiteral("accept-vpn-privacy-policy"), S::current().policyAcceptanceVpnTitle()}};
+        for (const auto& [route, title] : pages) {
+            QVERIFY(h.router()->goNamed(QStringLiteral("main")));
+            QVERIFY(h.router()->pushNamed(route));
+            QVERIFY(h.waitForRoute(route));
+            QQuickItem* titleItem = nullptr;
+            QTRY_VERIFY((titleItem = textItem(h.window()->contentItem(), title)));
+            QVERIFY(h.waitFor(QStringLiteral("appBarBack")));
+            QTest::qWait(50);
+            const QRectF back = h.sceneRect(QStringLiteral("appBarBack"));
+            const QRectF drawn = paintedRect(titleItem);
+            QVERIFY2(!drawn.intersects(back), qPrintable(QStringLiteral("%1: title %2..%3, back %4..%5")
+                                                             .arg(route).arg(drawn.left()).arg(drawn.right())
+                                                             .arg(back.left()).arg(back.right())));
+            QVERIFY2(qAbs(drawn.center().x() - h.window()->width() / 2.0) <= 1.5, qPrintable(route));
+            // Nothing of the title is cut off: all of it is shown.
+            QCOMPARE(titleItem->property("truncated").toBool(), false);
+        }
+
+        QVERIFY(h.router()->goNamed(QStringLiteral("referral")));
+        QVERIFY(h.waitFor(QStringLiteral("shareQrButton")));
+        QQuickItem* link = textItem(h.find(QStringLiteral("shareLinkButton")), S::current().referralShareShareLink());
+        QQuickItem* qr = textItem(h.find(QStringLiteral("shareQrButton")), S::current().referralShareShareQR());
+        QVERIFY(link && qr);
+        const auto shownSize = [](QQuickItem* text) {
+            return text->property("fontInfo").toMap().value(QStringLiteral("pixelSize")).toInt();
+        };
+        QTRY_VERIFY(shownSize(link) > 0);
+        QCOMPARE(shownSize(link), shownSize(qr));
+        QCOMPARE(link->property("truncated").toBool(), false);
+        QCOMPARE(qr->property("truncated").toBool(), false);
+    }
+
     void logOutLeadsToLogin_data() { languages(); }
     void logOutLeadsToLogin() {
         QFETCH(QString, language);
@@ -149,6 +284,12 @@ private slots:
         // Cancel: nothing happens.
         QVERIFY(h.click(QStringLiteral("deleteAccountRow")));
         QVERIFY(h.waitFor(QStringLiteral("deleteAccountDialog")));
+        // Over the black-and-white theme's barrier: 38 % black on the white
+        // page (a corner of the page, clear of the dialog and the button).
+        QTest::qWait(100);
+        const QImage shot = h.grab().convertToFormat(QImage::Format_RGB32);
+        const int shade = qGray(shot.pixel(4, shot.height() - 4));
+        QVERIFY2(qAbs(shade - qRound(255 * 0.62)) <= 4, qPrintable(QString::number(shade)));
         QCOMPARE(h.text(QStringLiteral("deleteAccountQuestion")), s.accountDeleteAlertDescription());
         QCOMPARE(h.text(QStringLiteral("deleteAccountCancel")), s.commonCancel());
         QCOMPARE(h.text(QStringLiteral("deleteAccountConfirm")), s.commonDelete());

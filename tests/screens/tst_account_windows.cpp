@@ -9,7 +9,12 @@
 // its button after sending and offers the resend line; change e-mail and
 // change password keep Update disabled until valid and show the backend's
 // refusal; a sign-out returns to the login screen. Passwords stay masked on
-// screen and reach no file of the data folder (log, preferences).
+// screen and reach no file of the data folder (log, preferences). The error
+// card closes with its close icon, a tap on it and Escape; a tap on empty
+// space takes the focus from an input (and switches checking on during
+// registration); the repetition follows the password; the check boxes are
+// named; the texts use the theme's body and text-button styles; an empty
+// field shows its outline on the white pages.
 #include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
@@ -20,7 +25,9 @@
 #include "l10n/s.h"
 #include "tests/support/coro.h"
 
+#include <QAccessible>
 #include <QDirIterator>
+#include <QFont>
 #include <QTest>
 #include "support/test_main.h"
 
@@ -109,6 +116,61 @@ class TstAccountWindows : public QObject {
         QCOMPARE(input->property("text").toString(), typed);
         QCOMPARE(input->property("echoMode").toInt(), 2);  // TextInput.Password
         QVERIFY(!input->property("displayText").toString().contains(typed));
+    }
+
+    // Taps the named text (a title): a spot that no control takes.
+    static bool tapEmptySpace(ScreenHarness& h, const QString& text) {
+        const QRectF rect = h.sceneRect(text);
+        if (rect.isEmpty()) return false;
+        return h.clickAt(rect.center());
+    }
+
+    // A wrong password on the login screen: the backend's refusal in the card.
+    static bool showRefusal(ScreenHarness& h) {
+        return h.click(QStringLiteral("loginButton")) &&
+               QTest::qWaitFor([&] { return errorShown(h) == QStringLiteral("Incorrect e-mail or password"); }, 15000);
+    }
+
+    // Whether the item's text is set in `size` px at `weight`.
+    static bool setIn(QQuickItem* item, int size, int weight) {
+        if (!item) return false;
+        const QFont font = item->property("font").value<QFont>();
+        if (font.pixelSize() != size || font.weight() != weight)
+            qWarning() << item->objectName() << "is" << font.pixelSize() << "px," << font.weight() << "not" << size << weight;
+        return font.pixelSize() == size && font.weight() == weight;
+    }
+
+    // The first visible descendant of `root` named `name`.
+    static QQuickItem* inside(QQuickItem* root, const QString& name) {
+        if (!root || !root->isVisible()) return nullptr;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name && child->isVisible()) return child;
+            if (QQuickItem* found = inside(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    // The box of an empty, unfocused field on a white page: its outline shows
+    // (the left edge, half-way down the 50 px box, is not white), its inside
+    // is the page's white.
+    static void verifyEmptyFieldShows(ScreenHarness& h, const QString& name, const char* part = nullptr) {
+        QQuickItem* field = h.find(name);
+        if (field && part) field = field->property(part).value<QQuickItem*>();
+        QVERIFY2(field, qPrintable(name));
+        QQuickItem* input = h.textInput(name, part);
+        QVERIFY(input);
+        QCOMPARE(input->property("text").toString(), QString());
+        QVERIFY(!input->hasActiveFocus());
+        QTest::qWait(50);
+        const QRectF box = field->mapRectToScene(QRectF(0, 0, field->width(), 50));
+        const QImage shot = h.grab().convertToFormat(QImage::Format_RGB32);
+        const int y = qRound(box.center().y());
+        int darkest = 255;
+        for (int x = qFloor(box.left()) - 1; x <= qFloor(box.left()) + 2; ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        QVERIFY2(darkest < 235, qPrintable(name + QStringLiteral(": outline ") + QString::number(darkest)));
+        QCOMPARE(QColor(shot.pixel(qRound(box.left()) + 12, y)), QColor(Qt::white));
+        QCOMPARE(QColor(shot.pixel(qRound(box.right()) - 12, y)), QColor(Qt::white));
     }
 
 private slots:
@@ -332,6 +394,187 @@ private slots:
         for (const char* part : {"passwordInput", "confirmInput"})
             verifyMasked(h, QStringLiteral("newPassword"), part, QStringLiteral("brand-new-pass"));
         QVERIFY(filesHolding(QStringLiteral("brand-new-pass")).isEmpty());
+    }
+
+    // The error card closes with a tap on its close icon, with a tap on the
+    // card and with Escape; the back button, which lies partly under the
+    // card, takes taps again once it is closed.
+    void errorCardCloses_data() { languages(); }
+    void errorCardCloses() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedOut(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("welcome")));
+        QVERIFY(h.click(QStringLiteral("loginTextButton")));
+        QVERIFY(h.waitForRoute(QStringLiteral("login-by-email")));
+        QVERIFY(h.type(QStringLiteral("loginEmail"), h.demoEmail()));
+        QVERIFY(h.type(QStringLiteral("loginPassword"), QStringLiteral("not-the-password"), "passwordInput"));
+
+        QVERIFY(showRefusal(h));
+        QVERIFY(h.find(QStringLiteral("errorClose")));
+        QVERIFY(h.click(QStringLiteral("errorClose")));
+        QVERIFY(h.waitUntilGone(QStringLiteral("errorMessage")));
+
+        QVERIFY(showRefusal(h));
+        QVERIFY(h.click(QStringLiteral("errorMessage")));
+        QVERIFY(h.waitUntilGone(QStringLiteral("errorMessage")));
+
+        // A tap on the card's own padding, below the text, at the end side.
+        QVERIFY(showRefusal(h));
+        const QRectF card = h.sceneRect(QStringLiteral("errorCard"));
+        QVERIFY(!card.isEmpty());
+        QVERIFY(h.clickAt(QPointF(card.center().x(), card.bottom() - 6)));
+        QVERIFY(h.waitUntilGone(QStringLiteral("errorMessage")));
+
+        QVERIFY(showRefusal(h));
+        const QRectF under = h.sceneRect(QStringLiteral("appBarBack"));
+        QVERIFY(h.sceneRect(QStringLiteral("errorCard")).intersects(under));
+        h.key(Qt::Key_Escape);
+        QVERIFY(h.waitUntilGone(QStringLiteral("errorMessage")));
+        QCOMPARE(h.route(), QStringLiteral("login-by-email"));
+        QVERIFY(h.click(QStringLiteral("appBarBack")));
+        QVERIFY(h.waitForRoute(QStringLiteral("welcome")));
+    }
+
+    // A tap where no control is takes the focus from the input on the login,
+    // reset and registration screens; on registration it also switches the
+    // checking on, so every input shows its error at once.
+    void aTapOnEmptySpaceTakesTheFocus_data() { languages(); }
+    void aTapOnEmptySpaceTakesTheFocus() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedOut(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("welcome")));
+        const S& s = S::current();
+
+        QVERIFY(h.click(QStringLiteral("loginTextButton")));
+        QVERIFY(h.waitForRoute(QStringLiteral("login-by-email")));
+        QVERIFY(h.type(QStringLiteral("loginEmail"), QStringLiteral("w")));
+        QQuickItem* input = h.textInput(QStringLiteral("loginEmail"));
+        QVERIFY(input->hasActiveFocus());
+        QVERIFY(tapEmptySpace(h, QStringLiteral("loginTitle")));
+        QTRY_VERIFY(!input->hasActiveFocus());
+
+        QVERIFY(h.click(QStringLiteral("forgotPassword")));
+        QVERIFY(h.waitForRoute(QStringLiteral("reset-password")));
+        QVERIFY(h.type(QStringLiteral("resetEmail"), QStringLiteral("w")));
+        input = h.textInput(QStringLiteral("resetEmail"));
+        QVERIFY(input->hasActiveFocus());
+        QVERIFY(tapEmptySpace(h, QStringLiteral("resetTitle")));
+        QTRY_VERIFY(!input->hasActiveFocus());
+
+        QVERIFY(h.router()->goNamed(QStringLiteral("registration-by-email")));
+        QVERIFY(h.waitForRoute(QStringLiteral("registration-by-email")));
+        QVERIFY(h.type(QStringLiteral("registrationEmail"), QStringLiteral("not-an-address")));
+        input = h.textInput(QStringLiteral("registrationEmail"));
+        QVERIFY(input->hasActiveFocus());
+        QCOMPARE(h.find(QStringLiteral("registrationEmail"))->property("errorText").toString(), QString());
+        QVERIFY(tapEmptySpace(h, QStringLiteral("registrationTitle")));
+        QTRY_VERIFY(!input->hasActiveFocus());
+        QTRY_COMPARE(h.find(QStringLiteral("registrationEmail"))->property("errorText").toString(),
+                     s.fieldsErrorsEmailRegexFailed());
+        QQuickItem* password = h.find(QStringLiteral("registrationPassword"))->property("passwordInput").value<QQuickItem*>();
+        QCOMPARE(password->property("errorText").toString(), s.fieldsErrorsPasswordIsEmpty());
+    }
+
+    // With checking on, the empty repetition is checked again at each change
+    // of the password; the three check boxes carry their sentences as names.
+    void registrationRepeatAndBoxes_data() { languages(); }
+    void registrationRepeatAndBoxes() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedOut(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("welcome")));
+        const S& s = S::current();
+        QVERIFY(h.click(QStringLiteral("signUpWithEmail")));
+        QVERIFY(h.waitForRoute(QStringLiteral("registration-by-email")));
+        QVERIFY(h.type(QStringLiteral("registrationEmail"), QStringLiteral("new.window@norvane.test")));
+        // Checking on: the address loses the focus.
+        h.key(Qt::Key_Tab);
+        QQuickItem* pair = h.find(QStringLiteral("registrationPassword"));
+        QQuickItem* confirm = pair->property("confirmInput").value<QQuickItem*>();
+        QVERIFY(confirm);
+        QTRY_COMPARE(pair->property("passwordInput").value<QQuickItem*>()->property("errorText").toString(),
+                     s.fieldsErrorsPasswordIsEmpty());
+        QCOMPARE(confirm->property("errorText").toString(), QString());
+        QVERIFY(h.type(QStringLiteral("registrationPassword"), QStringLiteral("w"), "passwordInput"));
+        QTRY_COMPARE(confirm->property("errorText").toString(), s.fieldsErrorsPasswordPasswordsDontMatch());
+        QVERIFY(h.type(QStringLiteral("registrationPassword"), QStringLiteral("w"), "confirmInput"));
+        QTRY_COMPARE(confirm->property("errorText").toString(), QString());
+
+        QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+        const QList<std::pair<QString, QString>> boxes{
+            {QStringLiteral("termsRow"), s.signUpRegistrationToC(s.settingsTermsOfService())},
+            {QStringLiteral("privacyRow"), s.signUpRegistrationPrivacy(s.signUpRegistrationPrivacyPolicy())},
+            {QStringLiteral("bandwidthRow"), s.signUpRegistrationBandwidth(s.signUpRegistrationBandwidthPolicy())}};
+        for (const auto& [row, sentence] : boxes) {
+            auto* box = h.find(row)->property("box").value<QQuickItem*>();
+            QVERIFY(box);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::CheckBox);
+            QCOMPARE(iface->text(QAccessible::Name), sentence);
+        }
+        QAccessible::installUpdateHandler(nullptr);
+    }
+
+    // Subtitles, text links and the "Or" divider in the theme's body style
+    // (16 px semibold); "Forgot password?" as the theme's text button (grey,
+    // 16 px semibold).
+    void signedOutTextsUseTheThemeStyles_data() { languages(); }
+    void signedOutTextsUseTheThemeStyles() {
+        QFETCH(QString, language);
+        ScreenHarness h(signedOut(language));
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("welcome")));
+        const int semibold = QFont::DemiBold;
+        QVERIFY(setIn(h.waitFor(QStringLiteral("welcomeSubtitle")), 16, semibold));
+        QVERIFY(setIn(inside(h.find(QStringLiteral("loginTextButton")), QStringLiteral("linkedTextLabel")), 16, semibold));
+
+        QVERIFY(h.click(QStringLiteral("loginTextButton")));
+        QVERIFY(h.waitForRoute(QStringLiteral("login-by-email")));
+        QVERIFY(setIn(h.waitFor(QStringLiteral("loginSubtitle")), 16, semibold));
+        QVERIFY(setIn(h.find(QStringLiteral("orDividerText")), 16, semibold));
+        QVERIFY(setIn(inside(h.find(QStringLiteral("signUpLink")), QStringLiteral("linkedTextLabel")), 16, semibold));
+        QQuickItem* forgot = inside(h.find(QStringLiteral("forgotPassword")), QStringLiteral("textButtonLabel"));
+        QVERIFY(setIn(forgot, 16, semibold));
+        QCOMPARE(forgot->property("color").value<QColor>(), QColor(0x94, 0x9F, 0xAE));
+        QCOMPARE(h.find(QStringLiteral("forgotPassword"))->property("accessibleName").toString(),
+                 S::current().signInForgotPassword());
+
+        QVERIFY(h.click(QStringLiteral("forgotPassword")));
+        QVERIFY(h.waitForRoute(QStringLiteral("reset-password")));
+        QVERIFY(setIn(h.waitFor(QStringLiteral("resetPrompt")), 16, semibold));
+
+        QVERIFY(h.router()->goNamed(QStringLiteral("registration-by-email")));
+        QVERIFY(setIn(h.waitFor(QStringLiteral("registrationSubtitle")), 16, semibold));
+    }
+
+    // On the white pages an empty field shows its outline (and no grey box):
+    // change e-mail, change password and the rule editor's name.
+    void emptyFieldsShowOnWhitePages_data() { languages(); }
+    void emptyFieldsShowOnWhitePages() {
+        QFETCH(QString, language);
+        HarnessOptions options;
+        options.language = language;
+        options.standInNetwork = false;
+        ScreenHarness h(options);
+        QVERIFY(h.start());
+        QVERIFY(h.waitForRoute(QStringLiteral("main")));
+        QVERIFY(h.router()->pushNamed(QStringLiteral("change-email")));
+        QVERIFY(h.waitFor(QStringLiteral("newEmail")));
+        verifyEmptyFieldShows(h, QStringLiteral("newEmail"));
+        QVERIFY(h.router()->pop());
+        QVERIFY(h.router()->pushNamed(QStringLiteral("change-password")));
+        QVERIFY(h.waitFor(QStringLiteral("currentPassword")));
+        verifyEmptyFieldShows(h, QStringLiteral("currentPassword"), "passwordInput");
+        verifyEmptyFieldShows(h, QStringLiteral("newPassword"), "passwordInput");
+        verifyEmptyFieldShows(h, QStringLiteral("newPassword"), "confirmInput");
+        QVERIFY(h.router()->goNamed(QStringLiteral("main")));
+        QVERIFY(h.router()->pushNamed(QStringLiteral("create-rule")));
+        QVERIFY(h.waitFor(QStringLiteral("ruleNameField")));
+        QVERIFY(h.waitUntilGone(QStringLiteral("loadingLayer")));
+        verifyEmptyFieldShows(h, QStringLiteral("ruleNameField"));
     }
 };
 

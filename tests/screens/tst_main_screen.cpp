@@ -2,8 +2,10 @@
 // signed-in start lands on it with the first server's flag and name,
 // "Disconnected" and "Connect"; Connect leads to "Connected" and a running
 // time, Disconnect returns; the card opens the server list; the side menu
-// leads to the account, settings and referral pages; the no-internet
-// dialog follows the reachability monitor.
+// leads to the account, settings and referral pages, its back control at
+// the start edge with the entries; the no-internet dialog follows the
+// reachability monitor; Connect and Disconnect pressed from the keyboard
+// keep the focus ring on the button.
 #include "tests/screens/screen_harness.h"
 
 #include "core/navigation/app_router.h"
@@ -82,6 +84,11 @@ private slots:
             QVERIFY(h.waitFor(entry));
             const QRectF menu = h.sceneRect(QStringLiteral("appDrawer"));
             QCOMPARE(menu.center().x() > h.window()->width() / 2.0, mirrored);
+            // The back control stands at the menu's start edge, like the
+            // entries' icons: the right one in Arabic.
+            const QRectF back = h.sceneRect(QStringLiteral("drawerBack"));
+            QCOMPARE(back.center().x() > menu.center().x(), mirrored);
+            QVERIFY(menu.contains(back));
             QVERIFY(h.click(entry));
             QVERIFY(h.waitForRoute(route));
             QVERIFY(h.waitUntilGone(QStringLiteral("appDrawer")));
@@ -91,6 +98,50 @@ private slots:
         // The keyboard reaches the menu button and opens the menu.
         QVERIFY(h.find(QStringLiteral("burgerButton"))->property("activeFocusOnTab").toBool() ||
                 h.find(QStringLiteral("burgerButton"))->property("focusPolicy").toInt() != Qt::NoFocus);
+    }
+
+    // Connect and Disconnect pressed from the keyboard: the button keeps
+    // the focus and its focus ring through the change (it is hidden while
+    // the connection changes); a press of the mouse ends the ring.
+    void keyboardKeepsTheFocusRing_data() { languages(); }
+    void keyboardKeepsTheFocusRing() {
+        QFETCH(QString, language);
+        HarnessOptions options;
+        options.language = language;
+        ScreenHarness h(options);
+        QVERIFY(openMain(h));
+        const S& s = S::current();
+        h.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QQuickItem* button = h.find(QStringLiteral("servicePlanSwitch"));
+        QQuickItem* ring = button->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+        QVERIFY(ring);
+        // Tab until the button has the focus; while the screen (re)loads,
+        // after the window became active, its content is hidden and only the
+        // menu button takes Tab.
+        const auto tabbedTo = [&] {
+            if (h.window()->activeFocusItem() == button) return true;
+            if (button->isVisible() && button->isEnabled()) h.key(Qt::Key_Tab);
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tabbedTo(), 15000);
+        QVERIFY(ring->isVisible());
+
+        h.key(Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(h.text(QStringLiteral("serverStatus")), s.commonConnected(), 60000);
+        QTRY_COMPARE(h.window()->activeFocusItem(), button);
+        QVERIFY(ring->isVisible());
+
+        h.key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(h.text(QStringLiteral("serverStatus")), s.commonDisconnected(), 60000);
+        QTRY_COMPARE(h.window()->activeFocusItem(), button);
+        QVERIFY(ring->isVisible());
+
+        QVERIFY(h.click(QStringLiteral("servicePlanSwitch")));
+        QTRY_COMPARE_WITH_TIMEOUT(h.text(QStringLiteral("serverStatus")), s.commonConnected(), 60000);
+        QVERIFY(!ring->isVisible());
+        QVERIFY(h.click(QStringLiteral("servicePlanSwitch")));
+        QTRY_COMPARE_WITH_TIMEOUT(h.text(QStringLiteral("serverStatus")), s.commonDisconnected(), 60000);
     }
 
     void noInternetDialog_data() { languages(); }

@@ -4,12 +4,15 @@
 // (server NL, a bypass, a direction) that appears as card 1 and in the server
 // list, edited, and deleted by a swipe toward the start (the action pane on
 // the mirrored side in Arabic); the server picker stays open after a choice;
-// the editor by keyboard alone, every stop named.
+// the editor by keyboard alone, every stop named; a rule card deleted from
+// the keyboard (Delete, or the context-menu key and the action it reveals).
 #include "tests/screens/screen_harness.h"
 
 #include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "core/services/storage/preferences_store.h"
+#include "features/routing/domain/repositories/routing_repository.h"
+#include "features/shared/domain/entities/rule_entity.h"
 #include "features/shared/presentation/countries/country_table.h"
 #include "l10n/s.h"
 #include "support/coro.h"
@@ -306,6 +309,65 @@ private slots:
         }
         QVERIFY(seen.contains(h.find(QStringLiteral("bypassDelete:NL"))));
         QVERIFY(seen.contains(h.find(QStringLiteral("directionFromPicker"))));
+        QAccessible::installUpdateHandler(nullptr);
+    }
+
+    // A rule card takes the focus with Tab (named by its title); Delete
+    // deletes it at once; the context-menu key slides it open and puts the
+    // focus on the action, "Delete: <name>", which Escape puts back and
+    // Space presses.
+    void ruleDeletedFromTheKeyboard_data() { languages(); }
+    void ruleDeletedFromTheKeyboard() {
+        QFETCH(QString, language);
+        QFETCH(bool, mirrored);
+        ScreenHarness h(options(language));
+        QVERIFY(openMain(h));
+        const S& s = S::current();
+        const RemoteVpnServerEntity nl{QStringLiteral("nl-ams-1"), QStringLiteral("NL"), false};
+        const RemoteVpnServerEntity de{QStringLiteral("de-fra-1"), QStringLiteral("DE"), false};
+        auto routing = h.registry().get<RoutingRepository>();
+        QVERIFY(testsupport::run(routing->saveRule(RuleEntity(ConfigRequestEntity{nl, std::nullopt, {}}, 1,
+                                                              QStringLiteral("Work"), false))).has_value());
+        QVERIFY(testsupport::run(routing->saveRule(RuleEntity(ConfigRequestEntity{de, std::nullopt, {}}, 2,
+                                                              QString(), false))).has_value());
+        QVERIFY(h.router()->pushNamed(QStringLiteral("rules")));
+        QQuickItem* work = h.waitFor(QStringLiteral("ruleCard:1"));
+        QQuickItem* unnamed = h.waitFor(QStringLiteral("ruleCard:2"));
+        QVERIFY(work && unnamed);
+        h.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+
+        for (int i = 0; i < 20 && h.window()->activeFocusItem() != unnamed; ++i) h.key(Qt::Key_Tab);
+        QCOMPARE(h.window()->activeFocusItem(), unnamed);
+        QCOMPARE(accessibleOf(unnamed).second, s.routingUnnamedRule());
+        QVERIFY(h.find(QStringLiteral("ruleCardFocusRing")));
+        h.key(Qt::Key_Delete);
+        QVERIFY(h.waitUntilGone(QStringLiteral("ruleCard:2")));
+        QVERIFY(h.find(QStringLiteral("ruleCard:1")));
+
+        work = h.find(QStringLiteral("ruleCard:1"));
+        for (int i = 0; i < 20 && h.window()->activeFocusItem() != work; ++i) h.key(Qt::Key_Tab);
+        QCOMPARE(h.window()->activeFocusItem(), work);
+        QVERIFY(!h.find(QStringLiteral("ruleDelete")));
+        h.key(Qt::Key_Menu);
+        QQuickItem* action = h.waitFor(QStringLiteral("ruleDelete"));
+        QVERIFY(action);
+        QCOMPARE(h.window()->activeFocusItem(), action);
+        QCOMPARE(accessibleOf(action), std::make_pair(QAccessible::Button, s.commonDelete() + QStringLiteral(": Work")));
+        // On the end side, as after a swipe.
+        QTest::qWait(300);
+        QCOMPARE(h.sceneRect(QStringLiteral("ruleDelete")).center().x() < h.window()->width() / 2.0, mirrored);
+        h.key(Qt::Key_Escape);
+        QVERIFY(h.waitUntilGone(QStringLiteral("ruleDelete")));
+        QCOMPARE(h.window()->activeFocusItem(), work);
+        QCOMPARE(h.route(), QStringLiteral("rules"));
+        h.key(Qt::Key_Menu);
+        QVERIFY(h.waitFor(QStringLiteral("ruleDelete")));
+        h.key(Qt::Key_Space);
+        QVERIFY(h.waitFor(QStringLiteral("rulesEmpty")));
+        const Result<QList<RuleModel>> left = testsupport::run(routing->getRules());
+        QVERIFY(left.has_value() && left->isEmpty());
         QAccessible::installUpdateHandler(nullptr);
     }
 };

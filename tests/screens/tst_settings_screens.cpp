@@ -6,7 +6,9 @@
 // rule's choice, for a rule); settings has its eight rows, the legal rows
 // reach the system browser and "Rate us" stays; a language chosen on the
 // language screen takes effect at once (mirroring, mark, "app_locale") and
-// the screen stays; the notifications switch starts off on every visit.
+// the screen stays; the notifications switch starts off on every visit. A
+// legal page that no browser opened says so, and its address can be
+// selected and copied. A rule row's country names stay with their commas.
 #include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
@@ -21,6 +23,8 @@
 #include "tests/support/coro.h"
 #include "tests/support/events.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -85,7 +89,10 @@ private slots:
     void initTestCase() { m_urls.install(); }
     void cleanupTestCase() { m_urls.uninstall(); }
 
-    void init() { m_urls.urls.clear(); }
+    void init() {
+        m_urls.urls.clear();
+        m_urls.accept = true;
+    }
 
     void serverList_data() { languages(); }
     void serverList() {
@@ -131,8 +138,11 @@ private slots:
         QCOMPARE(h.text(QStringLiteral("ruleItemTitle")), QStringLiteral("Office <b>"));
         const QString summary = h.text(QStringLiteral("ruleItemSummary"));
         QVERIFY2(summary.contains(netherlandsName) && summary.contains(countries.name(QStringLiteral("PL"))), qPrintable(summary));
+        // A pair's dash and the commas between countries are bound to the
+        // next country (no line of a right-to-left row ends on them).
+        const QChar nbsp(0x00A0);
         QVERIFY(h.text(QStringLiteral("ruleItemDirections"))
-                    .contains(countries.name(QStringLiteral("FR")) + QStringLiteral(" - ") + countries.name(QStringLiteral("DE"))));
+                    .contains(countries.name(QStringLiteral("FR")) + nbsp + "-" + nbsp + countries.name(QStringLiteral("DE"))));
         // The flag stands at the start edge.
         QVERIFY(isStartSide(h, h.sceneRect(QStringLiteral("serverItemFlag")), mirrored));
 
@@ -287,6 +297,46 @@ private slots:
         QCOMPARE(h.route(), QStringLiteral("settings"));
         QVERIFY(h.click(QStringLiteral("settingsRow_servers")));
         QVERIFY(h.waitForRoute(QStringLiteral("servers")));
+    }
+
+    // No browser opened the legal page's address: the page says so above the
+    // address, which can be selected and copied from the keyboard; a tap on
+    // it hands it over again, and once a browser opens it the notice goes.
+    void legalPageWithoutBrowser_data() { languages(); }
+    void legalPageWithoutBrowser() {
+        QFETCH(QString, language);
+        ScreenHarness h(options(language));
+        QVERIFY(openMain(h));
+        m_urls.urls.clear();
+        m_urls.accept = false;
+        QVERIFY(h.router()->pushNamed(QStringLiteral("settings")));
+        QVERIFY(h.click(QStringLiteral("settingsRow_privacy")));
+        QVERIFY(h.waitForRoute(QStringLiteral("webview")));
+        QTRY_COMPARE(m_urls.urls, QList<QUrl>{QUrl(legalpages::privacyPolicy())});
+        QVERIFY(h.waitFor(QStringLiteral("webViewNoBrowser")));
+        QCOMPARE(h.text(QStringLiteral("webViewNoBrowser")), S::current().webViewNoBrowser());
+        QCOMPARE(h.text(QStringLiteral("webViewAddress")), legalpages::privacyPolicy());
+        // Above the address.
+        QVERIFY(h.sceneRect(QStringLiteral("webViewNoBrowser")).bottom() <=
+                h.sceneRect(QStringLiteral("webViewAddress")).top());
+
+        h.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QQuickItem* address = h.find(QStringLiteral("webViewAddress"));
+        QVERIFY(address->property("readOnly").toBool());
+        QVERIFY(address->property("selectByMouse").toBool());
+        QVERIFY(tabTo(h, QStringLiteral("webViewAddress")));
+        QGuiApplication::clipboard()->clear();
+        h.key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(address->property("selectedText").toString(), legalpages::privacyPolicy());
+        h.key(Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), legalpages::privacyPolicy());
+
+        m_urls.accept = true;
+        QVERIFY(h.click(QStringLiteral("webViewAddress")));
+        QTRY_COMPARE(m_urls.urls.size(), 2);
+        QVERIFY(h.waitUntilGone(QStringLiteral("webViewNoBrowser")));
+        QCOMPARE(h.route(), QStringLiteral("webview"));
     }
 
     void language_data() {

@@ -21,47 +21,55 @@ ThemeScope {
         backButtonColor: Theme.of(page).textColor
     }
 
-    Column {
+    PageScroller {
+        objectName: "notificationsScroll"
         anchors.top: appBar.bottom
-        anchors.topMargin: 16
-        x: 16
-        width: parent.width - 32
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        neededHeight: notificationsColumn.implicitHeight + 32
+        Column {
+            id: notificationsColumn
+            y: 16
+            x: 16
+            width: parent.width - 32
 
-        Item {
-            width: parent.width
-            height: Math.max(title.implicitHeight, toggle.height)
+            Item {
+                width: parent.width
+                height: Math.max(title.implicitHeight, toggle.height)
+                StyledText {
+                    id: title
+                    objectName: "notificationsTitle"
+                    anchors.left: parent.left
+                    anchors.right: toggle.left
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    // The English text holds a line break.
+                    text: S.notificationSwitchTitle
+                    textStyle: AppThemes.textStyle(16, 400, 1.25)
+                    wrapMode: Text.Wrap
+                }
+                CustomSwitch {
+                    id: toggle
+                    objectName: "notificationsSwitch"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    accessibleName: S.notificationSwitchTitle
+                    checked: page.bloc ? page.bloc.enabled : false
+                    onToggled: if (page.bloc) page.bloc.switchNotification()
+                }
+            }
+            Item { width: 1; height: 8 }
             StyledText {
-                id: title
-                objectName: "notificationsTitle"
+                objectName: "notificationsDescription"
                 anchors.left: parent.left
-                anchors.right: toggle.left
-                anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                // The English text holds a line break.
-                text: S.notificationSwitchTitle
-                textStyle: AppThemes.textStyle(16, 400, 1.25)
+                anchors.right: parent.right
+                anchors.rightMargin: 66
+                text: S.notificationSwitchDescription
+                textStyle: AppThemes.textStyle(14, 400, 1.3)
+                color: "#949FAE"
                 wrapMode: Text.Wrap
             }
-            CustomSwitch {
-                id: toggle
-                objectName: "notificationsSwitch"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                accessibleName: S.notificationSwitchTitle
-                checked: page.bloc ? page.bloc.enabled : false
-                onToggled: if (page.bloc) page.bloc.switchNotification()
-            }
-        }
-        Item { width: 1; height: 8 }
-        StyledText {
-            objectName: "notificationsDescription"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.rightMargin: 66
-            text: S.notificationSwitchDescription
-            textStyle: AppThemes.textStyle(14, 400, 1.3)
-            color: "#949FAE"
-            wrapMode: Text.Wrap
         }
     }
 }

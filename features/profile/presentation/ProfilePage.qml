@@ -45,9 +45,11 @@ ThemeScope {
         backButtonColor: "black"
     }
 
+    // In the text colour: the theme's indicator colour is white, like the page.
     CustomLoadingIndicator {
         objectName: "profileLoading"
         anchors.centerIn: parent
+        color: Theme.of(page).textColor
         visible: !page.loaded
     }
 
@@ -60,8 +62,11 @@ ThemeScope {
         visible: page.loaded
         isLoading: page.bloc ? page.bloc.isLoading : false
 
-        Item {
+        PageScroller {
+            id: scroller
+            objectName: "accountScroll"
             anchors.fill: parent
+            neededHeight: 16 + column.implicitHeight + 24 + logoutButton.height + 24
             Column {
                 id: column
                 x: (parent.width - width) / 2
@@ -128,6 +133,7 @@ ThemeScope {
                 }
             }
             AppElevatedButton {
+                id: logoutButton
                 objectName: "logoutButton"
                 x: (parent.width - width) / 2
                 anchors.bottom: parent.bottom

@@ -85,15 +85,21 @@ ThemeScope {
                 width: parent.width
                 height: 50
                 spacing: 12
+                // One text size for the pair: the smaller of what each fits.
+                readonly property real fontSize: Math.min(shareLink.fittingSize, shareQr.fittingSize)
                 ReferralShareButton {
+                    id: shareLink
                     objectName: "shareLinkButton"
+                    fontSize: shareButtons.fontSize
                     width: (parent.width - parent.spacing) / 2
                     iconAsset: "assets/svg/link.svg"
                     label: S.referralShareShareLink
                     onClicked: injector.shareLink()
                 }
                 ReferralShareButton {
+                    id: shareQr
                     objectName: "shareQrButton"
+                    fontSize: shareButtons.fontSize
                     width: (parent.width - parent.spacing) / 2
                     iconAsset: "assets/svg/qr.svg"
                     label: S.referralShareShareQR

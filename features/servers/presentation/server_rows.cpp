@@ -23,7 +23,12 @@ QVariantMap serverRow(const RemoteVpnServerEntity& server, bool selected) {
 
 QVariantMap ruleRow(const RuleEntity& rule, bool selected) {
     const S& s = S::current();
-    QString bypassLabel, bypass, exclusive, directionLabel, directions;
+    // The lists as shown: a no-break space after each comma and around each
+    // " - ", so that a line never ends on a comma or a dash (in a right-to-
+    // left row such a mark would stand before the next country, ",Poland").
+    const QString shownComma = QStringLiteral(",\u00A0");
+    const QString shownDash = QStringLiteral("\u00A0-\u00A0");
+    QString bypassLabel, bypass, bypassShown, exclusive, directionLabel, directions, directionsShown;
     if (rule.routing) {
         const QStringList bypasses = rule.routing->bypasses();
         if (!bypasses.isEmpty()) {
@@ -31,26 +36,31 @@ QVariantMap ruleRow(const RuleEntity& rule, bool selected) {
             for (const QString& code : bypasses) names << countryName(code);
             bypassLabel = s.routingCustomRoutingYourRulesBypass();
             bypass = names.join(QStringLiteral(", "));
+            bypassShown = names.join(shownComma);
         }
         if (rule.routing->mode == RoutingMode::exclusive) exclusive = s.customRoutingMainServerExcludeAllTitle();
         const GeoMap routes = rule.routing->directions();
         if (!routes.isEmpty()) {
-            QStringList pairs;
-            for (const auto& [from, to] : routes.entries()) pairs << countryName(from) + QStringLiteral(" - ") + countryName(to);
+            QStringList pairs, pairsShown;
+            for (const auto& [from, to] : routes.entries()) {
+                pairs << countryName(from) + QStringLiteral(" - ") + countryName(to);
+                pairsShown << countryName(from) + shownDash + countryName(to);
+            }
             directionLabel = s.routingCustomRoutingYourRulesDirection();
             directions = pairs.join(QStringLiteral(", "));
+            directionsShown = pairsShown.join(shownComma);
         }
     }
     const QString mainServer = countryName(rule.server.countryCode);
     // The main server, a 16 px space, then the bypasses and "exclude all".
     QString summary = labelledRun(s.routingCustomRoutingYourRulesMainServer(), mainServer);
     QStringList tail;
-    if (!bypassLabel.isEmpty()) tail << labelledRun(bypassLabel, bypass);
+    if (!bypassLabel.isEmpty()) tail << labelledRun(bypassLabel, bypassShown);
     if (!exclusive.isEmpty()) tail << exclusive.toHtmlEscaped();
     // Four spaces of the 14 px text (about 16 px); the last one may break.
     const QString gap = QStringLiteral("&nbsp;&nbsp;&nbsp; ");
     if (!tail.isEmpty()) summary += gap + tail.join(gap);
-    const QString directionsLine = directionLabel.isEmpty() ? QString() : labelledRun(directionLabel, directions);
+    const QString directionsLine = directionLabel.isEmpty() ? QString() : labelledRun(directionLabel, directionsShown);
     // The same as plain text, for screen readers.
     QStringList spoken{s.routingCustomRoutingYourRulesMainServer() + QLatin1Char(' ') + mainServer};
     if (!bypassLabel.isEmpty()) spoken << bypassLabel + QLatin1Char(' ') + bypass;

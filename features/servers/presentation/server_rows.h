@@ -26,7 +26,10 @@ QVariantMap serverRow(const RemoteVpnServerEntity& server, bool selected);
 // directions. `summary` (main server, bypasses, exclude all) and
 // `directionsLine` (empty without directions) are the row's two runs of
 // text as rich text: labels semi-bold in `labelColor`, values regular, every
-// piece escaped; `description` is all of it as plain text (screen readers).
+// piece escaped, the commas and dashes of the lists bound to the next
+// country by a no-break space (no line ends on them); `bypass`,
+// `directions` and `description` keep plain spaces (`description` is all of
+// it as plain text, for screen readers).
 QVariantMap ruleRow(const RuleEntity& rule, bool selected);
 
 // The grey of the labels in a rule row's runs of text.

@@ -42,42 +42,52 @@ ThemeScope {
         visible: page.view.isLoading === true
     }
 
-    Item {
-        id: content
-        objectName: "servicePlanContent"
+    // The quota meter and the time at the top, the card and the connect
+    // control at the bottom; in a window too low for all of them the page
+    // scrolls instead of the card covering the time and the meter.
+    PageScroller {
+        id: scroller
+        objectName: "servicePlanScroll"
         visible: page.view.isLoading !== true
         anchors.top: appBar.bottom
         anchors.topMargin: 16
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        neededHeight: info.height + 24 + card.height + 16 + connectButton.height + 24
 
-        ServicePlanInfo {
-            id: info
-            width: parent.width
-            view: page.view
-            timeText: page.bloc ? page.bloc.timeText : "00:00:00"
-        }
-        Loader {
-            id: card
-            width: parent.width
-            anchors.bottom: connectButton.top
-            anchors.bottomMargin: 16
-            sourceComponent: page.view.hasRule ? ruleCard : serverCard
-        }
-        AppElevatedButton {
-            id: connectButton
-            objectName: "servicePlanSwitch"
-            width: parent.width
-            anchors.bottom: parent.bottom
-            text: page.view.buttonText || ""
-            enabled: (page.view.switchAction || "") !== ""
-            onClicked: if (page.bloc) page.bloc.switchVpn()
+        Item {
+            id: content
+            objectName: "servicePlanContent"
+            x: 16
+            width: parent.width - 32
+            height: parent.height - 24
+
+            ServicePlanInfo {
+                id: info
+                width: parent.width
+                view: page.view
+                timeText: page.bloc ? page.bloc.timeText : "00:00:00"
+            }
+            Loader {
+                id: card
+                width: parent.width
+                anchors.bottom: connectButton.top
+                anchors.bottomMargin: 16
+                sourceComponent: page.view.hasRule ? ruleCard : serverCard
+            }
+            AppElevatedButton {
+                id: connectButton
+                objectName: "servicePlanSwitch"
+                width: parent.width
+                anchors.bottom: parent.bottom
+                text: page.view.buttonText || ""
+                enabled: (page.view.switchAction || "") !== ""
+                onClicked: if (page.bloc) page.bloc.switchVpn()
+            }
         }
     }
+
     Component { id: serverCard; ServerSettings { view: page.view; bloc: page.bloc } } // qmllint disable unqualified
     Component { id: ruleCard; RuleSettings { row: page.view.rule } } // qmllint disable unqualified
 

@@ -63,15 +63,15 @@ private slots:
             methods += kind == "method";
             none += kind == "none";
         }
-        QCOMPARE(source["messages"].size(), std::size_t{241});
-        QCOMPARE(getters, 169);
+        QCOMPARE(source["messages"].size(), std::size_t{242});
+        QCOMPARE(getters, 170);
         QCOMPARE(methods, 9);
         QCOMPARE(none, 63);
-        QCOMPARE(accessorTable().size(), std::size_t{178});
+        QCOMPARE(accessorTable().size(), std::size_t{179});
         const MessageLookup* english = findExact(QStringLiteral("en"));
         QVERIFY(english != nullptr);
         QCOMPARE(english->localeName(), QStringLiteral("en"));
-        QCOMPARE(english->size(), std::size_t{241});
+        QCOMPARE(english->size(), std::size_t{242});
     }
 
     void keysInCharacterCodeOrder() {

@@ -104,7 +104,7 @@ private slots:
                 QCOMPARE(property.read(&face).toString(), *expected);
             }
         }
-        QCOMPARE(texts, 169);
+        QCOMPARE(texts, 170);
         S::load(QStringLiteral("en"));
         QCOMPARE(changed.count(), 1);
     }

@@ -292,9 +292,15 @@ private slots:
         // directions on their own line; "exclude all" after the main server.
         const QString summary = first.value("summary").toString();
         QVERIFY(summary.indexOf("Netherlands") >= 0);
-        QVERIFY2(summary.indexOf("Netherlands") < summary.indexOf("Poland, Italy"), qPrintable(summary));
+        // No line of the runs ends on a comma or a dash: the next country
+        // is bound to it (a right-to-left row would show ",Poland").
+        const QChar nbsp(0x00A0);
+        QVERIFY2(summary.indexOf("Netherlands") < summary.indexOf(QStringLiteral("Poland,") + nbsp + "Italy"),
+                 qPrintable(summary));
+        QVERIFY(!summary.contains(", "));
         QVERIFY(!summary.contains("France"));
-        QVERIFY(first.value("directionsLine").toString().contains("France - Germany"));
+        QVERIFY(first.value("directionsLine").toString().contains(QStringLiteral("France") + nbsp + "-" + nbsp + "Germany"));
+        QVERIFY(!first.value("directionsLine").toString().contains(" - "));
         QVERIFY(second.value("summary").toString().contains(S::current().customRoutingMainServerExcludeAllTitle()));
         QCOMPARE(second.value("directionsLine").toString(), QString());
         QCOMPARE(first.value("description").toString(),

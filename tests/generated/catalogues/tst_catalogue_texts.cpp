@@ -376,12 +376,12 @@ private slots:
         const l10n::MessageLookup* catalogue = l10n::findExact(code);
         QVERIFY(catalogue);
         QCOMPARE(catalogue->localeName(), code);
-        QCOMPARE(catalogue->size(), std::size_t{178});
+        QCOMPARE(catalogue->size(), std::size_t{179});
         QSet<QString> keys;
         for (const std::string& key : catalogue->keys()) {
             keys.insert(QString::fromStdString(key));
         }
-        QCOMPARE(keys.size(), 178);
+        QCOMPARE(keys.size(), 179);
         QSet<QString> accessorKeys;
         for (const l10n::AccessorInfo& accessor : l10n::accessorTable()) {
             accessorKeys.insert(codeText(accessor.key));

@@ -1,8 +1,9 @@
 // The frame of the change e-mail and change password screens: black-and-
 // white theme, the app bar with the title and the back button, the loading
 // layer over the body while `isLoading`, the inputs at the top and the
-// Update button at the bottom (at most 440 wide, centred). A tap outside the
-// controls takes the focus from the inputs.
+// Update button at the bottom (at most 440 wide, centred); the body scrolls
+// when the window is too low for it. A tap outside the controls takes the
+// focus from the inputs.
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
@@ -30,8 +31,13 @@ ThemeScope {
         anchors.left: parent.left
         anchors.right: parent.right
         isLoading: frame.isLoading
-        Item {
+        PageScroller {
+            id: scroller
+            objectName: "accountFormScroll"
             anchors.fill: parent
+            neededHeight: 16 + column.implicitHeight + 24 + updateButton.height + 24
+            // A tap that no control takes (beneath the content).
+            MouseArea { anchors.fill: parent; onClicked: frame.forceActiveFocus() }
             Column {
                 id: column
                 x: (parent.width - width) / 2
@@ -40,6 +46,7 @@ ThemeScope {
                 spacing: 16
             }
             AppElevatedButton {
+                id: updateButton
                 objectName: "updateButton"
                 x: (parent.width - width) / 2
                 anchors.bottom: parent.bottom

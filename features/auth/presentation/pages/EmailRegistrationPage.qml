@@ -56,11 +56,12 @@ SignedOutFrame {
     }
     Item { width: 1; height: 8 }
     StyledText {
+        objectName: "registrationSubtitle"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         text: S.signUpSubtitle
-        textStyle: Theme.styles(page).style4
+        textStyle: Theme.styles(page).style3
         color: "white"
     }
     Item { width: 1; height: 24 }
@@ -85,13 +86,16 @@ SignedOutFrame {
         passwordValidator: function(text) { return PasswordValidator.passwordError(text) }
         passwordInput.textField.onActiveFocusChanged: if (!passwordInput.textField.activeFocus) page.startChecking()
         confirmInput.textField.onActiveFocusChanged: if (!confirmInput.textField.activeFocus) page.startChecking()
-        onEdited: if (confirmInput.hasText) confirmInput.validate()
+        // The repetition follows the password: once it holds text, and
+        // empty too once the form checks every input.
+        onEdited: if (confirmInput.hasText || page.autovalidate) confirmInput.validate()
         onSubmitted: page.submit()
     }
     Item { width: 1; height: 16 }
     CheckboxRow {
         objectName: "termsRow"
         width: parent.width
+        accessibleName: S.signUpRegistrationToC(S.settingsTermsOfService) // qmllint disable
         checked: page.isTermsAccepted
         onToggled: value => page.isTermsAccepted = value
         onSentenceTapped: page.openDocument("tos")
@@ -106,6 +110,7 @@ SignedOutFrame {
     CheckboxRow {
         objectName: "privacyRow"
         width: parent.width
+        accessibleName: S.signUpRegistrationPrivacy(S.signUpRegistrationPrivacyPolicy) // qmllint disable
         checked: page.isPrivacyPolicyAccepted
         onToggled: value => page.isPrivacyPolicyAccepted = value
         onSentenceTapped: page.openDocument("privacy")
@@ -113,13 +118,14 @@ SignedOutFrame {
             sentence: S.signUpRegistrationPrivacy(S.signUpRegistrationPrivacyPolicy) // qmllint disable
             phrase: S.signUpRegistrationPrivacyPolicy
             textStyle: Theme.styles(page).style5 // qmllint disable unqualified
-            color: "#949FAE"
+            color: AppThemes.palette.hint
         }
     }
     Item { width: 1; height: 8 }
     CheckboxRow {
         objectName: "bandwidthRow"
         width: parent.width
+        accessibleName: S.signUpRegistrationBandwidth(S.signUpRegistrationBandwidthPolicy) // qmllint disable
         checked: page.isBandwidthPolicyAccepted
         onToggled: value => page.isBandwidthPolicyAccepted = value
         onSentenceTapped: page.openDocument("bandwidth")
@@ -127,7 +133,7 @@ SignedOutFrame {
             sentence: S.signUpRegistrationBandwidth(S.signUpRegistrationBandwidthPolicy) // qmllint disable
             phrase: S.signUpRegistrationBandwidthPolicy
             textStyle: Theme.styles(page).style5 // qmllint disable unqualified
-            color: "#949FAE"
+            color: AppThemes.palette.hint
         }
     }
     Item { width: 1; height: 24 }

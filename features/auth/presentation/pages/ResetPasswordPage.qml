@@ -37,11 +37,12 @@ SignedOutFrame {
     }
     Item { width: 1; height: 8 }
     StyledText {
+        objectName: "resetPrompt"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         text: S.recoverAccountPrompt
-        textStyle: Theme.styles(page).style4
+        textStyle: Theme.styles(page).style3
         color: "white"
     }
     Item { width: 1; height: 32 }

@@ -22,10 +22,6 @@ ThemeScope {
         PageBody {
             anchors.fill: parent
             isLoading: frame.isLoading
-            MouseArea {
-                anchors.fill: parent
-                onClicked: frame.forceActiveFocus()
-            }
             Flickable {
                 id: flick
                 anchors.fill: parent
@@ -35,6 +31,14 @@ ThemeScope {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                // Beneath the content, inside the flickable (which takes
+                // every press over it): a tap that no control takes.
+                MouseArea {
+                    objectName: "signedOutEmptySpace"
+                    width: flick.contentWidth
+                    height: flick.contentHeight
+                    onClicked: frame.forceActiveFocus()
+                }
                 Column {
                     id: column
                     x: (flick.width - width) / 2

@@ -45,11 +45,12 @@ SignedOutFrame {
     }
     Item { width: 1; height: 8 }
     StyledText {
+        objectName: "loginSubtitle"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         text: S.signInWelcomeSubtitle
-        textStyle: Theme.styles(page).style4
+        textStyle: Theme.styles(page).style3
         color: "white"
     }
     Item { width: 1; height: 32 }
@@ -72,11 +73,10 @@ SignedOutFrame {
         onSubmitted: if (page.areFieldsValid) page.login()
     }
     Item { width: 1; height: 4 }
-    LinkedText {
+    AppTextButton {
         objectName: "forgotPassword"
         anchors.right: parent.right
-        promptText: ""
-        actionText: S.signInForgotPassword
+        text: S.signInForgotPassword
         onClicked: Router.pushNamed("reset-password")
     }
     Item { width: 1; height: 12 }

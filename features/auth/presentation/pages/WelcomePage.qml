@@ -29,11 +29,12 @@ SignedOutFrame {
                 Accessible.role: Accessible.Heading
             }
             StyledText {
+                objectName: "welcomeSubtitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: S.signUpSubtitle
-                textStyle: Theme.styles(page).style4
+                textStyle: Theme.styles(page).style3
                 color: "white"
             }
         }

@@ -1,5 +1,5 @@
-// The "Or" divider: a line, a gap, the text, a gap, a line; the lines share
-// what is left of the width.
+// The "Or" divider: a line, a gap, the text (the theme's body style, grey),
+// a gap, a line; the lines share what is left of the width.
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
@@ -17,10 +17,11 @@ Item {
     }
     StyledText {
         id: label
+        objectName: "orDividerText"
         anchors.centerIn: parent
         text: S.sigInOr
-        textStyle: Theme.styles(divider).style4
-        color: "#949FAE"
+        textStyle: Theme.styles(divider).style3
+        color: AppThemes.palette.hint
     }
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 // A keyboard-reachable text button with one centred line: a prompt in the
-// body style in grey, one blank, and the action in white (the link from a
+// theme's body style (16 px semibold) in grey, one blank, and the action in
+// white (the link from a
 // sign-up screen to the login screen, the sign-up link, the resend line).
 import QtQuick
 import QtQuick.Controls.Basic
@@ -23,12 +24,13 @@ AbstractButton {
         border.color: "white"
     }
     contentItem: StyledText {
+        objectName: "linkedTextLabel"
         textFormat: Text.StyledText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.WordWrap
-        textStyle: Theme.styles(button).style4
-        color: "#949FAE"
+        textStyle: Theme.styles(button).style3
+        color: AppThemes.palette.hint
         opacity: button.enabled ? 1 : 0.5
         text: (button.prompt !== "" ? button.escaped(button.prompt) + " " : "")
               + "<font color=\"#FFFFFF\">" + button.escaped(button.actionText) + "</font>"

@@ -19,7 +19,8 @@ Popup {
     focus: true
     dim: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#8A000000" }
+    // The black-and-white theme's barrier (38 % black).
+    Overlay.modal: Rectangle { objectName: "deleteAccountBarrier"; color: AppThemes.blackAndWhite.dialogBarrier }
     background: Rectangle { color: "white"; radius: 20 }
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
     onClosed: destroy()

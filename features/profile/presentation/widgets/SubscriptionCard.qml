@@ -1,6 +1,7 @@
 // The plan card of the account page: the plan name over its title, then the
 // cells that apply (status when not verified, active until, next reset,
-// remaining), spread over the width. The texts come formatted from C++.
+// remaining), spread over the width, on two lines when they do not fit on
+// one. The texts come formatted from C++.
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
@@ -42,25 +43,40 @@ Rectangle {
                 color: "black"
             }
         }
-        Row {
+        // The cells that apply, side by side with the free space spread
+        // between them. When they do not fit on one line (an account that
+        // is not verified, with both dates: about 435 px in English), the
+        // status takes a line of its own and the other cells share the
+        // next one.
+        Item {
             id: cells
+            objectName: "subscriptionCells"
             width: parent.width
             visible: !card.verified || card.activeUntil !== "" || card.nextReset !== "" || card.hasRemaining
-            // The free space spread between the cells.
-            spacing: {
-                let used = 0
-                let count = 0
-                for (let i = 0; i < children.length; ++i) {
-                    if (!children[i].visible) continue
-                    used += children[i].width
-                    count += 1
-                }
-                return count > 1 ? Math.max(8, (width - used) / (count - 1)) : 0
-            }
+            readonly property real minimumGap: 16
+            readonly property bool statusShown: status.visible
+            readonly property int otherCount: (activeUntilCell.visible ? 1 : 0) + (nextResetCell.visible ? 1 : 0)
+                                              + (remainingCell.visible ? 1 : 0)
+            readonly property real othersWidth: (activeUntilCell.visible ? activeUntilCell.implicitWidth : 0)
+                                                + (nextResetCell.visible ? nextResetCell.implicitWidth : 0)
+                                                + (remainingCell.visible ? remainingCell.implicitWidth : 0)
+            readonly property int count: otherCount + (statusShown ? 1 : 0)
+            readonly property real usedWidth: othersWidth + (statusShown ? status.implicitWidth : 0)
+            // One line when every cell fits with at least the minimum gap.
+            readonly property bool oneLine: !statusShown || otherCount === 0
+                                            || usedWidth + (count - 1) * minimumGap <= width
+            readonly property real gap: oneLine
+                                        ? (count > 1 ? (width - usedWidth) / (count - 1) : 0)
+                                        : (otherCount > 1 ? Math.max(minimumGap, (width - othersWidth) / (otherCount - 1)) : 0)
+            implicitHeight: oneLine ? Math.max(statusShown ? status.implicitHeight : 0, others.implicitHeight)
+                                    : status.implicitHeight + 12 + others.implicitHeight
+            height: implicitHeight
 
             SubscriptionCardItem {
+                id: status
                 objectName: "subscriptionStatus"
                 visible: !card.verified
+                anchors.left: parent.left
                 label: S.accountSubscriptionDescriptionStatus
                 StyledText {
                     text: S.accountNotVerified
@@ -70,29 +86,42 @@ Rectangle {
                     wrapMode: Text.WordWrap
                 }
             }
-            SubscriptionCardItem {
-                objectName: "subscriptionActiveUntil"
-                visible: card.activeUntil !== ""
-                label: S.subscriptionsFreeActiveUntil
-                StyledText { text: card.activeUntil; textStyle: card.valueStyle; color: "black" }
-            }
-            SubscriptionCardItem {
-                objectName: "subscriptionNextReset"
-                visible: card.nextReset !== ""
-                label: S.accountSubscriptionDescriptionNextReset
-                StyledText { text: card.nextReset; textStyle: card.valueStyle; color: "black" }
-            }
-            SubscriptionCardItem {
-                objectName: "subscriptionRemaining"
-                visible: card.hasRemaining
-                label: S.accountSubscriptionDescriptionRemaining
-                RemainingTextWidget {
-                    objectName: "remainingText"
-                    remainingText: card.remainingText
-                    maximumText: card.maximumText
-                    unitText: card.unitText
-                    remainingLow: card.remainingLow
-                    textStyle: card.valueStyle
+            Row {
+                id: others
+                // On the status's line it ends at the far edge; on a line of
+                // its own it starts at the near one.
+                anchors.left: cells.oneLine && cells.statusShown ? undefined : parent.left
+                anchors.right: cells.oneLine && cells.statusShown ? parent.right : undefined
+                y: cells.oneLine ? 0 : status.implicitHeight + 12
+                spacing: cells.gap
+
+                SubscriptionCardItem {
+                    id: activeUntilCell
+                    objectName: "subscriptionActiveUntil"
+                    visible: card.activeUntil !== ""
+                    label: S.subscriptionsFreeActiveUntil
+                    StyledText { text: card.activeUntil; textStyle: card.valueStyle; color: "black" }
+                }
+                SubscriptionCardItem {
+                    id: nextResetCell
+                    objectName: "subscriptionNextReset"
+                    visible: card.nextReset !== ""
+                    label: S.accountSubscriptionDescriptionNextReset
+                    StyledText { text: card.nextReset; textStyle: card.valueStyle; color: "black" }
+                }
+                SubscriptionCardItem {
+                    id: remainingCell
+                    objectName: "subscriptionRemaining"
+                    visible: card.hasRemaining
+                    label: S.accountSubscriptionDescriptionRemaining
+                    RemainingTextWidget {
+                        objectName: "remainingText"
+                        remainingText: card.remainingText
+                        maximumText: card.maximumText
+                        unitText: card.unitText
+                        remainingLow: card.remainingLow
+                        textStyle: card.valueStyle
+                    }
                 }
             }
         }

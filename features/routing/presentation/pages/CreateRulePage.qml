@@ -115,21 +115,18 @@ ThemeScope {
 
                 CustomFormLabel { objectName: "nameLabel"; width: parent.width; title: S.customRoutingNameTitle }
                 Item { width: 1; height: 8 }
-                Item {
+                // The field box of every form: outlined while empty, filled
+                // while focused or holding text.
+                CustomTextFormField {
+                    id: nameField
+                    objectName: "ruleNameField"
                     width: parent.width
-                    height: nameField.implicitHeight
-                    Rectangle { width: parent.width; height: 50; radius: 20; color: "#F2F4F7" }
-                    CustomTextFormField {
-                        id: nameField
-                        objectName: "ruleNameField"
-                        width: parent.width
-                        hintText: S.customRoutingNamePlaceholder
-                        accessibleName: S.customRoutingNameTitle
-                        backgroundColor: "#F2F4F7"
-                        onChanged: text => {
-                            page.sentNames = page.sentNames.concat([text])
-                            if (page.bloc) page.bloc.onChangeName(text)
-                        }
+                    hintText: S.customRoutingNamePlaceholder
+                    accessibleName: S.customRoutingNameTitle
+                    backgroundColor: "#F2F4F7"
+                    onChanged: text => {
+                        page.sentNames = page.sentNames.concat([text])
+                        if (page.bloc) page.bloc.onChangeName(text)
                     }
                 }
                 Item { width: 1; height: 24 }

@@ -50,6 +50,8 @@ Drawer {
             width: parent.width - 32
             AppBarLeadingButton {
                 objectName: "drawerBack"
+                // At the start edge, mirrored with the entries.
+                anchors.left: parent.left
                 color: "white"
                 onTapped: drawer.close()
             }

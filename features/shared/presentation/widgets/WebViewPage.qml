@@ -1,8 +1,13 @@
 // The screen of route "webview": this platform has no embedded browser, so
-// the page hands the address to the system browser when it opens and shows
-// the title and the address under the app bar (black-and-white theme).
+// the page hands the address to the system browser when it opens
+// (WebViewPageState) and shows the title and the address under the app bar
+// (black-and-white theme). When nothing opened it, the page says so above the
+// address. The address is selectable and can be copied (mouse, or Tab then
+// Ctrl+A, Ctrl+C); a tap on it without a selection, or Enter, hands it over
+// again.
 import QtQuick
 import Norvane.Core
+import Norvane.L10n
 
 ThemeScope {
     id: page
@@ -12,6 +17,10 @@ ThemeScope {
     readonly property string pageTitle: extra && extra.title !== undefined ? extra.title : ""
     appTheme: AppThemes.blackAndWhite
 
+    // Handed over once, as soon as the address is known (the route's extra
+    // can arrive after the page is complete).
+    WebViewPageState { id: state; url: page.pageUrl }
+
     Rectangle { anchors.fill: parent; color: "white" }
     CustomAppBar {
         id: bar
@@ -19,26 +28,65 @@ ThemeScope {
         title: page.pageTitle
         backButtonColor: "black"
     }
-    StyledText {
-        objectName: "webViewAddress"
+    PageScroller {
         anchors.top: bar.bottom
-        anchors.topMargin: 24
-        x: 16
-        width: parent.width - 32
-        text: page.pageUrl
-        textStyle: Theme.styles(page).style4
-        color: AppThemes.palette.link
-        wrapMode: Text.WrapAnywhere
-        MouseArea { anchors.fill: parent; onClicked: ExternalLinks.open(page.pageUrl) }
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        neededHeight: column.implicitHeight + 48
+        Column {
+            id: column
+            x: 16
+            y: 24
+            width: parent.width - 32
+            spacing: 16
+            StyledText {
+                objectName: "webViewNoBrowser"
+                width: parent.width
+                visible: state.browserFailed
+                text: S.webViewNoBrowser
+                textStyle: Theme.styles(page).style3
+                color: "black"
+                wrapMode: Text.WordWrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            TextEdit {
+                id: address
+                objectName: "webViewAddress"
+                width: parent.width
+                text: page.pageUrl
+                readOnly: true
+                selectByMouse: true
+                selectByKeyboard: true
+                persistentSelection: false
+                activeFocusOnTab: true
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.WrapAnywhere
+                horizontalAlignment: TextEdit.AlignLeft
+                font.family: AppThemes.fontFamily
+                font.pixelSize: Theme.styles(page).style4.size
+                font.weight: Theme.styles(page).style4.weight
+                color: AppThemes.palette.link
+                selectionColor: AppThemes.palette.link
+                selectedTextColor: "white"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                Keys.onReturnPressed: state.open()
+                Keys.onEnterPressed: state.open()
+                TapHandler {
+                    onTapped: if (address.selectedText === "") state.open()
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    radius: 6
+                    color: "transparent"
+                    border.width: 2
+                    border.color: AppThemes.palette.focusRing
+                    visible: address.activeFocus
+                }
+            }
+        }
     }
-    // Handed over once, as soon as the address is known (the route's extra
-    // can arrive after the page is complete).
-    property bool handedOver: false
-    function handOver() {
-        if (handedOver || pageUrl === "") return
-        handedOver = true
-        ExternalLinks.open(pageUrl)
-    }
-    onPageUrlChanged: handOver()
-    Component.onCompleted: handOver()
 }

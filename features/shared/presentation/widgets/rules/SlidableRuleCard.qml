@@ -2,8 +2,12 @@
 // the rule editor on the rule). Dragged toward the start it reveals the
 // delete action (a fifth of the width, black, rounded); a tap on it deletes
 // at once (`deleteRequested(index)`) and the card slides back.
+//
+// From the keyboard the card itself takes the focus (Tab; named by the
+// rule's title): Delete deletes it at once, like the action; the context-
+// menu key slides the card and puts the focus on the action ("Delete:
+// <name>"), which Space or Enter presses and Escape (or Tab away) puts back.
 import QtQuick
-import QtQuick.Controls
 import Norvane.Core
 import Norvane.L10n
 
@@ -13,8 +17,34 @@ Item {
     signal deleteRequested(int index)
     readonly property real actionWidth: width / 5
     readonly property real direction: LayoutMirroring.enabled ? 1 : -1
+    readonly property bool revealed: card.x !== 0
     implicitHeight: card.implicitHeight
     clip: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: slidable.row.title || ""
+    Accessible.focusable: true
+
+    function deleteRule() {
+        slidable.deleteRequested(slidable.row.index || 0)
+        card.x = 0
+    }
+    function reveal() {
+        card.x = slidable.direction * slidable.actionWidth
+        deleteAction.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function conceal() {
+        card.x = 0
+        slidable.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Keys.onDeletePressed: event => { slidable.deleteRule(); event.accepted = true }
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu) {
+            slidable.reveal()
+            event.accepted = true
+        }
+    }
 
     ButtonBase {
         id: deleteAction
@@ -24,7 +54,7 @@ Item {
         height: card.height
         anchors.right: parent.right
         focusRingRadius: 20
-        visible: card.x !== 0 || activeFocus
+        visible: slidable.revealed || activeFocus
         contentItem: Rectangle {
             color: "black"
             radius: 20
@@ -34,10 +64,10 @@ Item {
                 color: "white"
             }
         }
-        onClicked: {
-            slidable.deleteRequested(slidable.row.index || 0)
-            card.x = 0
-        }
+        onClicked: slidable.deleteRule()
+        Keys.onEscapePressed: event => { slidable.conceal(); event.accepted = true }
+        // Leaving the action from the keyboard slides the card back.
+        onActiveFocusChanged: if (!activeFocus && !drag.active && focusReason !== Qt.MouseFocusReason) card.x = 0
     }
 
     RuleCard {
@@ -67,5 +97,17 @@ Item {
                 card.x = Math.abs(card.x) > slidable.actionWidth / 2 ? slidable.direction * slidable.actionWidth : 0
             }
         }
+    }
+    Rectangle {
+        objectName: "ruleCardFocusRing"
+        // Inside the card's edge: the card clips what slides out.
+        x: card.x
+        width: card.width
+        height: card.height
+        radius: 20
+        color: "transparent"
+        border.width: 2
+        border.color: AppThemes.palette.focusRing
+        visible: slidable.activeFocus
     }
 }
