@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # on_own_display.sh <command...>: runs the command on an X display of its own
-# (Xvfb, 1280 × 1024 × 24). Xvfb chooses a free display number itself
+# (Xvfb, 1280 × 1024 × 24, or the screen that NORVANE_DISPLAY_SCREEN names,
+# e.g. 2048x2048x24). Xvfb chooses a free display number itself
 # (-displayfd), so window tests started side by side never race for one as
 # `xvfb-run -a` can. The server ends with the command.
 set -uo pipefail
 dir="$(mktemp -d "${TMPDIR:-/tmp}/norvane-display.XXXXXX")"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${NORVANE_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 finish() {
   kill "$server" 2>/dev/null
