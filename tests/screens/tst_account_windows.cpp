@@ -161,10 +161,20 @@ class TstAccountWindows : public QObject {
         QVERIFY(input);
         QCOMPARE(input->property("text").toString(), QString());
         QVERIFY(!input->hasActiveFocus());
-        QTest::qWait(50);
-        const QRectF box = field->mapRectToScene(QRectF(0, 0, field->width(), 50));
-        const QImage shot = h.grab().convertToFormat(QImage::Format_RGB32);
-        const int y = qRound(box.center().y());
+        // The page may still be sliding in or scrolling to the field on a busy
+        // machine: look once it is drawn at rest (the field's inside white).
+        QRectF box;
+        QImage shot;
+        int y = 0;
+        const auto atRest = [&] {
+            box = field->mapRectToScene(QRectF(0, 0, field->width(), 50));
+            shot = h.grab().convertToFormat(QImage::Format_RGB32);
+            y = qRound(box.center().y());
+            return QColor(shot.pixel(qRound(box.left()) + 12, y)) == QColor(Qt::white) &&
+                   QColor(shot.pixel(qRound(box.right()) - 12, y)) == QColor(Qt::white);
+        };
+        // A field that never shows white inside fails on the comparisons below.
+        (void)QTest::qWaitFor(atRest, 5000);
         int darkest = 255;
         for (int x = qFloor(box.left()) - 1; x <= qFloor(box.left()) + 2; ++x)
             darkest = std::min(darkest, qGray(shot.pixel(x, y)));
