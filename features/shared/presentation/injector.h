@@ -42,6 +42,9 @@ class Injector : public QObject, public QQmlParserStatus {
     // The route's extra value, when the page passes it on (set before
     // completion).
     Q_PROPERTY(QVariant extra READ extra WRITE setExtra NOTIFY extraChanged)
+    // True once `start` has run (the first event of a screen that adds it
+    // there is on its way); a page may show its loading layer until then.
+    Q_PROPERTY(bool started READ started NOTIFY startedChanged)
 
 public:
     using QObject::QObject;
@@ -55,10 +58,14 @@ public:
         emit blocChanged();
     }
     void componentComplete() override {
-        if (m_bloc) start();
+        if (!m_bloc) return;
+        start();
+        m_started = true;
+        emit startedChanged();
     }
 
     BlocBase* blocBase() const { return m_bloc.get(); }
+    bool started() const { return m_started; }
     const QVariant& extra() const { return m_extra; }
     void setExtra(const QVariant& extra) {
         if (m_extra == extra) return;
@@ -69,6 +76,7 @@ public:
 signals:
     void blocChanged();
     void extraChanged();
+    void startedChanged();
 
 protected:
     // A new state holder, with its first event added unless `start` adds it.
@@ -92,4 +100,5 @@ protected:
 private:
     std::shared_ptr<BlocBase> m_bloc;
     QVariant m_extra;
+    bool m_started = false;
 };

@@ -126,6 +126,7 @@ private slots:
         QVERIFY(probe.evaluations > 0);
         QCOMPARE(probe.withoutHolder, 0);
         QCOMPARE(page->property("injector").value<StepInjector*>()->starts, 1);
+        QVERIFY(page->property("injector").value<StepInjector*>()->started());
         registry.reset();
     }
 
