@@ -163,12 +163,7 @@ private slots:
                                       {QStringLiteral("connection_config_url"), backend.bootstrapUrl().toString()},
                                       {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}})
                 .toJson(QJsonDocument::Compact));
-        devbackend::Account account;
-        account.email = QString::fromLatin1(devbackend::kDemoEmail);
-        account.password = QStringLiteral("demo-password-1");
-        account.isPremium = true;
-        account.accessLevelId = QStringLiteral("premium");
-        account.maxUsage = 50LL * 1024 * 1024 * 1024;
+        const devbackend::Account account = devbackend::premiumDemoAccount();
         backend.addAccount(account);
         const QList<devbackend::Server> servers = backend.servers();
         QVERIFY(servers.size() >= 2);
