@@ -15,10 +15,10 @@ ThemeScope {
     appTheme: AppThemes.blackAndWhite
 
     AcceptVpnPrivacyPolicyInjector { id: injector }
-    readonly property var bloc: injector.bloc
+    readonly property AcceptPrivacyPolicyBloc bloc: injector.bloc
 
     Connections {
-        target: page.bloc
+        target: injector.blocBase
         function onAccepted() { Router.pop() }
     }
 

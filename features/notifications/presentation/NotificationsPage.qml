@@ -11,7 +11,7 @@ ThemeScope {
     appTheme: AppThemes.blackAndWhite
 
     NotificationsInjector { id: injector }
-    readonly property var bloc: injector.bloc
+    readonly property NotificationsBloc bloc: injector.bloc
 
     Rectangle { anchors.fill: parent; color: Theme.of(page).pageBackground }
 

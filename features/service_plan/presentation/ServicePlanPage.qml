@@ -1,8 +1,9 @@
 // The main connection screen (route "main"): the app bar with the side-menu
 // button, the quota meter, the elapsed time with speed and ping, the server
 // or rule card and the connect control over the tinted background picture.
-// Everything shown comes ready-made from ServicePlanBloc (view, timeText);
-// the page turns its signals into dialogs and navigation.
+// Everything shown comes ready-made from ServicePlanBloc, in groups notified
+// apart (status, card, quota, speed, timeText); the page turns its signals
+// into dialogs and navigation.
 import QtQuick
 import QtQuick.Controls
 import Norvane.Core
@@ -16,14 +17,17 @@ ThemeScope {
     blurBackdrop: backgroundImage
 
     ServicePlanInjector { id: injector }
-    readonly property var bloc: injector.bloc
-    readonly property var view: bloc ? bloc.view : ({})
-    property var noInternetDialog: null
+    readonly property ServicePlanBloc bloc: injector.bloc
+    // The groups' empty values while there is no state holder yet.
+    property servicePlanView blank
+    readonly property servicePlanStatus status: bloc ? bloc.status : blank.status
+    readonly property servicePlanCard card: bloc ? bloc.card : blank.card
+    property NoInternetConnection noInternetDialog: null
 
     ScaffoldBackgroundImage {
         id: backgroundImage
         anchors.fill: parent
-        tint: page.view.connected ? "white" : "black"
+        tint: page.status.connected ? "white" : "black"
     }
 
     CustomAppBar {
@@ -39,7 +43,7 @@ ThemeScope {
         objectName: "servicePlanLoading"
         anchors.centerIn: parent
         color: "white"
-        visible: page.view.isLoading === true
+        visible: page.status.isLoading
     }
 
     // The quota meter and the time at the top, the card and the connect
@@ -48,7 +52,7 @@ ThemeScope {
     PageScroller {
         id: scroller
         objectName: "servicePlanScroll"
-        visible: page.view.isLoading !== true
+        visible: !page.status.isLoading
         anchors.top: appBar.bottom
         anchors.topMargin: 16
         anchors.bottom: parent.bottom
@@ -66,7 +70,8 @@ ThemeScope {
             ServicePlanInfo {
                 id: info
                 width: parent.width
-                view: page.view
+                quota: page.bloc ? page.bloc.quota : page.blank.quota
+                speed: page.bloc ? page.bloc.speed : page.blank.speed
                 timeText: page.bloc ? page.bloc.timeText : "00:00:00"
             }
             Loader {
@@ -74,22 +79,22 @@ ThemeScope {
                 width: parent.width
                 anchors.bottom: connectButton.top
                 anchors.bottomMargin: 16
-                sourceComponent: page.view.hasRule ? ruleCard : serverCard
+                sourceComponent: page.card.hasRule ? ruleCard : serverCard
             }
             AppElevatedButton {
                 id: connectButton
                 objectName: "servicePlanSwitch"
                 width: parent.width
                 anchors.bottom: parent.bottom
-                text: page.view.buttonText || ""
-                enabled: (page.view.switchAction || "") !== ""
+                text: page.status.buttonText
+                enabled: page.status.switchAction !== ""
                 onClicked: if (page.bloc) page.bloc.switchVpn()
             }
         }
     }
 
-    Component { id: serverCard; ServerSettings { view: page.view; bloc: page.bloc } } // qmllint disable unqualified
-    Component { id: ruleCard; RuleSettings { row: page.view.rule } } // qmllint disable unqualified
+    Component { id: serverCard; ServerSettings { bloc: page.bloc; card: page.card; statusText: page.status.statusText } } // qmllint disable unqualified
+    Component { id: ruleCard; RuleSettings { row: page.card.rule } } // qmllint disable unqualified
 
     AppDrawer {
         id: drawer
@@ -104,7 +109,7 @@ ThemeScope {
         if (page.bloc) page.bloc.noInternetDialogOpen = false
     }
     Connections {
-        target: page.bloc
+        target: injector.blocBase
         function onShowNoInternetDialog() {
             if (page.noInternetDialog) return
             page.noInternetDialog = noInternetComponent.createObject(page)
