@@ -44,39 +44,54 @@ Drawer {
         objectName: "appDrawer"
         LayoutMirroring.enabled: drawer.rightToLeft
         LayoutMirroring.childrenInherit: true
-        Column {
+        // Each part placed under the one before it.
+        Item {
             x: 16
             y: 8
             width: parent.width - 32
+            height: parent.height - 8
             AppBarLeadingButton {
+                id: back
                 objectName: "drawerBack"
                 // At the start edge, mirrored with the entries.
                 anchors.left: parent.left
                 color: "white"
                 onTapped: drawer.close()
             }
-            Item { width: 1; height: 16 }
             DrawerMenuItem {
+                id: account
                 objectName: "drawerAccount"
+                anchors.top: back.bottom
+                anchors.topMargin: 16
                 width: parent.width
                 iconAsset: "assets/svg/user.svg"
                 title: S.accountTitle
                 onClicked: drawer.go("profile")
             }
-            Rectangle { x: 8; width: parent.width - 16; height: 1; color: "#33FFFFFF" }
+            Rectangle { id: line1; anchors.top: account.bottom; x: 8; width: parent.width - 16; height: 1; color: "#33FFFFFF" }
             DrawerMenuItem {
+                id: settings
                 objectName: "drawerSettings"
+                anchors.top: line1.bottom
                 width: parent.width
                 iconAsset: "assets/svg/settings.svg"
                 title: S.settingsTitle
                 onClicked: drawer.go("settings")
             }
-            Rectangle { x: 8; width: parent.width - 16; height: 1; color: "#33FFFFFF" }
-            Item { width: 1; height: 2 }
-            Rectangle { x: 8; width: parent.width - 16; height: 1; color: "#33FFFFFF" }
-            Item { width: 1; height: 32 }
+            Rectangle { id: line2; anchors.top: settings.bottom; x: 8; width: parent.width - 16; height: 1; color: "#33FFFFFF" }
+            Rectangle {
+                id: line3
+                anchors.top: line2.bottom
+                anchors.topMargin: 2
+                x: 8
+                width: parent.width - 16
+                height: 1
+                color: "#33FFFFFF"
+            }
             AppElevatedButton {
                 objectName: "drawerReferral"
+                anchors.top: line3.bottom
+                anchors.topMargin: 32
                 width: parent.width
                 buttonStyle: AppThemes.elevatedButtonBlack
                 text: S.referralTitle
