@@ -18,16 +18,12 @@ ThemeScope {
 
     ServicePlanInjector { id: injector }
     readonly property ServicePlanBloc bloc: injector.bloc
-    // The groups' empty values while there is no state holder yet.
-    property servicePlanView blank
-    readonly property servicePlanStatus status: bloc ? bloc.status : blank.status
-    readonly property servicePlanCard card: bloc ? bloc.card : blank.card
     property NoInternetConnection noInternetDialog: null
 
     ScaffoldBackgroundImage {
         id: backgroundImage
         anchors.fill: parent
-        tint: page.status.connected ? "white" : "black"
+        tint: page.bloc.status.connected ? "white" : "black"
     }
 
     CustomAppBar {
@@ -43,7 +39,7 @@ ThemeScope {
         objectName: "servicePlanLoading"
         anchors.centerIn: parent
         color: "white"
-        visible: page.status.isLoading
+        visible: page.bloc.status.isLoading
     }
 
     // The quota meter and the time at the top, the card and the connect
@@ -52,7 +48,7 @@ ThemeScope {
     PageScroller {
         id: scroller
         objectName: "servicePlanScroll"
-        visible: !page.status.isLoading
+        visible: !page.bloc.status.isLoading
         anchors.top: appBar.bottom
         anchors.topMargin: 16
         anchors.bottom: parent.bottom
@@ -70,31 +66,31 @@ ThemeScope {
             ServicePlanInfo {
                 id: info
                 width: parent.width
-                quota: page.bloc ? page.bloc.quota : page.blank.quota
-                speed: page.bloc ? page.bloc.speed : page.blank.speed
-                timeText: page.bloc ? page.bloc.timeText : "00:00:00"
+                quota: page.bloc.quota
+                speed: page.bloc.speed
+                timeText: page.bloc.timeText
             }
             Loader {
                 id: card
                 width: parent.width
                 anchors.bottom: connectButton.top
                 anchors.bottomMargin: 16
-                sourceComponent: page.card.hasRule ? ruleCard : serverCard
+                sourceComponent: page.bloc.card.hasRule ? ruleCard : serverCard
             }
             AppElevatedButton {
                 id: connectButton
                 objectName: "servicePlanSwitch"
                 width: parent.width
                 anchors.bottom: parent.bottom
-                text: page.status.buttonText
-                enabled: page.status.switchAction !== ""
-                onClicked: if (page.bloc) page.bloc.switchVpn()
+                text: page.bloc.status.buttonText
+                enabled: page.bloc.status.switchAction !== ""
+                onClicked: page.bloc.switchVpn()
             }
         }
     }
 
-    Component { id: serverCard; ServerSettings { bloc: page.bloc; card: page.card; statusText: page.status.statusText } } // qmllint disable unqualified
-    Component { id: ruleCard; RuleSettings { row: page.card.rule } } // qmllint disable unqualified
+    Component { id: serverCard; ServerSettings { bloc: page.bloc; card: page.bloc.card; statusText: page.bloc.status.statusText } } // qmllint disable unqualified
+    Component { id: ruleCard; RuleSettings { row: page.bloc.card.rule } } // qmllint disable unqualified
 
     AppDrawer {
         id: drawer
@@ -106,7 +102,7 @@ ThemeScope {
     function noInternetDialogClosed() {
         if (!page) return  // closed while the page goes away
         page.noInternetDialog = null
-        if (page.bloc) page.bloc.noInternetDialogOpen = false
+        page.bloc.noInternetDialogOpen = false
     }
     Connections {
         target: injector.blocBase
@@ -121,6 +117,6 @@ ThemeScope {
             if (page.noInternetDialog) page.noInternetDialog.close()
         }
         function onShowError(message) { ErrorDisplay.showError(page, message) }
-        function onOpenAcceptVpnPrivacyPolicy() { Router.pushNamed("accept-vpn-privacy-policy") }
+        function onOpenAcceptVpnPrivacyPolicy() { Router.pushTo(Route.AcceptVpnPrivacyPolicy) }
     }
 }

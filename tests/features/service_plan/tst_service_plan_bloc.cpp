@@ -799,9 +799,9 @@ private slots:
         Rig rig;
         rig.routingPage = AppRoutes::routingFirst;
         QVERIFY(rig.init());
-        QCOMPARE(rig.bloc->openRouting(), QStringLiteral("routing"));
+        QCOMPARE(rig.bloc->openRouting(), routeenum::RoutingFirst);
         QTRY_COMPARE(rig.state().routingPage, AppRoutes::routingEmpty);
-        QCOMPARE(rig.bloc->openRouting(), QStringLiteral("routing-empty"));
+        QCOMPARE(rig.bloc->openRouting(), routeenum::RoutingEmpty);
     }
 
     void closedHolderHearsNothing() {

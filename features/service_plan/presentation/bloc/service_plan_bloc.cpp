@@ -102,10 +102,10 @@ void ServicePlanBloc::switchVpn() {
     else if (m_view.status.switchAction == QLatin1String("disconnect")) add(ServicePlanEvent::disconnect());
 }
 
-QString ServicePlanBloc::openRouting() {
+routeenum::Route ServicePlanBloc::openRouting() {
     const AppRoutes page = state().routingPage;
     if (page == AppRoutes::routingFirst) add(ServicePlanEvent::changeRoutingPage(AppRoutes::routingEmpty));
-    return ServicePlanView::routingRouteFor(page);
+    return static_cast<routeenum::Route>(page);
 }
 
 void ServicePlanBloc::onVpnInteractorChanged() {

@@ -68,8 +68,9 @@ public:
     // The connect control's action: connect, disconnect, or nothing.
     Q_INVOKABLE void switchVpn();
     // The routing row was tapped: on the first visit the routing page moves
-    // on to the empty-routing page. Returns the route to push.
-    Q_INVOKABLE QString openRouting();
+    // on to the empty-routing page. Returns the route to push
+    // (`Router.pushTo(bloc.openRouting())`).
+    Q_INVOKABLE routeenum::Route openRouting();
 
 signals:
     void viewChanged();

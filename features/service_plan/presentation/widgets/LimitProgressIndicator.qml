@@ -29,7 +29,7 @@ Column {
             anchors.right: parent.right
             visible: meter.quota.resetText !== ""
             text: meter.quota.resetText
-            textStyle: AppThemes.textStyle(12, 400, 1.3)
+            textStyle: AppThemes.text.caption
             color: "white"
             maximumLineCount: 1
         }

@@ -12,7 +12,7 @@ ButtonBase {
     objectName: "serverCountryInfo"
     accessibleName: row.card.hasServer ? row.card.serverName + ", " + row.statusText : S.errorsEmptyServerList
     implicitHeight: 64
-    onClicked: Router.pushNamed("servers")
+    onClicked: Router.pushTo(Route.Servers)
 
     contentItem: Item {
         StyledText {
@@ -22,7 +22,7 @@ ButtonBase {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: S.errorsEmptyServerList
-            textStyle: AppThemes.textStyle(16, 600, 1.3)
+            textStyle: AppThemes.text.labelRelaxed
             color: "white"
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -49,7 +49,7 @@ ButtonBase {
                 objectName: "serverCountryName"
                 width: parent.width
                 text: row.card.serverName
-                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                textStyle: AppThemes.text.labelRelaxed
                 color: "white"
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -59,7 +59,7 @@ ButtonBase {
                 width: parent.width
                 text: row.statusText
                 textStyle: AppThemes.textStyle(13, 400, 1.3)
-                color: "#A4A9B0"
+                color: AppThemes.palette.secondaryOnDark
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -70,7 +70,7 @@ ButtonBase {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: S.dashboardButtonTitleChange
-            backgroundColor: "#66000000"
+            backgroundColor: AppThemes.palette.scrim
             textColor: "white"
         }
     }
