@@ -15,15 +15,14 @@ ThemeScope {
     property var extra
     objectName: "createRulePage"
     appTheme: AppThemes.blackAndWhite
-    readonly property var bloc: injector.bloc
+    readonly property CreateRuleBloc bloc: injector.bloc
     readonly property bool hasConfig: bloc ? bloc.hasConfig : false
     readonly property string ruleName: bloc ? bloc.ruleName : ""
 
     CreateRuleInjector { id: injector; extra: page.extra }
-    Connections {
-        target: page.bloc
-        function onRuleListRequested() { Router.goNamed("rules") }
-    }
+    // A save or an edit has succeeded: the rule list.
+    readonly property bool navigateToRuleList: bloc ? bloc.navigateToRuleList : false
+    onNavigateToRuleListChanged: if (navigateToRuleList) Router.goNamed("rules")
 
     // The names the field has sent and the state has not repeated yet: a
     // repeat leaves the field (and its cursor) alone; any other name (the
@@ -140,7 +139,7 @@ ThemeScope {
                 SelectServerField {
                     objectName: "serverField"
                     width: parent.width
-                    servers: page.bloc ? page.bloc.servers : []
+                    servers: page.bloc ? page.bloc.servers : null
                     serverId: page.bloc ? page.bloc.serverId : ""
                     serverCountry: page.bloc ? page.bloc.serverCountry : ""
                     excludeAll: page.bloc ? page.bloc.excludeAllMarked : false
@@ -217,8 +216,8 @@ ThemeScope {
                     SelectedDirections {
                         objectName: "selectedDirections"
                         width: parent.width
-                        visible: directions.length > 0
-                        directions: page.bloc ? page.bloc.directions : []
+                        visible: directions !== null && directions.count > 0
+                        directions: page.bloc ? page.bloc.directions : null
                         onDeleteDirection: (from, to) => page.bloc.deleteDirection(from, to)
                         onChangeDirectionFrom: (oldCountry, newCountry) => page.bloc.changeDirectionFrom(oldCountry, newCountry)
                         onChangeDirectionTo: (source, newCountry) => page.bloc.changeDirectionTo(source, newCountry)

@@ -1,6 +1,6 @@
 // Route "routing": the introduction to split routing, shown once. Opening it
-// stores "routing-empty" as the routing page, so the main screen's routing
-// entry next leads to the empty page. The two hands picture (fitted, at the
+// stores "routing-empty" as the routing page (its injector's first action),
+// so the main screen's routing entry next leads to the empty page. The two hands picture (fitted, at the
 // top) lies under the app bar; at the bottom the translucent dark feature
 // card and the button that opens the rule editor.
 import QtQuick
@@ -14,8 +14,7 @@ ThemeScope {
     objectName: "firstRoutingPage"
     appTheme: AppThemes.blackAndWhite
 
-    RoutingPageStore { id: pageStore }
-    Component.onCompleted: pageStore.storeEmptyPage()
+    FirstRoutingInjector {}
 
     Rectangle {
         anchors.fill: parent

@@ -12,9 +12,9 @@ ThemeScope {
     property string routeName
     objectName: "rulesPage"
     appTheme: AppThemes.blackAndWhite
-    readonly property var bloc: injector.bloc
+    readonly property RoutingBloc bloc: injector.bloc
     readonly property bool isLoading: bloc ? bloc.isLoading : false
-    readonly property var rows: bloc ? bloc.rows : []
+    readonly property int ruleCount: bloc ? bloc.rows.count : 0
 
     RulesInjector { id: injector }
 
@@ -37,7 +37,7 @@ ThemeScope {
             objectName: "rulesEmpty"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 32)
-            visible: !page.isLoading && page.rows.length === 0
+            visible: !page.isLoading && page.ruleCount === 0
             text: S.routingEmptyList
             textStyle: AppThemes.textStyle(16, 400, 1.4)
             color: AppThemes.palette.hint
@@ -48,7 +48,7 @@ ThemeScope {
             id: list
             objectName: "rulesList"
             anchors.fill: parent
-            visible: !page.isLoading && page.rows.length > 0
+            visible: !page.isLoading && page.ruleCount > 0
             contentHeight: cards.implicitHeight + 32
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -60,13 +60,14 @@ ThemeScope {
                 width: list.width - 32
                 spacing: 12
                 Repeater {
-                    model: page.rows
+                    model: page.bloc ? page.bloc.rows : null
+                    // Rows stay while their rule does: a card keeps its
+                    // focus when another one goes.
                     SlidableRuleCard {
-                        required property var modelData
+                        required row
                         required property int index
                         objectName: "ruleCard:" + (index + 1)
                         width: cards.width // qmllint disable unqualified
-                        row: modelData
                         onDeleteRequested: ruleIndex => { if (page.bloc) page.bloc.deleteRule(ruleIndex) } // qmllint disable unqualified
                     }
                 }
