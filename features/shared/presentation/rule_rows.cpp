@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 
+#include <QJSValue>
 #include <QMetaType>
 
 namespace rulerows {
@@ -63,10 +64,15 @@ RuleRow fromMap(const QVariantMap& map) {
 
 namespace {
 
-// A card typed `ruleRow` also takes the map form (the main screen's view).
+// A card typed `ruleRow` also takes the map form (the main screen's view),
+// also once QML holds it as a script value (a `property var`).
 void registerRuleRowConversion() {
     if (!QMetaType::hasRegisteredConverterFunction<QVariantMap, RuleRow>())
         QMetaType::registerConverter<QVariantMap, RuleRow>(&rulerows::fromMap);
+    if (!QMetaType::hasRegisteredConverterFunction<QJSValue, RuleRow>()) {
+        QMetaType::registerConverter<QJSValue, RuleRow>(
+            [](const QJSValue& value) { return rulerows::fromMap(value.toVariant().toMap()); });
+    }
 }
 
 }  // namespace
