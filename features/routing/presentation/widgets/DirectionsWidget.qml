@@ -9,8 +9,8 @@ Item {
     id: row
     property string source: ""
     property string target: ""
-    property var sourceOptions: []
-    property var targetOptions: []
+    property list<string> sourceOptions
+    property list<string> targetOptions
     signal deleteRequested()
     signal sourceChosen(string code)
     signal targetChosen(string code)

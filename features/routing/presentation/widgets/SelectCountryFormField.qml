@@ -17,7 +17,7 @@ import Norvane.Core
 
 T.ComboBox {
     id: field
-    property var options: []
+    property list<string> options
     property string iconAsset: ""
     property string hintText: ""
     property string startValue: ""

@@ -18,8 +18,8 @@ Column {
             id: direction
             required source
             required target
-            required property var sources
-            required property var targets
+            required property list<string> sources
+            required property list<string> targets
             width: list.width // qmllint disable unqualified
             sourceOptions: sources
             targetOptions: targets
