@@ -15,10 +15,9 @@ void CreateRuleInjector::componentComplete() {
     QTimer::singleShot(0, this, [this] { Injector::componentComplete(); });
 }
 
-std::shared_ptr<BlocBase> CreateRuleInjector::create() {
-    const std::optional<RuleEntity> rule = ruleFromExtra(extra());
-    return takeFromRegistry<CreateRuleBloc>([rule](CreateRuleBloc& bloc) { bloc.add(CreateRuleEvent::init(rule)); });
-}
+std::shared_ptr<BlocBase> CreateRuleInjector::create() { return takeFromRegistry<CreateRuleBloc>({}); }
+
+void CreateRuleInjector::start() { typedBloc()->add(CreateRuleEvent::init(ruleFromExtra(extra()))); }
 
 std::shared_ptr<BlocBase> FirstRoutingInjector::create() {
     return takeFromRegistry<RoutingBloc>([](RoutingBloc& bloc) { bloc.storeEmptyPage(); });
