@@ -16,13 +16,13 @@ ThemeScope {
     objectName: "createRulePage"
     appTheme: AppThemes.blackAndWhite
     readonly property CreateRuleBloc bloc: injector.bloc
-    readonly property bool hasConfig: bloc ? bloc.hasConfig : false
-    readonly property string ruleName: bloc ? bloc.ruleName : ""
+    readonly property bool hasConfig: bloc.hasConfig
+    readonly property string ruleName: bloc.ruleName
 
     CreateRuleInjector { id: injector; extra: page.extra }
     // A save or an edit has succeeded: the rule list.
-    readonly property bool navigateToRuleList: bloc ? bloc.navigateToRuleList : false
-    onNavigateToRuleListChanged: if (navigateToRuleList) Router.goNamed("rules")
+    readonly property bool navigateToRuleList: bloc.navigateToRuleList
+    onNavigateToRuleListChanged: if (navigateToRuleList) Router.goTo(Route.Rules)
 
     // The names the field has sent and the state has not repeated yet: a
     // repeat leaves the field (and its cursor) alone; any other name (the
@@ -107,10 +107,10 @@ ThemeScope {
                 RuleHintCard {
                     objectName: "ruleHintCard"
                     width: parent.width
-                    visible: page.bloc ? page.bloc.showInfoCard : false
+                    visible: page.bloc.showInfoCard
                     onClosed: page.bloc.closeInfoCard()
                 }
-                Item { width: 1; height: 24; visible: page.bloc ? page.bloc.showInfoCard : false }
+                Item { width: 1; height: 24; visible: page.bloc.showInfoCard }
 
                 CustomFormLabel { objectName: "nameLabel"; width: parent.width; title: S.customRoutingNameTitle }
                 Item { width: 1; height: 8 }
@@ -122,10 +122,10 @@ ThemeScope {
                     width: parent.width
                     hintText: S.customRoutingNamePlaceholder
                     accessibleName: S.customRoutingNameTitle
-                    backgroundColor: "#F2F4F7"
+                    backgroundColor: AppThemes.palette.fieldFill
                     onChanged: text => {
                         page.sentNames = page.sentNames.concat([text])
-                        if (page.bloc) page.bloc.onChangeName(text)
+                        page.bloc.onChangeName(text)
                     }
                 }
                 Item { width: 1; height: 24 }
@@ -139,10 +139,10 @@ ThemeScope {
                 SelectServerField {
                     objectName: "serverField"
                     width: parent.width
-                    servers: page.bloc ? page.bloc.servers : null
-                    serverId: page.bloc ? page.bloc.serverId : ""
-                    serverCountry: page.bloc ? page.bloc.serverCountry : ""
-                    excludeAll: page.bloc ? page.bloc.excludeAllMarked : false
+                    servers: page.bloc.servers
+                    serverId: page.bloc.serverId
+                    serverCountry: page.bloc.serverCountry
+                    excludeAll: page.bloc.excludeAllMarked
                     onServerSelected: id => page.bloc.selectServer(id)
                     onExcludeAllRequested: page.bloc.excludeAll()
                 }
@@ -152,7 +152,7 @@ ThemeScope {
                     id: bypassSection
                     objectName: "bypassSection"
                     width: parent.width
-                    visible: page.bloc ? page.bloc.showBypassSection : false
+                    visible: page.bloc.showBypassSection
                     spacing: 8
                     CustomFormLabel {
                         width: parent.width
@@ -160,7 +160,7 @@ ThemeScope {
                         description: S.customRoutingBypassDescription
                     }
                     Repeater {
-                        model: page.bloc ? page.bloc.bypasses : []
+                        model: page.bloc.bypasses
                         CountryLikeFieldWidget {
                             id: bypassRow
                             required property string modelData
@@ -183,7 +183,7 @@ ThemeScope {
                     }
                     Loader {
                         width: parent.width
-                        active: page.bloc ? page.bloc.withBypassField : false
+                        active: page.bloc.withBypassField
                         visible: active
                         sourceComponent: SelectCountryFormField {
                             objectName: "bypassPicker"
@@ -195,8 +195,8 @@ ThemeScope {
                     AddAnotherButton {
                         objectName: "addBypassButton"
                         anchors.left: parent.left
-                        visible: page.bloc ? page.bloc.showAddBypass : false
-                        enabled: page.bloc ? page.bloc.canAddBypass : false
+                        visible: page.bloc.showAddBypass
+                        enabled: page.bloc.canAddBypass
                         onClicked: page.bloc.addBypassField()
                     }
                     Item { width: 1; height: 4 }
@@ -217,14 +217,14 @@ ThemeScope {
                         objectName: "selectedDirections"
                         width: parent.width
                         visible: directions !== null && directions.count > 0
-                        directions: page.bloc ? page.bloc.directions : null
+                        directions: page.bloc.directions
                         onDeleteDirection: (from, to) => page.bloc.deleteDirection(from, to)
                         onChangeDirectionFrom: (oldCountry, newCountry) => page.bloc.changeDirectionFrom(oldCountry, newCountry)
                         onChangeDirectionTo: (source, newCountry) => page.bloc.changeDirectionTo(source, newCountry)
                     }
                     Loader {
                         width: parent.width
-                        active: page.bloc ? page.bloc.withDirectionsFields : false
+                        active: page.bloc.withDirectionsFields
                         visible: active
                         sourceComponent: Column {
                             spacing: 12
@@ -249,7 +249,7 @@ ThemeScope {
                     AddAnotherButton {
                         objectName: "addDirectionButton"
                         anchors.left: parent.left
-                        enabled: page.bloc ? page.bloc.canAddDirections : false
+                        enabled: page.bloc.canAddDirections
                         onClicked: page.bloc.addDirectionsFields()
                     }
                 }
@@ -262,9 +262,9 @@ ThemeScope {
             anchors.bottomMargin: 16
             x: 16
             width: parent.width - 32
-            text: page.bloc && page.bloc.isEditing ? S.customRoutingSaveButtonTitle : S.customRoutingCreateButtonTitle
+            text: page.bloc.isEditing ? S.customRoutingSaveButtonTitle : S.customRoutingCreateButtonTitle
             onClicked: {
-                if (!page.bloc || body.isLoading) return
+                if (body.isLoading) return
                 if (page.bloc.isEditing) page.bloc.editRule()
                 else page.bloc.saveRule()
             }

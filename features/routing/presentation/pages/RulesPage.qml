@@ -13,8 +13,8 @@ ThemeScope {
     objectName: "rulesPage"
     appTheme: AppThemes.blackAndWhite
     readonly property RoutingBloc bloc: injector.bloc
-    readonly property bool isLoading: bloc ? bloc.isLoading : false
-    readonly property int ruleCount: bloc ? bloc.rows.count : 0
+    readonly property bool isLoading: bloc.isLoading
+    readonly property int ruleCount: bloc.rows.count
 
     RulesInjector { id: injector }
 
@@ -39,7 +39,7 @@ ThemeScope {
             width: Math.min(implicitWidth, parent.width - 32)
             visible: !page.isLoading && page.ruleCount === 0
             text: S.routingEmptyList
-            textStyle: AppThemes.textStyle(16, 400, 1.4)
+            textStyle: AppThemes.text.bodyLoose
             color: AppThemes.palette.hint
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -60,7 +60,7 @@ ThemeScope {
                 width: list.width - 32
                 spacing: 12
                 Repeater {
-                    model: page.bloc ? page.bloc.rows : null
+                    model: page.bloc.rows
                     // Rows stay while their rule does: a card keeps its
                     // focus when another one goes.
                     SlidableRuleCard {
@@ -68,7 +68,7 @@ ThemeScope {
                         required property int index
                         objectName: "ruleCard:" + (index + 1)
                         width: cards.width // qmllint disable unqualified
-                        onDeleteRequested: ruleIndex => { if (page.bloc) page.bloc.deleteRule(ruleIndex) } // qmllint disable unqualified
+                        onDeleteRequested: ruleIndex => page.bloc.deleteRule(ruleIndex) // qmllint disable unqualified
                     }
                 }
             }
@@ -82,6 +82,6 @@ ThemeScope {
         x: 16
         width: parent.width - 32
         text: S.routingOnboardingButtonTitle
-        onClicked: Router.pushNamed("create-rule")
+        onClicked: Router.pushTo(Route.CreateRule)
     }
 }

@@ -58,7 +58,7 @@ T.RadioButton {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
-            textStyle: AppThemes.textStyle(16, 400, 1.3)
+            textStyle: AppThemes.text.bodyRelaxed
             color: "black"
             elide: Text.ElideRight
             maximumLineCount: 1

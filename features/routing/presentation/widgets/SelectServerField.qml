@@ -111,7 +111,7 @@ T.ComboBox {
             anchors.right: chevron.left
             anchors.verticalCenter: parent.verticalCenter
             text: field.shownText !== "" ? field.shownText : S.customRoutingSelectedCountry
-            textStyle: AppThemes.textStyle(16, 400, 1.3)
+            textStyle: AppThemes.text.bodyRelaxed
             color: field.shownText !== "" ? "black" : AppThemes.palette.hint
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -10,9 +10,9 @@ Rectangle {
     id: card
     property ruleRow row
     property Component trailing: null
-    property color backgroundColor: "#F2F3F5"
+    property color backgroundColor: AppThemes.palette.ruleCard
     property color textColor: "black"
-    readonly property var headingStyle: AppThemes.textStyle(12, 400, 1.3)
+    readonly property appTextStyle headingStyle: AppThemes.text.caption
     color: backgroundColor
     radius: 20
     implicitHeight: content.implicitHeight + 32
@@ -41,7 +41,7 @@ Rectangle {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.row.title
-                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                textStyle: AppThemes.text.labelRelaxed
                 color: card.textColor
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -74,7 +74,7 @@ Item {
         id: card
         width: slidable.width
         row: slidable.row
-        backgroundColor: "#F2F3F5"
+        backgroundColor: AppThemes.palette.ruleCard
         textColor: "black"
         trailing: Component {
             ButtonBase {
