@@ -98,62 +98,74 @@ ThemeScope {
                 height: Math.max(scroll.contentHeight, scroll.height)
                 onClicked: page.forceActiveFocus()
             }
+            // The sections, each a column of its own: a section's label and
+            // field 8 apart, 24 below a section.
             Column {
                 id: form
-                x: 16
-                y: 16
-                width: scroll.width - 32
+                x: AppThemes.sizes.pageMargin
+                y: AppThemes.sizes.pageMargin
+                width: scroll.width - 2 * AppThemes.sizes.pageMargin
 
-                RuleHintCard {
-                    objectName: "ruleHintCard"
+                Column {
                     width: parent.width
                     visible: page.bloc.showInfoCard
-                    onClosed: page.bloc.closeInfoCard()
-                }
-                Item { width: 1; height: 24; visible: page.bloc.showInfoCard }
-
-                CustomFormLabel { objectName: "nameLabel"; width: parent.width; title: S.customRoutingNameTitle }
-                Item { width: 1; height: 8 }
-                // The field box of every form: outlined while empty, filled
-                // while focused or holding text.
-                CustomTextFormField {
-                    id: nameField
-                    objectName: "ruleNameField"
-                    width: parent.width
-                    hintText: S.customRoutingNamePlaceholder
-                    accessibleName: S.customRoutingNameTitle
-                    backgroundColor: AppThemes.palette.fieldFill
-                    onChanged: text => {
-                        page.sentNames = page.sentNames.concat([text])
-                        page.bloc.onChangeName(text)
+                    bottomPadding: AppThemes.sizes.spacingXl
+                    RuleHintCard {
+                        objectName: "ruleHintCard"
+                        width: parent.width
+                        onClosed: page.bloc.closeInfoCard()
                     }
                 }
-                Item { width: 1; height: 24 }
 
-                CustomFormLabel {
+                Column {
                     width: parent.width
-                    title: S.customRoutingMainServerTitle
-                    description: S.customRoutingMainServerDescription
+                    spacing: AppThemes.sizes.spacingS
+                    bottomPadding: AppThemes.sizes.spacingXl
+                    CustomFormLabel { objectName: "nameLabel"; width: parent.width; title: S.customRoutingNameTitle }
+                    // The field box of every form: outlined while empty,
+                    // filled while focused or holding text.
+                    CustomTextFormField {
+                        id: nameField
+                        objectName: "ruleNameField"
+                        width: parent.width
+                        hintText: S.customRoutingNamePlaceholder
+                        accessibleName: S.customRoutingNameTitle
+                        backgroundColor: AppThemes.palette.fieldFill
+                        onChanged: text => {
+                            page.sentNames = page.sentNames.concat([text])
+                            page.bloc.onChangeName(text)
+                        }
+                    }
                 }
-                Item { width: 1; height: 8 }
-                SelectServerField {
-                    objectName: "serverField"
+
+                Column {
                     width: parent.width
-                    servers: page.bloc.servers
-                    serverId: page.bloc.serverId
-                    serverCountry: page.bloc.serverCountry
-                    excludeAll: page.bloc.excludeAllMarked
-                    onServerSelected: id => page.bloc.selectServer(id)
-                    onExcludeAllRequested: page.bloc.excludeAll()
+                    spacing: AppThemes.sizes.spacingS
+                    bottomPadding: AppThemes.sizes.spacingXl
+                    CustomFormLabel {
+                        width: parent.width
+                        title: S.customRoutingMainServerTitle
+                        description: S.customRoutingMainServerDescription
+                    }
+                    SelectServerField {
+                        objectName: "serverField"
+                        width: parent.width
+                        servers: page.bloc.servers
+                        serverId: page.bloc.serverId
+                        serverCountry: page.bloc.serverCountry
+                        excludeAll: page.bloc.excludeAllMarked
+                        onServerSelected: id => page.bloc.selectServer(id)
+                        onExcludeAllRequested: page.bloc.excludeAll()
+                    }
                 }
-                Item { width: 1; height: 24 }
 
                 Column {
                     id: bypassSection
                     objectName: "bypassSection"
                     width: parent.width
                     visible: page.bloc.showBypassSection
-                    spacing: 8
+                    spacing: AppThemes.sizes.spacingS
+                    bottomPadding: AppThemes.sizes.spacingM
                     CustomFormLabel {
                         width: parent.width
                         title: S.customRoutingBypassTitle
@@ -199,7 +211,6 @@ ThemeScope {
                         enabled: page.bloc.canAddBypass
                         onClicked: page.bloc.addBypassField()
                     }
-                    Item { width: 1; height: 4 }
                 }
 
                 Column {
