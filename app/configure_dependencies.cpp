@@ -449,7 +449,7 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     r.registerFactory<RoutingBloc>([](R& r) {
         return std::make_shared<RoutingBloc>(r.get<GetRulesUseCase>(), r.get<DeleteRuleUseCase>(),
                                              r.get<RoutingInnerDatasource>(), r.get<GetConfigRequestUseCase>(),
-                                             r.get<ServersInnerDatasource>());
+                                             r.get<ServersInnerDatasource>(), r.get<RoutingRepository>());
     });
     // 93 F
     r.registerFactory<LoginByEmailBloc>([](R& r) {
