@@ -1,6 +1,7 @@
 // Route "language": the 21 languages, each named in the language in effect,
 // that one marked. A tap on another row switches the whole application at
-// once (LanguageInjector.changeLocale); the screen stays and follows.
+// once (LanguageBloc.changeLocale); the screen stays and follows, its rows
+// (and the keyboard focus on them) in place.
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
@@ -12,32 +13,7 @@ ThemeScope {
     appTheme: AppThemes.blackAndWhite
 
     LanguageInjector { id: injector }
-
-    // The row the keyboard was on when it was tapped: the rows are built anew
-    // in the new language, and the focus goes back to it.
-    property string keyboardRow: ""
-    function restoreFocus() {
-        const name = keyboardRow
-        keyboardRow = ""
-        if (name === "") return
-        for (let i = 0; i < rows.children.length; ++i) {
-            const entry = rows.children[i]
-            for (let j = 0; j < entry.children.length; ++j) {
-                const row = entry.children[j]
-                if (row.objectName === name) {
-                    row.forceActiveFocus(Qt.TabFocusReason)
-                    page.reveal(row)
-                    return
-                }
-            }
-        }
-    }
-    Connections {
-        target: injector
-        function onRowsChanged() { focusTimer.restart() }
-    }
-    // Once the new rows exist.
-    Timer { id: focusTimer; interval: 0; onTriggered: page.restoreFocus() }
+    readonly property LanguageBloc bloc: injector.bloc
 
     // Keeps a row that takes the keyboard focus in view.
     function reveal(row) {
@@ -70,26 +46,25 @@ ThemeScope {
             id: rows
             width: list.width
             Repeater {
-                model: injector.rows
+                model: page.bloc ? page.bloc.rows : null
                 Column {
                     id: entry
-                    required property var modelData
                     required property int index
+                    required property string languageCode
+                    required property string name
+                    required property bool selected
                     width: rows.width // qmllint disable unqualified
                     InsetDivider {
                         width: entry.width
                         visible: entry.index > 0
                     }
                     LanguageItem {
-                        objectName: "languageRow_" + entry.modelData.languageCode
+                        objectName: "languageRow_" + entry.languageCode
                         width: entry.width
-                        name: entry.modelData.name
-                        selected: entry.modelData.selected === true
+                        name: entry.name
+                        selected: entry.selected
                         tappable: !selected
-                        onTapped: {
-                            if (visualFocus) page.keyboardRow = objectName // qmllint disable unqualified
-                            injector.changeLocale(entry.modelData.languageCode) // qmllint disable unqualified
-                        }
+                        onTapped: page.bloc.changeLocale(entry.languageCode) // qmllint disable unqualified
                         onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
                     }
                 }

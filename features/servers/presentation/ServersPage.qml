@@ -13,32 +13,8 @@ ThemeScope {
     appTheme: AppThemes.blackAndWhite
 
     ServersInjector { id: injector }
-    readonly property var bloc: injector.bloc
+    readonly property ServersBloc bloc: injector.bloc
     readonly property bool loading: bloc ? bloc.isLoading : true
-    readonly property var ruleRows: bloc ? bloc.ruleRows : []
-    readonly property var serverRows: bloc ? bloc.serverRows : []
-
-    // The row the keyboard was on when it was tapped: the rows are built anew
-    // with every state, so the focus goes back to it once the list is back.
-    property string keyboardRow: ""
-    function restoreFocus() {
-        const name = keyboardRow
-        keyboardRow = ""
-        if (name === "" || loading) return
-        for (let i = 0; i < rows.children.length; ++i) {
-            const entry = rows.children[i]
-            for (let j = 0; j < entry.children.length; ++j) {
-                const row = entry.children[j]
-                if (row.objectName === name) {
-                    row.forceActiveFocus(Qt.TabFocusReason)
-                    return
-                }
-            }
-        }
-    }
-    onLoadingChanged: if (!loading) focusTimer.restart()
-    // Once the new rows exist.
-    Timer { id: focusTimer; interval: 0; onTriggered: page.restoreFocus() }
 
     // Keeps a row that takes the keyboard focus in view.
     function reveal(row) {
@@ -82,21 +58,37 @@ ThemeScope {
             width: list.width
 
             Repeater {
-                model: page.ruleRows
+                model: page.bloc ? page.bloc.ruleRows : null
                 Column {
                     id: ruleEntry
-                    required property var modelData
                     required property int index
+                    required property int ruleIndex
+                    required property string title
+                    required property string mainServerLabel
+                    required property string mainServer
+                    required property string bypassLabel
+                    required property string bypass
+                    required property string exclusive
+                    required property string directionLabel
+                    required property string directions
+                    required property string description
+                    required property bool selected
                     width: rows.width // qmllint disable unqualified
                     RuleItem {
-                        objectName: "ruleRow_" + ruleEntry.modelData.index
+                        objectName: "ruleRow_" + ruleEntry.ruleIndex
                         width: parent.width
-                        row: ruleEntry.modelData
-                        selected: ruleEntry.modelData.selected === true
-                        onClicked: {
-                            if (visualFocus) page.keyboardRow = objectName // qmllint disable unqualified
-                            if (page.bloc) page.bloc.selectRuleAt(ruleEntry.index) // qmllint disable unqualified
-                        }
+                        ruleIndex: ruleEntry.ruleIndex
+                        title: ruleEntry.title
+                        mainServerLabel: ruleEntry.mainServerLabel
+                        mainServer: ruleEntry.mainServer
+                        bypassLabel: ruleEntry.bypassLabel
+                        bypass: ruleEntry.bypass
+                        exclusive: ruleEntry.exclusive
+                        directionLabel: ruleEntry.directionLabel
+                        directions: ruleEntry.directions
+                        description: ruleEntry.description
+                        selected: ruleEntry.selected
+                        onClicked: page.bloc.selectRuleAt(ruleEntry.index) // qmllint disable unqualified
                         onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
                     }
                     // Between rule rows, and one more after the last.
@@ -104,26 +96,26 @@ ThemeScope {
                 }
             }
             Repeater {
-                model: page.serverRows
+                model: page.bloc ? page.bloc.serverRows : null
                 Column {
                     id: serverEntry
-                    required property var modelData
                     required property int index
+                    required property string serverId
+                    required property string countryCode
+                    required property string name
+                    required property bool selected
                     width: rows.width // qmllint disable unqualified
                     InsetDivider {
                         width: parent.width
                         visible: serverEntry.index > 0
                     }
                     ServerItem {
-                        objectName: "serverRow_" + serverEntry.modelData.id
+                        objectName: "serverRow_" + serverEntry.serverId
                         width: parent.width
-                        countryCode: serverEntry.modelData.countryCode
-                        name: serverEntry.modelData.name
-                        selected: serverEntry.modelData.selected === true
-                        onClicked: {
-                            if (visualFocus) page.keyboardRow = objectName // qmllint disable unqualified
-                            if (page.bloc) page.bloc.selectServerAt(serverEntry.index) // qmllint disable unqualified
-                        }
+                        countryCode: serverEntry.countryCode
+                        name: serverEntry.name
+                        selected: serverEntry.selected
+                        onClicked: page.bloc.selectServerAt(serverEntry.index) // qmllint disable unqualified
                         onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
                     }
                 }

@@ -11,7 +11,8 @@ ThemeScope {
     objectName: "settingsPage"
     appTheme: AppThemes.blackAndWhite
 
-    SettingsPageState { id: settings }
+    SettingsInjector { id: injector }
+    readonly property SettingsPageState bloc: injector.bloc
 
     // Keeps a row that takes the keyboard focus in view.
     function reveal(row) {
@@ -44,17 +45,20 @@ ThemeScope {
             id: entries
             width: list.width
             Repeater {
-                model: settings.entries
+                model: page.bloc ? page.bloc.entries : null
                 Column {
                     id: entry
-                    required property var modelData
-                    readonly property string kind: modelData.kind
+                    required property string kind
+                    required property string text
+                    required property string icon
+                    required property string badge
+                    required property string action
                     width: entries.width // qmllint disable unqualified
 
                     SettingsTitle {
                         width: entry.width
                         visible: entry.kind === "title"
-                        text: entry.modelData.text || ""
+                        text: entry.text
                     }
                     Item {
                         width: entry.width
@@ -62,13 +66,13 @@ ThemeScope {
                         visible: entry.kind === "gap"
                     }
                     SettingsItem {
-                        objectName: "settingsRow_" + (entry.modelData.action || "")
+                        objectName: "settingsRow_" + entry.action
                         width: entry.width
                         visible: entry.kind === "row"
-                        title: entry.modelData.text || ""
-                        iconAsset: entry.modelData.icon || ""
-                        badge: entry.modelData.badge || ""
-                        onClicked: settings.activate(entry.modelData.action) // qmllint disable unqualified
+                        title: entry.text
+                        iconAsset: entry.icon
+                        badge: entry.badge
+                        onClicked: page.bloc.activate(entry.action) // qmllint disable unqualified
                         onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
                     }
                     InsetDivider {
