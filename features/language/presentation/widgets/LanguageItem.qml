@@ -33,6 +33,9 @@ T.RadioButton {
     implicitHeight: Math.max(22, label.implicitHeight) + 32
 
     Accessible.name: item.accessibleName
+    // As the control reports them once a screen reader is active.
+    Accessible.checkable: true
+    Accessible.checked: item.selected
 
     // The row's tap action; the marked row has none.
     signal tapped()
