@@ -91,7 +91,7 @@ T.RadioButton {
         anchors.rightMargin: 16 + 22 + 12
         anchors.verticalCenter: parent.verticalCenter
         text: item.name
-        textStyle: AppThemes.textStyle(16, 400, 1.25)
+        textStyle: AppThemes.text.body
         elide: Text.ElideRight
         maximumLineCount: 1
         // One line: no extra leading below it, so it sits centred.

@@ -84,7 +84,7 @@ ButtonBase {
             objectName: "ruleItemTitle"
             width: parent.width
             text: item.title
-            textStyle: AppThemes.textStyle(16, 400, 1.25)
+            textStyle: AppThemes.text.body
             elide: Text.ElideRight
             maximumLineCount: 1
             // One line: no extra leading below it, so it sits centred.
@@ -95,7 +95,7 @@ ButtonBase {
             width: parent.width
             textFormat: Text.RichText
             text: item.summary
-            textStyle: AppThemes.textStyle(14, 400, 1.3)
+            textStyle: AppThemes.text.small
             wrapMode: Text.Wrap
         }
         StyledText {
@@ -104,7 +104,7 @@ ButtonBase {
             visible: item.directionLabel !== ""
             textFormat: Text.RichText
             text: item.directionLabel === "" ? "" : item.run(item.directionLabel, item.directions)
-            textStyle: AppThemes.textStyle(14, 400, 1.3)
+            textStyle: AppThemes.text.small
             wrapMode: Text.Wrap
         }
     }
