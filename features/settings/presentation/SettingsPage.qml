@@ -20,36 +20,41 @@ ScreenPage {
     SettingsInjector { id: injector }
     readonly property SettingsPageState bloc: injector.bloc
 
-    Repeater {
-        model: page.bloc.entries
-        Column {
-            id: entry
-            required property string kind
-            required property string text
-            required property string icon
-            required property string badge
-            required property string action
-            Layout.fillWidth: true
-            // A gap: the room between two sections.
-            Layout.topMargin: entry.kind === "gap" ? AppThemes.sizes.spacingXxl : 0
+    // The entries keep their exact places (a layout would round them).
+    Column {
+        Layout.fillWidth: true
 
-            SettingsTitle {
-                width: entry.width
-                visible: entry.kind === "title"
-                text: entry.text
-            }
-            SettingsItem {
-                objectName: "settingsRow_" + entry.action
-                width: entry.width
-                visible: entry.kind === "row"
-                title: entry.text
-                iconAsset: entry.icon
-                badge: entry.badge
-                onClicked: page.bloc.activate(entry.action) // qmllint disable unqualified
-            }
-            InsetDivider {
-                width: entry.width
-                visible: entry.kind === "row"
+        Repeater {
+            model: page.bloc.entries
+            Column {
+                id: entry
+                required property string kind
+                required property string text
+                required property string icon
+                required property string badge
+                required property string action
+                width: page.column.width // qmllint disable unqualified
+                // A gap: the room between two sections.
+                topPadding: entry.kind === "gap" ? AppThemes.sizes.spacingXxl : 0
+
+                SettingsTitle {
+                    width: entry.width
+                    visible: entry.kind === "title"
+                    text: entry.text
+                }
+                SettingsItem {
+                    objectName: "settingsRow_" + entry.action
+                    width: entry.width
+                    visible: entry.kind === "row"
+                    title: entry.text
+                    iconAsset: entry.icon
+                    badge: entry.badge
+                    onClicked: page.bloc.activate(entry.action) // qmllint disable unqualified
+                }
+                InsetDivider {
+                    width: entry.width
+                    visible: entry.kind === "row"
+                }
             }
         }
     }
