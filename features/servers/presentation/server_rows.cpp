@@ -13,11 +13,11 @@ ServerRow serverRow(const RemoteVpnServerEntity& server, bool selected) {
     return {server.id, server.countryCode, countryName(server.countryCode), selected};
 }
 
-RuleRow ruleRow(const RuleEntity& rule, bool selected) {
+ServerRuleRow ruleRow(const RuleEntity& rule, bool selected) {
     const S& s = S::current();
     const QString comma = QStringLiteral(",\u00A0");
     const QString dash = QStringLiteral("\u00A0-\u00A0");
-    RuleRow row;
+    ServerRuleRow row;
     row.ruleIndex = rule.index;
     row.title = rule.name && !rule.name->isEmpty() ? *rule.name : s.routingUnnamedRule();
     row.mainServerLabel = s.routingCustomRoutingYourRulesMainServer();
@@ -87,11 +87,11 @@ void ServerRowsModel::setRows(QList<ServerRow> next) {
              });
 }
 
-// ---- RuleRowsModel ----
+// ---- ServerRuleRowsModel ----
 
-QVariant RuleRowsModel::data(const QModelIndex& index, int role) const {
+QVariant ServerRuleRowsModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const RuleRow& row = m_rows[index.row()];
+    const ServerRuleRow& row = m_rows[index.row()];
     switch (role) {
     case RuleIndexRole: return row.ruleIndex;
     case TitleRole: return row.title;
@@ -108,7 +108,7 @@ QVariant RuleRowsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QHash<int, QByteArray> RuleRowsModel::roleNames() const {
+QHash<int, QByteArray> ServerRuleRowsModel::roleNames() const {
     return {{RuleIndexRole, "ruleIndex"},
             {TitleRole, "title"},
             {MainServerLabelRole, "mainServerLabel"},
@@ -122,9 +122,9 @@ QHash<int, QByteArray> RuleRowsModel::roleNames() const {
             {SelectedRole, "selected"}};
 }
 
-void RuleRowsModel::setRows(QList<RuleRow> next) {
-    syncRows(m_rows, std::move(next), [](const RuleRow& row) { return row.ruleIndex; },
-             [](const RuleRow& a, const RuleRow& b) {
+void ServerRuleRowsModel::setRows(QList<ServerRuleRow> next) {
+    syncRows(m_rows, std::move(next), [](const ServerRuleRow& row) { return row.ruleIndex; },
+             [](const ServerRuleRow& a, const ServerRuleRow& b) {
                  QList<int> roles;
                  if (a.title != b.title) roles << TitleRole;
                  if (a.mainServerLabel != b.mainServerLabel) roles << MainServerLabelRole;

@@ -37,7 +37,7 @@ struct ServerRow {
 // by a no-break space, so that no line ends on them (in a right-to-left row
 // such a mark would stand before the next country, ",Poland").
 // `description` is all of it as plain text, for screen readers.
-struct RuleRow {
+struct ServerRuleRow {
     int ruleIndex = 0;
     QString title;  // the rule's name, else the unnamed-rule text
     QString mainServerLabel;
@@ -49,13 +49,13 @@ struct RuleRow {
     QString directions;
     QString description;
     bool selected = false;
-    bool operator==(const RuleRow&) const = default;
+    bool operator==(const ServerRuleRow&) const = default;
 };
 
 namespace serverrows {
 
 ServerRow serverRow(const RemoteVpnServerEntity& server, bool selected);
-RuleRow ruleRow(const RuleEntity& rule, bool selected);
+ServerRuleRow ruleRow(const RuleEntity& rule, bool selected);
 
 }  // namespace serverrows
 
@@ -84,8 +84,8 @@ private:
 
 // The server list's rules, keyed by rule index. Roles: ruleIndex, title,
 // mainServerLabel, mainServer, bypassLabel, bypass, exclusive,
-// directionLabel, directions, description, selected (as RuleRow).
-class RuleRowsModel : public KeyedListModel {
+// directionLabel, directions, description, selected (as ServerRuleRow).
+class ServerRuleRowsModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("held by ServersBloc")
@@ -111,9 +111,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<RuleRow>& rows() const { return m_rows; }
-    void setRows(QList<RuleRow> next);
+    const QList<ServerRuleRow>& rows() const { return m_rows; }
+    void setRows(QList<ServerRuleRow> next);
 
 private:
-    QList<RuleRow> m_rows;
+    QList<ServerRuleRow> m_rows;
 };

@@ -323,9 +323,9 @@ private slots:
         app->saveRule(rule);
         app->saveRule(makeRule(5, kDe, {}, RoutingMode::exclusive));
         auto bloc = loadedServers(*app);
-        const QList<RuleRow>& rows = bloc->ruleRows()->rows();
+        const QList<ServerRuleRow>& rows = bloc->ruleRows()->rows();
         QCOMPARE(rows.size(), 2);
-        const RuleRow& first = rows[0];
+        const ServerRuleRow& first = rows[0];
         const QChar nbsp(0x00A0);
         QCOMPARE(first.ruleIndex, 4);
         QCOMPARE(first.title, S::current().routingUnnamedRule());
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(first.directionLabel, S::current().routingCustomRoutingYourRulesDirection());
         QCOMPARE(first.directions, QStringLiteral("France") + nbsp + "-" + nbsp + "Germany");
         QCOMPARE(first.exclusive, QString());
-        const RuleRow& second = rows[1];
+        const ServerRuleRow& second = rows[1];
         QCOMPARE(second.title, QStringLiteral("rule 5"));
         QCOMPARE(second.exclusive, S::current().customRoutingMainServerExcludeAllTitle());
         QCOMPARE(second.bypassLabel, QString());
@@ -353,12 +353,12 @@ private slots:
         QCOMPARE(second.description, S::current().routingCustomRoutingYourRulesMainServer() + " Germany; " +
                                          S::current().customRoutingMainServerExcludeAllTitle());
         // The texts are plain: no markup reaches the page.
-        for (const RuleRow& row : rows) {
+        for (const ServerRuleRow& row : rows) {
             for (const QString& text : {row.mainServerLabel, row.mainServer, row.bypass, row.directions, row.description})
                 QVERIFY2(!text.contains('<') && !text.contains('&'), qPrintable(text));
         }
         // The roles the page reads.
-        RuleRowsModel* model = bloc->ruleRows();
+        ServerRuleRowsModel* model = bloc->ruleRows();
         const QHash<int, QByteArray> roles = model->roleNames();
         auto role = [&roles](const QByteArray& name) { return roles.key(name, -1); };
         QCOMPARE(model->data(model->index(0), role("ruleIndex")).toInt(), 4);

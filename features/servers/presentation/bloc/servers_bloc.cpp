@@ -23,11 +23,11 @@ ServersBloc::ServersBloc(std::shared_ptr<LoadServersUseCase> loadServersUseCase,
       m_getConfigRequestUseCase(std::move(getConfigRequestUseCase)),
       m_getRulesUseCase(std::move(getRulesUseCase)),
       m_changeRequestConfigUseCase(std::move(changeRequestConfigUseCase)),
-      m_ruleRows(new RuleRowsModel(this)),
+      m_ruleRows(new ServerRuleRowsModel(this)),
       m_serverRows(new ServerRowsModel(this)) {}
 
 void ServersBloc::updateRows(const ServersState& s) {
-    QList<RuleRow> rules;
+    QList<ServerRuleRow> rules;
     rules.reserve(s.rules.size());
     for (const RuleEntity& rule : s.rules) {
         rules.append(serverrows::ruleRow(rule, s.selectedRule && s.selectedRule->index == rule.index));

@@ -68,7 +68,7 @@ class ServersBloc : public Bloc<ServersEvent, ServersState> {
     // The rows follow the state and the language in place (see
     // KeyedListModel): a new selection changes the `selected` role of the
     // rows it leaves and reaches, a change of language the text roles.
-    Q_PROPERTY(RuleRowsModel* ruleRows READ ruleRows CONSTANT)
+    Q_PROPERTY(ServerRuleRowsModel* ruleRows READ ruleRows CONSTANT)
     Q_PROPERTY(ServerRowsModel* serverRows READ serverRows CONSTANT)
 
 public:
@@ -81,7 +81,7 @@ public:
                 std::shared_ptr<ChangeRequestConfigUseCase> changeRequestConfigUseCase, QObject* parent = nullptr);
 
     bool isLoading() const { return state().isLoading; }
-    RuleRowsModel* ruleRows() const { return m_ruleRows; }
+    ServerRuleRowsModel* ruleRows() const { return m_ruleRows; }
     ServerRowsModel* serverRows() const { return m_serverRows; }
 
     // Taps on the rows (by their position in the lists).
@@ -115,7 +115,7 @@ private:
     std::shared_ptr<GetConfigRequestUseCase> m_getConfigRequestUseCase;
     std::shared_ptr<GetRulesUseCase> m_getRulesUseCase;
     std::shared_ptr<ChangeRequestConfigUseCase> m_changeRequestConfigUseCase;
-    RuleRowsModel* m_ruleRows;
+    ServerRuleRowsModel* m_ruleRows;
     ServerRowsModel* m_serverRows;
 };
 

@@ -6,7 +6,7 @@
 // the runs wrap as one text. The whole row, padded 16 across and 12 down, is
 // one tap target (mouse, Tab, Enter, Space): it only emits `clicked`.
 //
-// The texts are plain (a row of ServersBloc.ruleRows: RuleRowsModel); the
+// The texts are plain (a row of ServersBloc.ruleRows: ServerRuleRowsModel); the
 // runs are put together and escaped here.
 //
 //   RuleItem { ruleIndex: 1; title: "Office"; mainServerLabel: "Main server:"; mainServer: "Netherlands"
