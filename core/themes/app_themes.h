@@ -215,6 +215,8 @@ struct AppPalette {
     Q_PROPERTY(QColor referralItemGlass MEMBER referralItemGlass)
     Q_PROPERTY(QColor captionOnGlass MEMBER captionOnGlass)
     Q_PROPERTY(QColor subtitleOnDark MEMBER subtitleOnDark)
+    Q_PROPERTY(QColor darkCard MEMBER darkCard)
+    Q_PROPERTY(QColor sheetBarrier MEMBER sheetBarrier)
 
 public:
     QColor glass = QColor::fromRgba(0x663F4B57);             // glass surfaces over a blur
@@ -247,6 +249,8 @@ public:
     QColor referralItemGlass = QColor::fromRgba(0x4D1D2433); // the referral screen's glass rows
     QColor captionOnGlass = QColor::fromRgb(0xD0D5DD);       // captions on the referral glass
     QColor subtitleOnDark = QColor::fromRgb(0xE4E7EC);       // the referral subtitle
+    QColor darkCard = QColor::fromRgba(0x99000000);          // a card over the routing introduction's picture
+    QColor sheetBarrier = QColor::fromRgba(0x61000000);      // the shade behind the server sheet (38 % black)
 
     bool operator==(const AppPalette&) const = default;
 };

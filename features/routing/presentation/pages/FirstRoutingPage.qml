@@ -60,7 +60,7 @@ ThemeScope {
             RoutingCard {
                 objectName: "firstRoutingCard"
                 width: parent.width
-                backgroundColor: Qt.rgba(0, 0, 0, 0.6)
+                backgroundColor: AppThemes.palette.darkCard
                 iconColor: "white"
                 textColor: "white"
             }

@@ -140,7 +140,7 @@ T.ComboBox {
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.38) }
+        Overlay.modal: Rectangle { color: AppThemes.palette.sheetBarrier }
         background: null
         enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 180; easing.type: Easing.OutCubic } }
         onOpened: { const view = list.item as ServersListView; if (view) view.focusStart(field.openedByKeyboard) }
