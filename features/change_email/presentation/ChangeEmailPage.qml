@@ -8,7 +8,7 @@ import Norvane.L10n
 AccountFormFrame {
     id: page
     property string routeName
-    readonly property var bloc: injector.bloc
+    readonly property ChangeEmailBloc bloc: injector.bloc
     title: S.changeEmailTitle
     isLoading: bloc ? bloc.isLoading : false
     canUpdate: EmailValidator.emailError(email.text) === ""

@@ -8,7 +8,7 @@ import Norvane.L10n
 AccountFormFrame {
     id: page
     property string routeName
-    readonly property var bloc: injector.bloc
+    readonly property ChangePasswordBloc bloc: injector.bloc
     property bool autovalidate: false
     title: S.changePasswordTitle
     isLoading: bloc ? bloc.isLoading : false

@@ -15,8 +15,8 @@ ThemeScope {
     appTheme: AppThemes.blackAndWhite
 
     ProfileInjector { id: injector }
-    readonly property var bloc: injector.bloc
-    readonly property var view: bloc ? bloc.view : ({})
+    readonly property ProfileBloc bloc: injector.bloc
+    readonly property accountView view: bloc ? bloc.view : undefined
     readonly property bool loaded: bloc ? !bloc.isInitial : false
 
     Connections {
@@ -31,7 +31,7 @@ ThemeScope {
         }
     }
     function deleteAccount() { if (page.bloc) page.bloc.deleteAccount() }
-    property var deleteDialog: null
+    property DeleteAccountDialog deleteDialog: null
     function askToDelete() {
         page.deleteDialog = deleteDialogComponent.createObject(page)
         page.deleteDialog.open()
@@ -77,8 +77,8 @@ ThemeScope {
                 StyledText {
                     objectName: "accountEmail"
                     width: parent.width
-                    visible: page.view.hasEmail === true
-                    text: page.view.email || ""
+                    visible: page.view.hasEmail
+                    text: page.view.email
                     textStyle: AppThemes.textStyle(26, 700, 1.25)
                     color: "black"
                     wrapMode: Text.WrapAnywhere
@@ -90,16 +90,7 @@ ThemeScope {
                 SubscriptionCard {
                     objectName: "subscriptionCard"
                     width: parent.width
-                    planName: page.view.planName || ""
-                    planTitle: page.view.planTitle || ""
-                    activeUntil: page.view.activeUntilText || ""
-                    nextReset: page.view.nextResetText || ""
-                    verified: page.view.verified === true
-                    hasRemaining: page.view.hasRemaining === true
-                    remainingText: page.view.remainingText || ""
-                    maximumText: page.view.maximumText || ""
-                    unitText: page.view.unitText || ""
-                    remainingLow: page.view.remainingLow === true
+                    view: page.view
                 }
                 // The rows run across the page's width (their own inner
                 // padding is 16).

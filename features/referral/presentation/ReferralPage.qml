@@ -16,7 +16,7 @@ ThemeScope {
     blurBackdrop: scaffold.backdrop
 
     ReferralInjector { id: injector }
-    readonly property var bloc: injector.bloc
+    readonly property ReferralBloc bloc: injector.bloc
 
     ScaffoldBackground {
         id: scaffold
@@ -94,7 +94,7 @@ ThemeScope {
                     width: (parent.width - parent.spacing) / 2
                     iconAsset: "assets/svg/link.svg"
                     label: S.referralShareShareLink
-                    onClicked: injector.shareLink()
+                    onClicked: if (page.bloc) page.bloc.shareLink()
                 }
                 ReferralShareButton {
                     id: shareQr
@@ -103,7 +103,7 @@ ThemeScope {
                     width: (parent.width - parent.spacing) / 2
                     iconAsset: "assets/svg/qr.svg"
                     label: S.referralShareShareQR
-                    onClicked: injector.shareQr()
+                    onClicked: if (page.bloc) page.bloc.shareQr()
                 }
             }
             Item { width: 1; height: body.freeSpace }
@@ -134,13 +134,12 @@ ThemeScope {
                     spacing: 8
                     visible: page.bloc ? !page.bloc.isLoading : false
                     Repeater {
-                        model: page.bloc ? page.bloc.rewards : []
+                        model: page.bloc ? page.bloc.rewards : null
                         delegate: ReferralItem {
-                            required property var modelData
+                            required property string name
                             objectName: "referralItem"
                             width: rewardList.width // qmllint disable unqualified
-                            text: modelData.name
-                            granted: modelData.granted
+                            text: name
                         }
                     }
                 }

@@ -9,7 +9,7 @@ import Norvane.L10n
 SignedOutFrame {
     id: page
     property string routeName
-    readonly property var bloc: injector.bloc
+    readonly property RegistrationBloc bloc: injector.bloc
     property bool autovalidate: false
     property bool isTermsAccepted: false
     property bool isPrivacyPolicyAccepted: false

@@ -8,7 +8,7 @@ import Norvane.L10n
 SignedOutFrame {
     id: page
     property string routeName
-    readonly property var bloc: injector.bloc
+    readonly property ResetPasswordBloc bloc: injector.bloc
     readonly property bool mailWasSent: bloc ? bloc.mailWasSent : false
     readonly property bool isEntered: EmailValidator.isEnteredError(email.text) === ""
     isLoading: bloc ? bloc.isLoading : false

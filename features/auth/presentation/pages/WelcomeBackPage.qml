@@ -9,7 +9,7 @@ import Norvane.L10n
 SignedOutFrame {
     id: page
     property string routeName
-    readonly property var bloc: injector.bloc
+    readonly property LoginByEmailBloc bloc: injector.bloc
     readonly property bool areFieldsValid: form.areFieldsValid
     isLoading: bloc ? bloc.isLoading : false
 

@@ -6,7 +6,8 @@ import Norvane.L10n
 SignedOutFrame {
     id: page
     property string routeName
-    isLoading: injector.bloc ? injector.bloc.isLoading : false
+    readonly property WelcomeBloc bloc: injector.bloc
+    isLoading: bloc ? bloc.isLoading : false
 
     WelcomeInjector { id: injector }
 

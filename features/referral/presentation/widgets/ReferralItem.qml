@@ -1,6 +1,7 @@
 // One reward of the user's invitations: a rounded glass strip with the
 // invited user's id at the start (one line, elided) and, at the end, "15 GB"
-// for a granted reward, else "Premium" over "1 month".
+// for a granted reward, else "Premium" over "1 month". As a delegate of the
+// reward rows it takes `granted` from its row.
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
@@ -8,7 +9,7 @@ import Norvane.L10n
 Item {
     id: item
     property string text: ""
-    property bool granted: false
+    required property bool granted
     implicitHeight: 60
     Accessible.role: Accessible.ListItem
     Accessible.name: item.text + ", " + (item.granted ? "15 " + S.commonGB : S.commonPremium + " 1 month")
