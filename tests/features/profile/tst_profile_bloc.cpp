@@ -102,6 +102,7 @@ private slots:
     void cleanup() {
         m_stack.reset();
         m_backend.reset();
+        S::load(QStringLiteral("en"));  // after a language test that failed half-way
     }
 
     void loadJoinsProfileAndQuota_data() {
