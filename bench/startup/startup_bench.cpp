@@ -257,14 +257,7 @@ public:
             *problem = QStringLiteral("the build's settings name no loopback port for the local backend");
             return false;
         }
-        devbackend::Account account;
-        account.email = QString::fromLatin1(devbackend::kDemoEmail);
-        account.password = QStringLiteral("demo-password-1");
-        account.isVerified = true;
-        account.isPremium = true;
-        account.accessLevelId = QStringLiteral("premium");
-        account.maxUsage = 50LL * 1024 * 1024 * 1024;
-        m_backends.front()->addAccount(account);
+        m_backends.front()->addAccount(devbackend::premiumDemoAccount());
         return true;
     }
     bool prepare(const QString& dataFolder) {

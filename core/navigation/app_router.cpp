@@ -187,6 +187,29 @@ bool AppRouter::pushTo(AppRoutes route, const QVariant& extra) {
     return true;
 }
 
+namespace {
+
+std::optional<AppRoutes> knownRoute(routeenum::Route route) {
+    const int number = static_cast<int>(route);
+    if (number < 0 || number >= static_cast<int>(approutes::all.size())) {
+        qWarning().noquote() << "AppRouter: unknown route" << number;
+        return std::nullopt;
+    }
+    return toAppRoute(route);
+}
+
+}  // namespace
+
+bool AppRouter::goTo(routeenum::Route route, const QVariant& extra) {
+    const auto known = knownRoute(route);
+    return known && goTo(*known, extra);
+}
+
+bool AppRouter::pushTo(routeenum::Route route, const QVariant& extra) {
+    const auto known = knownRoute(route);
+    return known && pushTo(*known, extra);
+}
+
 bool AppRouter::goNamed(const QString& routeName, const QVariant& extra) {
     const auto route = approutes::fromRouteName(routeName);
     if (!route) {

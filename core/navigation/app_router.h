@@ -67,6 +67,11 @@ public:
     bool goTo(AppRoutes route, const QVariant& extra = {});
     // Puts the route's own page on top of the current stack.
     bool pushTo(AppRoutes route, const QVariant& extra = {});
+    // By the views' Route value (`Router.goTo(Route.Network)`,
+    // `Router.pushTo(Route.CreateRule, rule)`); a number that names no route
+    // is refused with a warning.
+    Q_INVOKABLE bool goTo(routeenum::Route route, const QVariant& extra = {});
+    Q_INVOKABLE bool pushTo(routeenum::Route route, const QVariant& extra = {});
     // By route name, for QML.
     Q_INVOKABLE bool goNamed(const QString& routeName, const QVariant& extra = {});
     Q_INVOKABLE bool pushNamed(const QString& routeName, const QVariant& extra = {});

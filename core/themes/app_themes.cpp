@@ -180,3 +180,16 @@ AppButtonStyle AppThemes::whiteBorderedElevatedButton() {
     b.textStyle = style(16, 600, 1.25);
     return b;
 }
+
+AppTextStyle AppTextStyles::body() { return AppThemes::style(16, 400, 1.25); }
+AppTextStyle AppTextStyles::bodyRelaxed() { return AppThemes::style(16, 400, 1.3); }
+AppTextStyle AppTextStyles::bodyLoose() { return AppThemes::style(16, 400, 1.4); }
+AppTextStyle AppTextStyles::label() { return AppThemes::style(16, 600, 1.25); }
+AppTextStyle AppTextStyles::labelRelaxed() { return AppThemes::style(16, 600, 1.3); }
+AppTextStyle AppTextStyles::labelBold() { return AppThemes::style(16, 700, 1.25); }
+AppTextStyle AppTextStyles::subhead() { return AppThemes::style(15, 500, 1.3); }
+AppTextStyle AppTextStyles::small() { return AppThemes::style(14, 400, 1.3); }
+AppTextStyle AppTextStyles::smallLoose() { return AppThemes::style(14, 400, 1.4); }
+AppTextStyle AppTextStyles::smallBold() { return AppThemes::style(14, 700, 1.3); }
+AppTextStyle AppTextStyles::caption() { return AppThemes::style(12, 400, 1.3); }
+AppTextStyle AppTextStyles::captionTall() { return AppThemes::style(12, 400, 1.33); }

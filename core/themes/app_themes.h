@@ -179,7 +179,10 @@ public:
     bool operator==(const AppThemeData&) const = default;
 };
 
-// Colours that the controls of both themes share.
+// Colours that the controls of both themes share, one slot per role. QML
+// files take every colour from here or from the theme (docs/app.md, "Theme
+// tokens"); they write no colour literal beyond black, white and
+// transparent.
 struct AppPalette {
     Q_GADGET
     Q_PROPERTY(QColor glass MEMBER glass)
@@ -189,21 +192,148 @@ struct AppPalette {
     Q_PROPERTY(QColor alertCard MEMBER alertCard)
     Q_PROPERTY(QColor link MEMBER link)
     Q_PROPERTY(QColor startGradientTop MEMBER startGradientTop)
-    Q_PROPERTY(QColor placeholderBackground MEMBER placeholderBackground)
+    Q_PROPERTY(QColor ink MEMBER ink)
     Q_PROPERTY(QColor focusRing MEMBER focusRing)
+    Q_PROPERTY(QColor flagFrame MEMBER flagFrame)
+    Q_PROPERTY(QColor fieldFill MEMBER fieldFill)
+    Q_PROPERTY(QColor ruleCard MEMBER ruleCard)
+    Q_PROPERTY(QColor ruleIndex MEMBER ruleIndex)
+    Q_PROPERTY(QColor knobOutline MEMBER knobOutline)
+    Q_PROPERTY(QColor mutedText MEMBER mutedText)
+    Q_PROPERTY(QColor dialogText MEMBER dialogText)
+    Q_PROPERTY(QColor alert MEMBER alert)
+    Q_PROPERTY(QColor cardText MEMBER cardText)
+    Q_PROPERTY(QColor panelGlass MEMBER panelGlass)
+    Q_PROPERTY(QColor glassLine MEMBER glassLine)
+    Q_PROPERTY(QColor scrim MEMBER scrim)
+    Q_PROPERTY(QColor drawerGlass MEMBER drawerGlass)
+    Q_PROPERTY(QColor secondaryOnDark MEMBER secondaryOnDark)
+    Q_PROPERTY(QColor mainGradientTop MEMBER mainGradientTop)
+    Q_PROPERTY(QColor mainGradientBottom MEMBER mainGradientBottom)
+    Q_PROPERTY(QColor rowOutline MEMBER rowOutline)
+    Q_PROPERTY(QColor referralCardGlass MEMBER referralCardGlass)
+    Q_PROPERTY(QColor referralItemGlass MEMBER referralItemGlass)
+    Q_PROPERTY(QColor captionOnGlass MEMBER captionOnGlass)
+    Q_PROPERTY(QColor subtitleOnDark MEMBER subtitleOnDark)
 
 public:
-    QColor glass = QColor::fromRgba(0x663F4B57);       // glass surfaces over a blur
-    QColor hint = QColor::fromRgb(0x949FAE);           // hints, placeholders, sheet handles
-    QColor subtitle = QColor::fromRgb(0xC4C4C4);       // second lines under a title
-    QColor radioOff = QColor::fromRgb(0xE0E5EC);       // an unselected radio mark
-    QColor alertCard = QColor::fromRgb(0xE7E8E9);      // the error card
-    QColor link = QColor::fromRgb(0x007FFE);           // links in text
-    QColor startGradientTop = QColor::fromRgb(0x42566C);
-    QColor placeholderBackground = QColor::fromRgb(0x171F26);
-    QColor focusRing = QColor::fromRgb(0x4DA3FF);      // keyboard focus outline
+    QColor glass = QColor::fromRgba(0x663F4B57);             // glass surfaces over a blur
+    QColor hint = QColor::fromRgb(0x949FAE);                 // hints, placeholders, sheet handles, descriptions under a switch
+    QColor subtitle = QColor::fromRgb(0xC4C4C4);             // second lines under a title
+    QColor radioOff = QColor::fromRgb(0xE0E5EC);             // an unselected radio mark
+    QColor alertCard = QColor::fromRgb(0xE7E8E9);            // the error card
+    QColor link = QColor::fromRgb(0x007FFE);                 // links in text, blue buttons, the remaining traffic
+    QColor startGradientTop = QColor::fromRgb(0x42566C);     // top of the page gradients
+    QColor ink = QColor::fromRgb(0x171F26);                  // dark titles on light pages (settings)
+    QColor focusRing = QColor::fromRgb(0x4DA3FF);            // keyboard focus outline
+    QColor flagFrame = QColor::fromRgb(0xE0E5EC);            // the frame behind a country flag
+    QColor fieldFill = QColor::fromRgb(0xF2F4F7);            // inputs and cards on white pages
+    QColor ruleCard = QColor::fromRgb(0xF2F3F5);             // rule and routing cards
+    QColor ruleIndex = QColor::fromRgb(0x8E939B);            // a rule's number
+    QColor knobOutline = QColor::fromRgba(0x1F000000);       // the switch knob's outline while off
+    QColor mutedText = QColor::fromRgb(0x667085);            // labels of the subscription card
+    QColor dialogText = QColor::fromRgb(0x344054);           // body text of a confirmation dialog
+    QColor alert = QColor::fromRgb(0xFF4015);                // warnings: low traffic, not verified
+    QColor cardText = QColor::fromRgb(0x1D2433);             // text on the privacy-policy card
+    QColor panelGlass = QColor::fromRgba(0x99111827);        // the main screen's glass panels
+    QColor glassLine = QColor::fromRgba(0x33FFFFFF);         // dividers and outlines on glass
+    QColor scrim = QColor::fromRgba(0x66000000);             // the drawer's modal shade, dark round buttons
+    QColor drawerGlass = QColor::fromRgba(0xF20B1020);       // the drawer's glass
+    QColor secondaryOnDark = QColor::fromRgb(0xA4A9B0);      // second lines on the dark main screen
+    QColor mainGradientTop = QColor::fromRgb(0x2A3140);      // the main screen's background gradient
+    QColor mainGradientBottom = QColor::fromRgb(0x07090E);
+    QColor rowOutline = QColor::fromRgba(0x1A000000);        // outline of a server row's mark
+    QColor referralCardGlass = QColor::fromRgba(0x661D2433); // the referral screen's glass card
+    QColor referralItemGlass = QColor::fromRgba(0x4D1D2433); // the referral screen's glass rows
+    QColor captionOnGlass = QColor::fromRgb(0xD0D5DD);       // captions on the referral glass
+    QColor subtitleOnDark = QColor::fromRgb(0xE4E7EC);       // the referral subtitle
 
     bool operator==(const AppPalette&) const = default;
+};
+
+// Spacing, radii and sizes that pages repeat, in logical pixels.
+struct AppSizes {
+    Q_GADGET
+    Q_PROPERTY(qreal spacingXxs MEMBER spacingXxs)
+    Q_PROPERTY(qreal spacingXs MEMBER spacingXs)
+    Q_PROPERTY(qreal spacingS MEMBER spacingS)
+    Q_PROPERTY(qreal spacingM MEMBER spacingM)
+    Q_PROPERTY(qreal spacingL MEMBER spacingL)
+    Q_PROPERTY(qreal spacingXl MEMBER spacingXl)
+    Q_PROPERTY(qreal spacingXxl MEMBER spacingXxl)
+    Q_PROPERTY(qreal pageMargin MEMBER pageMargin)
+    Q_PROPERTY(qreal pageBottomMargin MEMBER pageBottomMargin)
+    Q_PROPERTY(qreal radiusXs MEMBER radiusXs)
+    Q_PROPERTY(qreal radiusS MEMBER radiusS)
+    Q_PROPERTY(qreal radiusM MEMBER radiusM)
+    Q_PROPERTY(qreal radiusL MEMBER radiusL)
+    Q_PROPERTY(qreal radiusXl MEMBER radiusXl)
+    Q_PROPERTY(qreal radiusCard MEMBER radiusCard)
+    Q_PROPERTY(qreal appBarHeight MEMBER appBarHeight)
+    Q_PROPERTY(qreal buttonHeight MEMBER buttonHeight)
+    Q_PROPERTY(qreal divider MEMBER divider)
+    Q_PROPERTY(qreal formMaxWidth MEMBER formMaxWidth)
+    Q_PROPERTY(qreal switchTextInset MEMBER switchTextInset)
+    Q_PROPERTY(qreal menuRowHeight MEMBER menuRowHeight)
+
+public:
+    qreal spacingXxs = 2;
+    qreal spacingXs = 4;
+    qreal spacingS = 8;
+    qreal spacingM = 12;
+    qreal spacingL = 16;
+    qreal spacingXl = 24;
+    qreal spacingXxl = 32;
+    qreal pageMargin = 16;        // a page's content from the window's sides and the app bar
+    qreal pageBottomMargin = 24;  // a page's bottom button from the window's bottom
+    qreal radiusXs = 2;           // flags
+    qreal radiusS = 4;
+    qreal radiusM = 8;
+    qreal radiusL = 12;
+    qreal radiusXl = 16;
+    qreal radiusCard = 20;        // cards, glass panels, inputs, buttons
+    qreal appBarHeight = 42;      // CustomAppBar
+    qreal buttonHeight = 50;      // elevated buttons
+    qreal divider = 1;            // a divider line's thickness
+    qreal formMaxWidth = 440;     // a form's column and its button at most
+    qreal switchTextInset = 66;   // a description under a switch row keeps clear of the switch
+    qreal menuRowHeight = 56;     // a drawer entry
+
+    bool operator==(const AppSizes&) const = default;
+};
+
+// Named text styles that several views use (they inherit the colour).
+// size / weight / line height.
+struct AppTextStyles {
+    Q_GADGET
+    Q_PROPERTY(AppTextStyle body READ body)
+    Q_PROPERTY(AppTextStyle bodyRelaxed READ bodyRelaxed)
+    Q_PROPERTY(AppTextStyle bodyLoose READ bodyLoose)
+    Q_PROPERTY(AppTextStyle label READ label)
+    Q_PROPERTY(AppTextStyle labelRelaxed READ labelRelaxed)
+    Q_PROPERTY(AppTextStyle labelBold READ labelBold)
+    Q_PROPERTY(AppTextStyle subhead READ subhead)
+    Q_PROPERTY(AppTextStyle small READ small)
+    Q_PROPERTY(AppTextStyle smallLoose READ smallLoose)
+    Q_PROPERTY(AppTextStyle smallBold READ smallBold)
+    Q_PROPERTY(AppTextStyle caption READ caption)
+    Q_PROPERTY(AppTextStyle captionTall READ captionTall)
+
+public:
+    static AppTextStyle body();          // 16 / 400 / 1.25
+    static AppTextStyle bodyRelaxed();   // 16 / 400 / 1.3
+    static AppTextStyle bodyLoose();     // 16 / 400 / 1.4
+    static AppTextStyle label();         // 16 / 600 / 1.25
+    static AppTextStyle labelRelaxed();  // 16 / 600 / 1.3
+    static AppTextStyle labelBold();     // 16 / 700 / 1.25
+    static AppTextStyle subhead();       // 15 / 500 / 1.3
+    static AppTextStyle small();         // 14 / 400 / 1.3
+    static AppTextStyle smallLoose();    // 14 / 400 / 1.4
+    static AppTextStyle smallBold();     // 14 / 700 / 1.3
+    static AppTextStyle caption();       // 12 / 400 / 1.3
+    static AppTextStyle captionTall();   // 12 / 400 / 1.33
+
+    bool operator==(const AppTextStyles&) const = default;
 };
 
 // The two themes and the three extra elevated-button styles, for C++ and (as
@@ -216,6 +346,8 @@ class AppThemes : public QObject {
     Q_PROPERTY(AppButtonStyle blueElevatedButton READ blueElevatedButton CONSTANT)
     Q_PROPERTY(AppButtonStyle whiteBorderedElevatedButton READ whiteBorderedElevatedButton CONSTANT)
     Q_PROPERTY(AppPalette palette READ palette CONSTANT)
+    Q_PROPERTY(AppSizes sizes READ sizes CONSTANT)
+    Q_PROPERTY(AppTextStyles text READ text CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(int themeAnimationMs READ themeAnimationMs CONSTANT)
 
@@ -228,11 +360,14 @@ public:
     static AppButtonStyle blueElevatedButton();
     static AppButtonStyle whiteBorderedElevatedButton();
     static AppPalette palette() { return {}; }
+    static AppSizes sizes() { return {}; }
+    static AppTextStyles text() { return {}; }
     static QString fontFamily() { return QStringLiteral("OpenSans"); }
     // The animated change between themes.
     static int themeAnimationMs() { return 200; }
 
-    // A style made on the spot, for QML (inherits the colour).
+    // A style made on the spot, for QML (inherits the colour); a style that
+    // several views use is a named one in `text` instead.
     Q_INVOKABLE AppTextStyle textStyle(qreal size, int weight, qreal lineHeight) const {
         return style(size, weight, lineHeight);
     }
@@ -247,3 +382,5 @@ Q_DECLARE_METATYPE(AppColorsTheme)
 Q_DECLARE_METATYPE(AppButtonStyle)
 Q_DECLARE_METATYPE(AppThemeData)
 Q_DECLARE_METATYPE(AppPalette)
+Q_DECLARE_METATYPE(AppSizes)
+Q_DECLARE_METATYPE(AppTextStyles)

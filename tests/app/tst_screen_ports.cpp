@@ -59,11 +59,7 @@ private slots:
         }
         m_config.touchEndpoint = m_config.apiEndpoints.first();
         m_config.connectionConfigUrl = backend().bootstrapUrl().toString();
-        devbackend::Account account;
-        account.email = QString::fromLatin1(devbackend::kDemoEmail);
-        account.password = QStringLiteral("demo-password-1");
-        account.maxUsage = 10LL * 1024 * 1024 * 1024;
-        backend().addAccount(account);
+        backend().addAccount(devbackend::premiumDemoAccount());
     }
 
     void init() {
@@ -110,7 +106,7 @@ private slots:
             QCOMPARE(configOf(*config).server.id, backend().servers().constFirst().id);
         } else if (port == QLatin1String("getLimits")) {
             const LimitsEntity limits = testsupport::run(ports.getLimits());
-            QCOMPARE(limits.limits.maxUsage, std::optional<qint64>(10LL * 1024 * 1024 * 1024));
+            QCOMPARE(limits.limits.maxUsage, devbackend::premiumDemoAccount().maxUsage);
         } else if (port == QLatin1String("loadProfile")) {
             const std::optional<ProfileEntity> profile = testsupport::run(ports.loadProfile());
             QVERIFY(profile.has_value());

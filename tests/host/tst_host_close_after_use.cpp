@@ -18,10 +18,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "core/services/connectivity/app_config.h"
@@ -35,6 +31,7 @@
 #include "tests/screens/screen_harness.h"
 #include "tools/devbackend/dev_backend.h"
 #include "tools/winsim/winsim_control.h"
+#include "x_window_close.h"
 
 namespace tst_host_close_after_use {
 
@@ -56,36 +53,6 @@ bool runTool(const QString& program, const QStringList& arguments, QByteArray* o
     }
     if (output) *output = tool.readAllStandardOutput();
     return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-// Asks the window to close as a window manager's close button does.
-bool sendDeleteWindow(quint32 window) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    const auto atom = [connection](const char* name) -> xcb_atom_t {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    const bool ok = event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE;
-    if (ok) {
-        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(connection);
-    }
-    xcb_disconnect(connection);
-    return ok;
 }
 
 // The client's process with its console lines.
@@ -113,6 +80,20 @@ public:
     }
     // The end of the output, for failure messages.
     QByteArray tail() const { return m_output.right(3000); }
+    // The end of the output and every thread's stack of the client that is
+    // still running (gdb, when installed): where a client that does not end
+    // is, for a failure message.
+    QByteArray tailAndStacks() {
+        QByteArray text = tail();
+        const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+        if (gdb.isEmpty() || m_process.state() == QProcess::NotRunning) return text;
+        QProcess debugger;
+        debugger.setProcessChannelMode(QProcess::MergedChannels);
+        debugger.start(gdb, {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(m_process.processId()),
+                             QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+        if (!debugger.waitForFinished(60000)) debugger.kill();
+        return text + "\n--- the client's threads ---\n" + debugger.readAll();
+    }
 
 private:
     QProcess m_process;
@@ -182,12 +163,7 @@ private slots:
                                       {QStringLiteral("connection_config_url"), backend.bootstrapUrl().toString()},
                                       {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}})
                 .toJson(QJsonDocument::Compact));
-        devbackend::Account account;
-        account.email = QString::fromLatin1(devbackend::kDemoEmail);
-        account.password = QStringLiteral("demo-password-1");
-        account.isPremium = true;
-        account.accessLevelId = QStringLiteral("premium");
-        account.maxUsage = 50LL * 1024 * 1024 * 1024;
+        const devbackend::Account account = devbackend::premiumDemoAccount();
         backend.addAccount(account);
         const QList<devbackend::Server> servers = backend.servers();
         QVERIFY(servers.size() >= 2);
@@ -268,9 +244,9 @@ private slots:
 
         // Closed as a window manager closes it: the process ends with 0.
         QTest::qWait(500);
-        QVERIFY(sendDeleteWindow(m_window));
+        QVERIFY(xwindowclose::sendDeleteWindow(m_window));
         QVERIFY2(QTest::qWaitFor([&] { return client.process().state() == QProcess::NotRunning; }, kStepTimeout),
-                 client.tail());
+                 client.tailAndStacks());
         QVERIFY2(client.process().exitStatus() == QProcess::NormalExit, client.tail());
         QCOMPARE(client.process().exitCode(), 0);
     }

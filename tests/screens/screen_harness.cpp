@@ -108,19 +108,7 @@ ScreenHarness::ScreenHarness(HarnessOptions options) : m_options(std::move(optio
                                          {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}};
         backend().setBootstrapConfig(QJsonDocument(config).toJson(QJsonDocument::Compact));
     }
-    devbackend::Account demo;
-    demo.email = QString::fromLatin1(devbackend::kDemoEmail);
-    demo.password = QStringLiteral("demo-password-1");
-    demo.isVerified = true;
-    demo.isPremium = true;
-    demo.accessLevelId = QStringLiteral("premium");
-    demo.activeUntil = QStringLiteral("2030-01-01T00:00:00Z");
-    demo.currentUsage = 3LL * 1024 * 1024 * 1024;
-    demo.maxUsage = 50LL * 1024 * 1024 * 1024;
-    demo.nextReset = QDateTime::currentDateTimeUtc().addDays(12).toString(Qt::ISODate);
-    demo.policyAccepted = true;
-    demo.deferredRewards = devbackend::demoDeferredRewards();
-    backend().addAccount(demo);
+    backend().addAccount(devbackend::premiumDemoAccount());
 
     m_secure = std::make_shared<InMemorySecureStore>();
     m_reachability = std::make_shared<ManualInternetReachability>();

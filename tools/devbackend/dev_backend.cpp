@@ -1176,6 +1176,22 @@ int DevBackend::requestCount(const QByteArray& method, const QString& path) cons
 void DevBackend::clearRequests() { d->log.clear(); }
 
 
+Account premiumDemoAccount() {
+    Account demo;
+    demo.email = QString::fromLatin1(kDemoEmail);
+    demo.password = QStringLiteral("demo-password-1");
+    demo.isVerified = true;
+    demo.isPremium = true;
+    demo.accessLevelId = QStringLiteral("premium");
+    demo.activeUntil = QStringLiteral("2030-01-01T00:00:00Z");
+    demo.currentUsage = 3LL * 1024 * 1024 * 1024;
+    demo.maxUsage = 50LL * 1024 * 1024 * 1024;
+    demo.nextReset = QDateTime::currentDateTimeUtc().addDays(12).toString(Qt::ISODate);
+    demo.policyAccepted = true;
+    demo.deferredRewards = demoDeferredRewards();
+    return demo;
+}
+
 QList<DeferredReward> demoDeferredRewards() {
     auto reward = [](const char* uuid, const char* referrer, const char* status, std::optional<QString> claimedAt,
                      const char* createdAt) {

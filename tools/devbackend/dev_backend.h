@@ -102,6 +102,12 @@ struct Account {
     QList<DeferredReward> deferredRewards;
 };
 
+// The demo user of the demo runs, the window tests and the benchmarks: a
+// verified customer (kDemoEmail, password "demo-password-1") on the premium
+// plan until 2030, 3 of 50 GB used, the next reset in 12 days, the VPN
+// privacy policy accepted, demoDeferredRewards().
+Account premiumDemoAccount();
+
 // A server location of the availability list.
 struct Server {
     QString id;

@@ -107,18 +107,10 @@ int main(int argc, char* argv[]) {
         out << "listening " << server->baseUrlString() << Qt::endl;
 
     if (parser.isSet(seedOption)) {
-        devbackend::Account demo;
-        demo.email = QLatin1String(devbackend::kDemoEmail);
+        // A password of its own for each run, and a reset date that stays.
+        devbackend::Account demo = devbackend::premiumDemoAccount();
         demo.password = randomPassword();
-        demo.isVerified = true;
-        demo.isPremium = true;
-        demo.accessLevelId = QStringLiteral("premium");
-        demo.activeUntil = QStringLiteral("2030-01-01T00:00:00Z");
-        demo.currentUsage = 3LL * 1024 * 1024 * 1024;
-        demo.maxUsage = 50LL * 1024 * 1024 * 1024;
         demo.nextReset = QStringLiteral("2030-01-01T00:00:00Z");
-        demo.policyAccepted = true;
-        demo.deferredRewards = devbackend::demoDeferredRewards();
         first.addAccount(demo);
         out << "demo account " << demo.email << " password " << demo.password << Qt::endl;
     }

@@ -1,5 +1,6 @@
 #include "features/application/presentation/app_pages.h"
 
+#include <QDebug>
 #include <QFile>
 
 QString AppPages::pageName(AppRoutes route) {
@@ -47,8 +48,13 @@ static QUrl moduleUrl(const QString& name) {
 
 QUrl AppPages::pageUrl(const QString& routeName) {
     const auto route = approutes::fromRouteName(routeName);
-    const QString name = route ? pageName(*route) : QString();
-    return moduleUrl(hasPage(name) ? name : QStringLiteral("PlaceholderPage"));
+    if (!route) {
+        qCritical().noquote() << "AppPages: no route named" << ('"' + routeName + '"');
+        return {};
+    }
+    const QString name = pageName(*route);
+    if (!hasPage(name)) qCritical().noquote() << "AppPages: the page" << name << "is not in the module";
+    return moduleUrl(name);
 }
 
 QUrl AppPages::shellUrl(const QString& shellId) {

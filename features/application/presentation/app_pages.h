@@ -1,6 +1,6 @@
 // Which QML page each route and shell shows. A route's page is the QML file
-// named after its screen entry in the application's QML module; until that
-// file exists the route shows the placeholder page with its name.
+// named after its screen entry in the application's QML module; every route
+// has one (a test checks it), and a missing one is a critical error.
 #pragma once
 
 #include "core/navigation/app_routes.h"
@@ -25,7 +25,8 @@ public:
     // The frame of a shell route ("AuthShell", "MainShell", "RoutingShell").
     static QString shellName(const QString& shellId);
 
-    // The page's URL, or the placeholder's when the page is not there.
+    // The page's URL (a critical error when the route is unknown, then
+    // empty, or its file is missing).
     Q_INVOKABLE static QUrl pageUrl(const QString& routeName);
     Q_INVOKABLE static QUrl shellUrl(const QString& shellId);
     static bool hasPage(const QString& name);

@@ -3,128 +3,75 @@
 // name) when it is known. NetworkBloc decides everything: the switch shows
 // its value, is enabled when it says so, and moves only with a new state.
 import QtQuick
+import QtQuick.Layouts
 import Norvane.Core
 import Norvane.L10n
 
-ThemeScope {
+ScreenPage {
     id: page
     property string routeName
     objectName: "networkPage"
     appTheme: AppThemes.blackAndWhite
+    title: S.networkTitle
+    isLoading: page.bloc.isLoading
+    scrollerName: "networkScroll"
 
     NetworkInjector { id: injector }
-    readonly property var bloc: injector.bloc
-    readonly property string countryCode: bloc ? bloc.countryCode : ""
+    readonly property NetworkBloc bloc: injector.bloc
+    readonly property string countryCode: bloc.countryCode
 
-    Rectangle { anchors.fill: parent; color: Theme.of(page).pageBackground }
-
-    CustomAppBar {
-        id: appBar
-        title: S.networkTitle
-        backButtonColor: Theme.of(page).textColor
+    SwitchRow {
+        Layout.fillWidth: true
+        title: S.networkRoutingTitle
+        description: S.networkRoutingDescription
+        checked: page.bloc.excludeVpnTraffic
+        switchEnabled: page.bloc.settingsEnabled
+        onToggled: page.bloc.switchExcludeVpnTraffic()
+        titleName: "networkRoutingTitle"
+        switchName: "networkSwitch"
+        descriptionName: "networkRoutingDescription"
     }
+    Item {
+        id: country
+        objectName: "networkCountry"
+        Layout.fillWidth: true
+        Layout.topMargin: AppThemes.sizes.spacingM
+        visible: page.countryCode !== ""
+        implicitHeight: 27
+        Accessible.role: Accessible.StaticText
+        Accessible.name: countryName.text
 
-    PageBody {
-        anchors.top: appBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        isLoading: page.bloc ? page.bloc.isLoading : false
-
-        PageScroller {
-            objectName: "networkScroll"
-            anchors.fill: parent
-            neededHeight: networkColumn.implicitHeight + 32
-            Column {
-                id: networkColumn
-                x: 16
-                y: 16
-                width: parent.width - 32
-
-                Item {
-                    width: parent.width
-                    height: Math.max(title.implicitHeight, toggle.height)
-                    StyledText {
-                        id: title
-                        objectName: "networkRoutingTitle"
-                        anchors.left: parent.left
-                        anchors.right: toggle.left
-                        anchors.rightMargin: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: S.networkRoutingTitle
-                        textStyle: AppThemes.textStyle(16, 400, 1.25)
-                        wrapMode: Text.Wrap
-                    }
-                    CustomSwitch {
-                        id: toggle
-                        objectName: "networkSwitch"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        accessibleName: S.networkRoutingTitle
-                        checked: page.bloc ? page.bloc.excludeVpnTraffic : false
-                        enabled: page.bloc ? page.bloc.settingsEnabled : false
-                        onToggled: if (page.bloc) page.bloc.switchExcludeVpnTraffic()
-                    }
-                }
-                Item { width: 1; height: 8 }
-                StyledText {
-                    objectName: "networkRoutingDescription"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.rightMargin: 66
-                    text: S.networkRoutingDescription
-                    textStyle: AppThemes.textStyle(14, 400, 1.3)
-                    color: "#949FAE"
-                    wrapMode: Text.Wrap
-                }
-                Item {
-                    width: 1
-                    height: 12
-                    visible: country.visible
-                }
-                Item {
-                    id: country
-                    objectName: "networkCountry"
-                    visible: page.countryCode !== ""
-                    width: parent.width
-                    height: 27
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: countryName.text
-
-                    Rectangle {
-                        id: flagBox
-                        width: 42
-                        height: 27
-                        radius: 2
-                        color: "#E0E5EC"
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        CountryFlag {
-                            objectName: "networkCountryFlag"
-                            anchors.centerIn: parent
-                            code: page.countryCode
-                            shape: "wide"
-                            width: 40
-                            height: 25
-                            radius: 2
-                        }
-                    }
-                    StyledText {
-                        id: countryName
-                        objectName: "networkCountryName"
-                        anchors.left: flagBox.right
-                        anchors.leftMargin: 12
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: page.bloc ? page.bloc.countryName : ""
-                        textStyle: AppThemes.textStyle(16, 400, 1.25)
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        // One line: no extra leading below it, so it sits centred.
-                        lineHeight: 1
-                    }
-                }
+        Rectangle {
+            id: flagBox
+            width: 42
+            height: 27
+            radius: AppThemes.sizes.radiusXs
+            color: AppThemes.palette.flagFrame
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            CountryFlag {
+                objectName: "networkCountryFlag"
+                anchors.centerIn: parent
+                code: page.countryCode
+                shape: "wide"
+                width: 40
+                height: 25
+                radius: AppThemes.sizes.radiusXs
             }
+        }
+        StyledText {
+            id: countryName
+            objectName: "networkCountryName"
+            anchors.left: flagBox.right
+            anchors.leftMargin: AppThemes.sizes.spacingM
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: page.bloc.countryName
+            textStyle: AppThemes.text.body
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            // One line: no extra leading below it, so it sits centred.
+            lineHeight: 1
         }
     }
 }

@@ -19,10 +19,9 @@ void CreateRuleInjector::componentComplete() {
     QTimer::singleShot(0, this, [this] { Injector::componentComplete(); });
 }
 
-std::shared_ptr<BlocBase> CreateRuleInjector::create() {
-    const std::optional<RuleEntity> rule = ruleFromExtra(extra());
-    return takeFromRegistry<CreateRuleBloc>([rule](CreateRuleBloc& bloc) { bloc.add(CreateRuleEvent::init(rule)); });
-}
+std::shared_ptr<BlocBase> CreateRuleInjector::create() { return takeFromRegistry<CreateRuleBloc>({}); }
+
+void CreateRuleInjector::start() { typedBloc()->add(CreateRuleEvent::init(ruleFromExtra(extra()))); }
 
 namespace {
 

@@ -25,7 +25,7 @@ protected:
 
 // The rule editor: a new CreateRuleBloc with CreateRuleEvent.init and the
 // rule of the route's extra (none for a new rule). The navigator hands the
-// page its extra only once the page is made, so the state holder is taken
+// page its extra only once the page is made, so the first event is added
 // one turn of the event loop after the page is complete.
 class CreateRuleInjector : public Injector {
     Q_OBJECT
@@ -43,6 +43,7 @@ public:
 
 protected:
     std::shared_ptr<BlocBase> create() override;
+    void start() override;
 };
 
 // The introduction page stores "routing-empty" as the routing page each time

@@ -30,6 +30,13 @@ public:
     static AppRouter* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 };
 
+// The routes as an enumeration: `Route.Init`, `Route.CreateRule`, ...
+namespace RouteForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(routeenum)
+QML_NAMED_ELEMENT(Route)
+}  // namespace RouteForeign
+
 struct RouteStackModelForeign {
     Q_GADGET
     QML_FOREIGN(RouteStackModel)
@@ -60,6 +67,18 @@ struct AppButtonStyleForeign {
     Q_GADGET
     QML_FOREIGN(AppButtonStyle)
     QML_VALUE_TYPE(appButtonStyle)
+};
+
+struct AppSizesForeign {
+    Q_GADGET
+    QML_FOREIGN(AppSizes)
+    QML_VALUE_TYPE(appSizes)
+};
+
+struct AppTextStylesForeign {
+    Q_GADGET
+    QML_FOREIGN(AppTextStyles)
+    QML_VALUE_TYPE(appTextStyles)
 };
 
 struct AppPaletteForeign {

@@ -46,6 +46,18 @@ QCoro::Task<void> record(QCoro::Task<Joined> join, std::shared_ptr<Result> resul
 
 std::exception_ptr failure(const char* text) { return std::make_exception_ptr(std::runtime_error(text)); }
 
+// Three gated tasks (an int, a void task that marks its end, a string) and
+// their join, recorded into `result` as it settles.
+struct Joining {
+    Completer<int> first;
+    Completer<Done> second;
+    Completer<QString> third;
+    std::shared_ptr<bool> ended = std::make_shared<bool>(false);
+    std::shared_ptr<Result> result = std::make_shared<Result>();
+
+    Joining() { record(joinTasks(gated(first), gatedVoid(second, ended), gated(third)), result); }
+};
+
 }  // namespace
 
 class TestJoinTasks : public QObject {
@@ -53,15 +65,8 @@ class TestJoinTasks : public QObject {
 
 private slots:
     void valuesInArgumentOrder() {
-        Completer<int> first;
-        Completer<Done> second;
-        Completer<QString> third;
-        auto ended = std::make_shared<bool>(false);
-        auto result = std::make_shared<Result>();
-        auto a = gated(first);
-        auto b = gatedVoid(second, ended);
-        auto c = gated(third);
-        record(joinTasks(std::move(a), std::move(b), std::move(c)), result);
+        Joining join;
+        auto& [first, second, third, ended, result] = join;
         // Settled in another order than the arguments'.
         third.complete(QStringLiteral("three"));
         first.complete(1);
@@ -77,15 +82,8 @@ private slots:
     // A failure does not end the wait: the others are awaited to their end
     // first.
     void everyTaskIsAwaitedToItsEnd() {
-        Completer<int> first;
-        Completer<Done> second;
-        Completer<QString> third;
-        auto ended = std::make_shared<bool>(false);
-        auto result = std::make_shared<Result>();
-        auto a = gated(first);
-        auto b = gatedVoid(second, ended);
-        auto c = gated(third);
-        record(joinTasks(std::move(a), std::move(b), std::move(c)), result);
+        Joining join;
+        auto& [first, second, third, ended, result] = join;
         first.completeError(failure("first"));
         third.complete(QStringLiteral("three"));
         QVERIFY(!result->done);
@@ -105,15 +103,8 @@ private slots:
     }
     void firstFailureInArgumentOrderWins() {
         QFETCH(QList<int>, settleOrder);
-        Completer<int> first;
-        Completer<Done> second;
-        Completer<QString> third;
-        auto ended = std::make_shared<bool>(false);
-        auto result = std::make_shared<Result>();
-        auto a = gated(first);
-        auto b = gatedVoid(second, ended);
-        auto c = gated(third);
-        record(joinTasks(std::move(a), std::move(b), std::move(c)), result);
+        Joining join;
+        auto& [first, second, third, ended, result] = join;
         for (int which : settleOrder) {
             if (which == 0) first.complete(1);
             if (which == 1) second.completeError(failure("second"));

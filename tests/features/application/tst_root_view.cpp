@@ -6,12 +6,15 @@
 #include "app/app_startup.h"
 #include "fake_app_bloc.h"
 #include "features/application/presentation/app.h"
+#include "features/application/presentation/app_pages.h"
 #include "features/dashboard/presentation/dashboard_page_state.h"
 #include "l10n/s.h"
 #include "features/shared/domain/web_view_params.h"
 #include "support/qml_items.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -109,6 +112,61 @@ private slots:
         QVERIFY(registry.get<AppRouter>()->pop());
         QTRY_VERIFY(visibleOnScreen(findItem(window.contentItem(), "dashboardContinue")));
         QTRY_VERIFY(!findItem(window.contentItem(), "webViewAddress"));
+    }
+
+    // Every route shows its own page: the file its screen entry names is in
+    // the module, and the route's page address leads to it.
+    void everyRouteHasItsPage() {
+        for (AppRoutes route : approutes::all) {
+            const QString name = AppPages::pageName(route);
+            QVERIFY2(!name.isEmpty(), qPrintable(approutes::toString(route)));
+            QVERIFY2(QFile::exists(AppPages::moduleFolder() + name + ".qml"), qPrintable(name));
+            QCOMPARE(AppPages::pageUrl(approutes::routeName(route)),
+                     QUrl("qrc" + AppPages::moduleFolder() + name + ".qml"));
+        }
+        // A name that is no route leads to no page (and says so).
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("no route named \"nowhere\""));
+        QCOMPARE(AppPages::pageUrl("nowhere"), QUrl());
+    }
+
+    // The views navigate by the Route enumeration; each value names the
+    // AppRoutes member of its number.
+    void viewsNavigateByRoute_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("chain");
+        QTest::newRow("go") << "Router.goTo(Route.Network)" << "main,settings,network";
+        QTest::newRow("go, last value") << "Router.goTo(Route.AcceptVpnPrivacyPolicy)"
+                                        << "main,accept-vpn-privacy-policy";
+        QTest::newRow("push on top") << "Router.goTo(Route.Profile) && Router.pushTo(Route.Servers)"
+                                     << "main,profile,servers";
+        QTest::newRow("extra needed, none") << "!Router.goTo(Route.Webview)" << "init-loader";
+        QTest::newRow("no such route") << "!Router.pushTo(99)" << "init-loader";
+    }
+    void viewsNavigateByRoute() {
+        QFETCH(QString, call);
+        QFETCH(QString, chain);
+        ServiceRegistry::instance().registerLazySingleton<AppRouter>(
+            [](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(("import QtQml\nimport Norvane.Core\nQtObject { property bool done: " + call + " }")
+                              .toUtf8(),
+                          QUrl());
+        if (call.contains("99")) QTest::ignoreMessage(QtWarningMsg, "AppRouter: unknown route 99");
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QVERIFY(object->property("done").toBool());
+        QCOMPARE(ServiceRegistry::instance().get<AppRouter>()->pageChain().join(','), chain);
+    }
+
+    void routeValuesMatchTheMembers() {
+        const QMetaEnum meta = QMetaEnum::fromType<routeenum::Route>();
+        QCOMPARE(std::size_t(meta.keyCount()), approutes::all.size());
+        for (AppRoutes route : approutes::all) {
+            QString key = approutes::memberName(route);
+            key[0] = key[0].toUpper();
+            QCOMPARE(meta.keyToValue(key.toLatin1().constData()), int(route));
+        }
     }
 
     void firstNavigationEffectIsCarriedOut() {

@@ -56,11 +56,79 @@ protected:
     }
 };
 
+// Its first event needs the page's value: added once the page is complete.
+class StepInjector : public Injector {
+    Q_OBJECT
+    Q_PROPERTY(CounterBloc* bloc READ bloc NOTIFY blocChanged)
+public:
+    CounterBloc* bloc() const { return blocAs<CounterBloc>(); }
+    int starts = 0;
+
+protected:
+    std::shared_ptr<BlocBase> create() override { return takeFromRegistry<CounterBloc>({}); }
+    void start() override {
+        ++starts;
+        bloc()->add(CounterEvent{extra().toInt()});
+    }
+};
+
+// Notes what a page's binding saw.
+class BindingProbe : public QObject {
+    Q_OBJECT
+public:
+    int evaluations = 0;
+    int withoutHolder = 0;
+    Q_INVOKABLE bool seen(QObject* holder) {
+        ++evaluations;
+        if (!holder) ++withoutHolder;
+        return holder != nullptr;
+    }
+};
+
 class TestInjector : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qmlRegisterType<CounterInjector>("Norvane.Test", 1, 0, "CounterInjector"); }
+    void initTestCase() {
+        qmlRegisterType<CounterInjector>("Norvane.Test", 1, 0, "CounterInjector");
+        qmlRegisterType<StepInjector>("Norvane.Test", 1, 0, "StepInjector");
+        qmlRegisterUncreatableType<CounterBloc>("Norvane.Test", 1, 0, "CounterBloc", QStringLiteral("from injectors"));
+    }
+
+    // The page binds its holder's values without a guard: the holder is
+    // there from the first binding on, and the first event that needs the
+    // page's extra is added once, with the extra the page set.
+    void holderIsThereWhileThePageBinds() {
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        registry.reset();
+        registry.registerFactory<CounterBloc>([](ServiceRegistry&) { return std::make_shared<CounterBloc>(); });
+
+        QQmlEngine engine;
+        BindingProbe probe;
+        engine.rootContext()->setContextProperty(QStringLiteral("probe"), &probe);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Norvane.Test
+            Item {
+                id: page
+                property var extra: 7
+                readonly property CounterBloc bloc: injector.bloc
+                // Every evaluation is noted: with or without the holder.
+                property int shown: probe.seen(page.bloc) ? page.bloc.count : -1
+                property alias injector: injector
+                StepInjector { id: injector; extra: page.extra }
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        QTRY_COMPARE(page->property("shown").toInt(), 7);
+        QVERIFY(probe.evaluations > 0);
+        QCOMPARE(probe.withoutHolder, 0);
+        QCOMPARE(page->property("injector").value<StepInjector*>()->starts, 1);
+        QVERIFY(page->property("injector").value<StepInjector*>()->started());
+        registry.reset();
+    }
 
     void pageOwnsItsStateHolder() {
         ServiceRegistry& registry = ServiceRegistry::instance();

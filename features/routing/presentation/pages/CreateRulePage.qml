@@ -77,7 +77,7 @@ ThemeScope {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        isLoading: page.bloc ? page.bloc.isLoading : true
+        isLoading: injector.started ? page.bloc.isLoading : true
 
         Flickable {
             id: scroll

@@ -7,6 +7,10 @@
 // (each runs to its next wait). Errors escaping a handler go to the error
 // zone. A closed holder ignores every event and publishes nothing more.
 //
+// A screen's holder is taken from the registry by the page's injector
+// (injector.h) as the page begins to be built, so the page may bind its
+// values without a null guard (`readonly property XBloc bloc: injector.bloc`).
+//
 // A concrete holder derives from `Bloc<Event, State>`, adds Q_OBJECT, exposes
 // its state to QML as a Q_GADGET property notified by `stateChanged`, and
 // offers Q_INVOKABLE methods that add events. A handler changes the state

@@ -8,7 +8,7 @@ Item {
     property string code: ""
     property color textColor: "white"
     property int flagSize: 20
-    property var textStyle: AppThemes.textStyle(14, 400, 1.3)
+    property var textStyle: AppThemes.text.small
     implicitHeight: Math.max(flagSize, name.implicitHeight)
     implicitWidth: flagSize + 8 + name.implicitWidth
 

@@ -34,7 +34,7 @@ ButtonBase {
         radius: 13.5
         color: "white"
         border.width: control.checked ? 0 : 0.5
-        border.color: "#1F000000"
+        border.color: AppThemes.palette.knobOutline
         anchors.verticalCenter: parent.verticalCenter
         // Logical position: mirrored layouts swap the ends.
         readonly property real startX: 2

@@ -3,6 +3,7 @@
 // picture with the given fit and alignment behind the content. `backdrop` is
 // what glass surfaces on the page blur.
 import QtQuick
+import Norvane.Core
 
 Item {
     id: scaffold
@@ -23,8 +24,8 @@ Item {
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0.0; color: "#42566C" }
-                GradientStop { position: 0.1991; color: "#42566C" }
+                GradientStop { position: 0.0; color: AppThemes.palette.startGradientTop }
+                GradientStop { position: 0.1991; color: AppThemes.palette.startGradientTop }
                 GradientStop { position: 1.0; color: "black" }
             }
         }

@@ -14,8 +14,9 @@
 //                                 kill the process there
 //   list:<filter>                 the targets CredEnumerateW finds, sorted,
 //                                 joined by "|"; "none" when there are none
-//   put:<target>:<hex>            a credential written directly
-//   get:<target>                  a credential read directly: "blob <hex>" or "absent"
+//   put:<target>:<hex>            one credential written as it is, past the
+//                                 store's layout: "ok" or "error <text>"
+//   get:<target>                  one credential read as it is: "blob <hex>" or "absent"
 //   delete:<target>               a credential deleted directly
 //   clear                         every credential of the prefix deleted
 // The store is the product's: service "Norvane VPN", generic credentials.
@@ -130,24 +131,11 @@ void step(const std::wstring& text) {
             for (const std::string& target : targets) line += (line.empty() ? "" : "|") + target;
             probe::say(targets.empty() ? std::string("none") : line);
         } else if (name == L"put") {
-            const std::string blob = bytesFromHex(at(2));
-            const std::wstring target = at(1);
-            CREDENTIALW credential{};
-            credential.Type = CRED_TYPE_GENERIC;
-            credential.TargetName = const_cast<LPWSTR>(target.c_str());
-            credential.CredentialBlobSize = static_cast<DWORD>(blob.size());
-            credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(blob.data()));
-            credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
-            probe::say(::CredWriteW(&credential, 0) ? "ok" : "error put " + std::to_string(::GetLastError()));
+            windowsStore.write(at(1), bytesFromHex(at(2)));
+            probe::say("ok");
         } else if (name == L"get") {
-            PCREDENTIALW credential = nullptr;
-            if (!::CredReadW(at(1).c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
-                probe::say("absent");
-            } else {
-                probe::say("blob " + probe::hexOf(std::string(reinterpret_cast<const char*>(credential->CredentialBlob),
-                                                              credential->CredentialBlobSize)));
-                ::CredFree(credential);
-            }
+            const std::optional<std::string> blob = windowsStore.read(at(1));
+            probe::say(blob ? "blob " + probe::hexOf(*blob) : std::string("absent"));
         } else if (name == L"delete") {
             probe::say(::CredDeleteW(at(1).c_str(), CRED_TYPE_GENERIC, 0) ? "ok" : "absent");
         } else if (name == L"clear") {

@@ -186,6 +186,16 @@ int readsOf(const winsim::Winsim& sim, const QString& text) {
                                           [&text](const winsim::CommandRecord& record) { return record.text() == text; }));
 }
 
+// The start-up clean-up may answer late (each tool has 30 s), while the
+// start takes an abandoned adapter over at once: no waiting for it to go
+// or for its core to stop.
+void takeAdapterOverAtOnce(DriverRig& rig) {
+    rig.options.timings.commandLimit = 30s;
+    rig.options.timings.cleanupWait = 50ms;
+    rig.options.timings.leftoverGoneWait = 0ms;
+    rig.options.timings.leftoverStopWait = 0ms;
+}
+
 }  // namespace
 
 class TstTunnelWinsim : public QObject {
@@ -439,10 +449,7 @@ private slots:
         // launched its core even in a slow (sanitized, loaded) build.
         sim.setLatency(winsim::Tool::Tasklist, 4000);
         DriverRig rig(sim);
-        rig.options.timings.commandLimit = 30s;
-        rig.options.timings.cleanupWait = 50ms;
-        rig.options.timings.leftoverGoneWait = 0ms;
-        rig.options.timings.leftoverStopWait = 0ms;
+        takeAdapterOverAtOnce(rig);
         rig.options.timings.probeBudget = 60s;
         struct Seen {
             bool launched = false;
@@ -841,11 +848,7 @@ private slots:
         // duration even in a slow (sanitized, loaded) build.
         sim.setLatency(winsim::Tool::Tasklist, 8000);
         DriverRig rig(sim);
-        rig.options.timings.commandLimit = 30s;
-        rig.options.timings.cleanupWait = 50ms;
-        // The start takes the abandoned adapter over without waiting for it.
-        rig.options.timings.leftoverGoneWait = 0ms;
-        rig.options.timings.leftoverStopWait = 0ms;
+        takeAdapterOverAtOnce(rig);
         auto platform = WindowsTunnelPlatform::withOptions(rig.options);
         auto settled = platform->settle();
         QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
