@@ -82,7 +82,7 @@ ThemeScope {
             objectName: screen.scrollerName
             anchors.fill: parent
             neededHeight: screen.topMargin + column.implicitHeight
-                          + (footerLoader.item ? screen.footerSpacing + footerLoader.height : 0)
+                          + (footerLoader.item ? screen.footerSpacing + (footerLoader.item as Item).height : 0)
                           + screen.bottomMargin
             MouseArea {
                 anchors.fill: parent
