@@ -62,8 +62,8 @@ ThemeScope {
                 id: subtitle
                 width: parent.width
                 text: S.referralSubtitle
-                textStyle: AppThemes.textStyle(16, 400, 1.4)
-                color: "#E4E7EC"
+                textStyle: AppThemes.text.bodyLoose
+                color: AppThemes.palette.subtitleOnDark
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
@@ -94,7 +94,7 @@ ThemeScope {
                     width: (parent.width - parent.spacing) / 2
                     iconAsset: "assets/svg/link.svg"
                     label: S.referralShareShareLink
-                    onClicked: if (page.bloc) page.bloc.shareLink()
+                    onClicked: page.bloc.shareLink()
                 }
                 ReferralShareButton {
                     id: shareQr
@@ -103,7 +103,7 @@ ThemeScope {
                     width: (parent.width - parent.spacing) / 2
                     iconAsset: "assets/svg/qr.svg"
                     label: S.referralShareShareQR
-                    onClicked: if (page.bloc) page.bloc.shareQr()
+                    onClicked: page.bloc.shareQr()
                 }
             }
             Item { width: 1; height: body.freeSpace }
@@ -117,7 +117,7 @@ ThemeScope {
                 id: rewards
                 objectName: "rewardsArea"
                 width: parent.width
-                implicitHeight: page.bloc && page.bloc.isLoading ? 56 : rewardList.implicitHeight
+                implicitHeight: page.bloc.isLoading ? 56 : rewardList.implicitHeight
                 height: implicitHeight
                 BusyIndicator {
                     objectName: "rewardsLoading"
@@ -126,15 +126,15 @@ ThemeScope {
                     height: 40
                     running: visible
                     palette.dark: "white"
-                    visible: page.bloc ? page.bloc.isLoading : false
+                    visible: page.bloc.isLoading
                 }
                 Column {
                     id: rewardList
                     width: parent.width
                     spacing: 8
-                    visible: page.bloc ? !page.bloc.isLoading : false
+                    visible: !page.bloc.isLoading
                     Repeater {
-                        model: page.bloc ? page.bloc.rewards : null
+                        model: page.bloc.rewards
                         delegate: ReferralItem {
                             required property string name
                             objectName: "referralItem"

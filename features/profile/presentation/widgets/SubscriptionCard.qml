@@ -10,9 +10,9 @@ Rectangle {
     id: card
     property accountView view
 
-    readonly property appTextStyle valueStyle: AppThemes.textStyle(16, 600, 1.25)
-    radius: 16
-    color: "#F2F4F7"
+    readonly property appTextStyle valueStyle: AppThemes.text.label
+    radius: AppThemes.sizes.radiusXl
+    color: AppThemes.palette.fieldFill
     implicitHeight: content.implicitHeight + 32
 
     Column {
@@ -72,7 +72,7 @@ Rectangle {
                     text: S.accountNotVerified
                     width: Math.min(implicitWidth, cells.width)
                     textStyle: card.valueStyle
-                    color: "#FF4015"
+                    color: AppThemes.palette.alert
                     wrapMode: Text.WordWrap
                 }
             }
