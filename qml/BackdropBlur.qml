@@ -11,13 +11,12 @@ Item {
     property real radius: 20
     property color color: AppThemes.palette.glass
     readonly property Item backdrop: Theme.backdropOf(glass)
-    // The nearest scrolling ancestor: its scroll moves the glass over the
-    // backdrop without changing the glass's own position.
-    readonly property Item scroller: {
-        for (let it = glass.parent; it; it = it.parent) {
-            if (it.contentY !== undefined && it.flicking !== undefined) return it
-        }
-        return null
+    // The positions of `item` and its ancestors up to the window, as one
+    // text (read inside a binding, it makes the binding follow each of them).
+    function placementOf(item: Item): string {
+        let text = ""
+        for (let it = item; it; it = it.parent) text += it.x + "," + it.y + ";"
+        return text
     }
 
     Item {
@@ -32,14 +31,17 @@ Item {
 
         ShaderEffectSource {
             id: behind
+            objectName: "glassBackdropSource"
             anchors.fill: parent
             sourceItem: glass.backdrop
             live: true
             hideSource: false
-            // Read again whenever the scroller moves (its position is part of
-            // the expression, so the binding depends on it).
-            readonly property real scrolled: glass.scroller ? glass.scroller.contentX + glass.scroller.contentY : 0 // qmllint disable type
-            sourceRect: glass.backdrop && !isNaN(scrolled)
+            // Read again whenever the glass or the backdrop moves in the
+            // window: the positions of both and of all their ancestors (a
+            // scroll, a page sliding in, a layout settling) are part of the
+            // expression, so the binding depends on them.
+            readonly property string placement: glass.backdrop ? glass.placementOf(glass) + "|" + glass.placementOf(glass.backdrop) : ""
+            sourceRect: placement !== ""
                 ? glass.mapToItem(glass.backdrop, 0, 0, glass.width, glass.height)
                 : Qt.rect(0, 0, 0, 0)
             visible: false

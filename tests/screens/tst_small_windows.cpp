@@ -6,6 +6,7 @@
 #include "tests/screens/browser_catcher.h"
 #include "tests/screens/screen_harness.h"
 
+#include "core/di/service_registry.h"
 #include "core/navigation/app_router.h"
 #include "features/routing/domain/repositories/routing_repository.h"
 #include "features/shared/domain/entities/rule_entity.h"

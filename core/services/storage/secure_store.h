@@ -60,6 +60,17 @@ private:
 // QtKeychain (the Secret Service) elsewhere.
 std::shared_ptr<SecureStore> makePlatformSecureStore();
 
+// Sets up, on a thread of its own, what the platform store's first answer
+// otherwise waits for, and returns at once. With the Secret Service
+// (libsecret under QtKeychain) the first lookup loads libsecret, connects to
+// the session bus, creates libsecret's shared proxy of the service and opens
+// an encrypted session (a key exchange), each step continued by the UI
+// thread's event loop; done here beforehand, the first read is a search and
+// one fetch. Reads and writes nothing; a failure only leaves the work to the
+// first read, as before. Does nothing elsewhere (the Credential Manager
+// answers at once).
+void prepareSecureStoreConnection();
+
 class InMemorySecureStore final : public SecureStore {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override;

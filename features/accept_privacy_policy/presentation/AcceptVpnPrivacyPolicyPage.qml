@@ -15,10 +15,10 @@ ThemeScope {
     appTheme: AppThemes.blackAndWhite
 
     AcceptVpnPrivacyPolicyInjector { id: injector }
-    readonly property var bloc: injector.bloc
+    readonly property AcceptPrivacyPolicyBloc bloc: injector.bloc
 
     Connections {
-        target: page.bloc
+        target: injector.blocBase
         function onAccepted() { Router.pop() }
     }
 
@@ -52,8 +52,8 @@ ThemeScope {
             Rectangle {
                 width: parent.width
                 height: summary.implicitHeight + 32
-                radius: 16
-                color: "#F2F4F7"
+                radius: AppThemes.sizes.radiusXl
+                color: AppThemes.palette.fieldFill
                 StyledText {
                     id: summary
                     objectName: "policySummary"
@@ -62,7 +62,7 @@ ThemeScope {
                     width: parent.width - 32
                     text: injector.policySummary
                     textStyle: AppThemes.textStyle(15, 400, 1.45)
-                    color: "#1D2433"
+                    color: AppThemes.palette.cardText
                     wrapMode: Text.WordWrap
                     // The document is in English: left to right in every layout.
                     LayoutMirroring.enabled: false
@@ -94,7 +94,7 @@ ThemeScope {
                     }
                     StyledText {
                         text: S.settingsPrivacyPolicy
-                        textStyle: AppThemes.textStyle(16, 600, 1.25)
+                        textStyle: AppThemes.text.label
                         color: AppThemes.palette.link
                         font.underline: true
                         anchors.verticalCenter: parent.verticalCenter
@@ -123,7 +123,7 @@ ThemeScope {
             width: (parent.width - parent.spacing) / 2
             buttonStyle: AppThemes.blueElevatedButton
             text: S.policyAcceptanceButtonAccept
-            onClicked: if (page.bloc) page.bloc.accept()
+            onClicked: page.bloc.accept()
         }
     }
 }

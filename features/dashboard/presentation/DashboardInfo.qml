@@ -9,21 +9,24 @@ Item {
     height: implicitHeight
 
     BackdropBlur { anchors.fill: parent; radius: 20; color: AppThemes.palette.glass }
-    Column {
+    Item {
         id: content
         x: 16
         y: 26
         width: parent.width - 32
-        spacing: 0
+        implicitHeight: heading.implicitHeight + 24 + reasons.implicitHeight
         StyledText {
+            id: heading
             width: parent.width
             wrapMode: Text.WordWrap
             text: S.notificationRecommendationTitle
             textStyle: Theme.styles(card).style3
             color: "white"
         }
-        Item { width: 1; height: 24 }
         Column {
+            id: reasons
+            anchors.top: heading.bottom
+            anchors.topMargin: 24
             width: parent.width
             spacing: 32
             IconRowItem {

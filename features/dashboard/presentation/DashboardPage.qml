@@ -9,6 +9,7 @@ ThemeScope {
     blurBackdrop: background.backdrop
 
     DashboardInjector { id: injector }
+    readonly property DashboardPageState bloc: injector.bloc
 
     ScaffoldBackground {
         id: background
@@ -54,7 +55,7 @@ ThemeScope {
                     y: 16
                     width: parent.width - 32
                     text: S.commonContinue
-                    onClicked: injector.bloc.continueToMain()
+                    onClicked: page.bloc.continueToMain()
                 }
             }
         }

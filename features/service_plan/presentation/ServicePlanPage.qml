@@ -1,8 +1,9 @@
 // The main connection screen (route "main"): the app bar with the side-menu
 // button, the quota meter, the elapsed time with speed and ping, the server
 // or rule card and the connect control over the tinted background picture.
-// Everything shown comes ready-made from ServicePlanBloc (view, timeText);
-// the page turns its signals into dialogs and navigation.
+// Everything shown comes ready-made from ServicePlanBloc, in groups notified
+// apart (status, card, quota, speed, timeText); the page turns its signals
+// into dialogs and navigation.
 import QtQuick
 import QtQuick.Controls
 import Norvane.Core
@@ -16,14 +17,13 @@ ThemeScope {
     blurBackdrop: backgroundImage
 
     ServicePlanInjector { id: injector }
-    readonly property var bloc: injector.bloc
-    readonly property var view: bloc ? bloc.view : ({})
-    property var noInternetDialog: null
+    readonly property ServicePlanBloc bloc: injector.bloc
+    property NoInternetConnection noInternetDialog: null
 
     ScaffoldBackgroundImage {
         id: backgroundImage
         anchors.fill: parent
-        tint: page.view.connected ? "white" : "black"
+        tint: page.bloc.status.connected ? "white" : "black"
     }
 
     CustomAppBar {
@@ -39,7 +39,7 @@ ThemeScope {
         objectName: "servicePlanLoading"
         anchors.centerIn: parent
         color: "white"
-        visible: page.view.isLoading === true
+        visible: page.bloc.status.isLoading
     }
 
     // The quota meter and the time at the top, the card and the connect
@@ -48,7 +48,7 @@ ThemeScope {
     PageScroller {
         id: scroller
         objectName: "servicePlanScroll"
-        visible: page.view.isLoading !== true
+        visible: !page.bloc.status.isLoading
         anchors.top: appBar.bottom
         anchors.topMargin: 16
         anchors.bottom: parent.bottom
@@ -66,30 +66,31 @@ ThemeScope {
             ServicePlanInfo {
                 id: info
                 width: parent.width
-                view: page.view
-                timeText: page.bloc ? page.bloc.timeText : "00:00:00"
+                quota: page.bloc.quota
+                speed: page.bloc.speed
+                timeText: page.bloc.timeText
             }
             Loader {
                 id: card
                 width: parent.width
                 anchors.bottom: connectButton.top
                 anchors.bottomMargin: 16
-                sourceComponent: page.view.hasRule ? ruleCard : serverCard
+                sourceComponent: page.bloc.card.hasRule ? ruleCard : serverCard
             }
             AppElevatedButton {
                 id: connectButton
                 objectName: "servicePlanSwitch"
                 width: parent.width
                 anchors.bottom: parent.bottom
-                text: page.view.buttonText || ""
-                enabled: (page.view.switchAction || "") !== ""
-                onClicked: if (page.bloc) page.bloc.switchVpn()
+                text: page.bloc.status.buttonText
+                enabled: page.bloc.status.switchAction !== ""
+                onClicked: page.bloc.switchVpn()
             }
         }
     }
 
-    Component { id: serverCard; ServerSettings { view: page.view; bloc: page.bloc } } // qmllint disable unqualified
-    Component { id: ruleCard; RuleSettings { row: page.view.rule } } // qmllint disable unqualified
+    Component { id: serverCard; ServerSettings { bloc: page.bloc; card: page.bloc.card; statusText: page.bloc.status.statusText } } // qmllint disable unqualified
+    Component { id: ruleCard; RuleSettings { row: page.bloc.card.rule } } // qmllint disable unqualified
 
     AppDrawer {
         id: drawer
@@ -101,10 +102,10 @@ ThemeScope {
     function noInternetDialogClosed() {
         if (!page) return  // closed while the page goes away
         page.noInternetDialog = null
-        if (page.bloc) page.bloc.noInternetDialogOpen = false
+        page.bloc.noInternetDialogOpen = false
     }
     Connections {
-        target: page.bloc
+        target: injector.blocBase
         function onShowNoInternetDialog() {
             if (page.noInternetDialog) return
             page.noInternetDialog = noInternetComponent.createObject(page)
@@ -116,6 +117,6 @@ ThemeScope {
             if (page.noInternetDialog) page.noInternetDialog.close()
         }
         function onShowError(message) { ErrorDisplay.showError(page, message) }
-        function onOpenAcceptVpnPrivacyPolicy() { Router.pushNamed("accept-vpn-privacy-policy") }
+        function onOpenAcceptVpnPrivacyPolicy() { Router.pushTo(Route.AcceptVpnPrivacyPolicy) }
     }
 }

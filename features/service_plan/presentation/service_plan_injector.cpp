@@ -25,8 +25,6 @@ QCoro::Task<std::optional<ProfileEntity>> loadedProfile(std::shared_ptr<LoadProf
 
 std::shared_ptr<BlocBase> ServicePlanInjector::create() {
     qDebug().noquote() << QStringLiteral("🔥 ServicePlanBloc ServicePlanInjector: build");
-    // A view shown without the registrations (view tests) has no state holder.
-    if (!ServiceRegistry::instance().isRegistered<ServicePlanBloc>()) return nullptr;
     return takeFromRegistry<ServicePlanBloc>([](ServicePlanBloc& bloc) { bloc.add(ServicePlanEvent::init()); });
 }
 

@@ -24,82 +24,51 @@ QString ServicePlanView::timeText(const ServicePlanState& state) {
 ServicePlanView ServicePlanView::from(const ServicePlanState& state, const QDateTime& now) {
     const S& s = S::current();
     ServicePlanView view;
-    view.isLoading = state.isLoading;
-    view.connected = state.vpnConnectionType == VpnConnectionType::connected;
-    view.statusText = ::status(state.vpnConnectionType);
-    view.buttonText = ::buttonText(state.vpnConnectionType);
+    view.status.isLoading = state.isLoading;
+    view.status.connected = state.vpnConnectionType == VpnConnectionType::connected;
+    view.status.statusText = ::status(state.vpnConnectionType);
+    view.status.buttonText = ::buttonText(state.vpnConnectionType);
     if (state.configEntity) {
-        if (state.vpnConnectionType == VpnConnectionType::disconnected) view.switchAction = QStringLiteral("connect");
-        if (state.vpnConnectionType == VpnConnectionType::connected) view.switchAction = QStringLiteral("disconnect");
+        if (state.vpnConnectionType == VpnConnectionType::disconnected) view.status.switchAction = QStringLiteral("connect");
+        if (state.vpnConnectionType == VpnConnectionType::connected) view.status.switchAction = QStringLiteral("disconnect");
     }
 
     if (state.configEntity) {
         if (const RuleEntity* rule = asRule(*state.configEntity)) {
-            view.hasRule = true;
-            view.rule = rulerows::toRow(*rule);
+            view.card.hasRule = true;
+            view.card.rule = rulerows::toRow(*rule);
         } else {
-            view.hasServer = true;
-            view.serverCode = configOf(*state.configEntity).server.countryCode;
-            view.serverName = CountryTable::instance().name(view.serverCode);
+            view.card.hasServer = true;
+            view.card.serverCode = configOf(*state.configEntity).server.countryCode;
+            view.card.serverName = CountryTable::instance().name(view.card.serverCode);
         }
     }
-    view.routingRoute = routingRouteFor(state.routingPage);
-    view.showTryItNow = state.routingPage == AppRoutes::routingFirst;
+    view.card.routingRoute = routingRouteFor(state.routingPage);
+    view.card.showTryItNow = state.routingPage == AppRoutes::routingFirst;
 
     if (state.limits && state.limits->limits.maxUsage) {
         const Limit& limit = state.limits->limits;
         const double used = static_cast<double>(limit.currentUsage) / kBytesPerGb;
         const double maximum = static_cast<double>(*limit.maxUsage) / kBytesPerGb;
         const double remaining = maximum - used;
-        view.hasLimit = true;
-        view.limitLeading = s.dashboardTrafficAvailable() + QLatin1Char(' ');
-        view.remainingText = NumX::format(remaining);
-        view.maximumText = NumX::format(maximum);
-        view.unitText = units(StorageUnits::gb);
-        view.remainingLow = !(remaining > 0.2 * maximum);
-        if (limit.nextReset) view.resetText = DateFormatter::inDaysOrHours(*limit.nextReset, now).value_or(QString());
+        view.quota.hasLimit = true;
+        view.quota.limitLeading = s.dashboardTrafficAvailable() + QLatin1Char(' ');
+        view.quota.remainingText = NumX::format(remaining);
+        view.quota.maximumText = NumX::format(maximum);
+        view.quota.unitText = units(StorageUnits::gb);
+        view.quota.remainingLow = !(remaining > 0.2 * maximum);
+        if (limit.nextReset) view.quota.resetText = DateFormatter::inDaysOrHours(*limit.nextReset, now).value_or(QString());
         const double progress = static_cast<double>(limit.currentUsage) / static_cast<double>(*limit.maxUsage);
-        view.progressVisible = !std::isnan(progress) && progress > 0;
-        view.progress = view.progressVisible ? std::clamp(progress, 0.0, 1.0) : 0.0;
-        view.progressWarning = view.progressVisible && progress >= 0.9;
+        view.quota.progressVisible = !std::isnan(progress) && progress > 0;
+        view.quota.progress = view.quota.progressVisible ? std::clamp(progress, 0.0, 1.0) : 0.0;
+        view.quota.progressWarning = view.quota.progressVisible && progress >= 0.9;
     }
 
-    view.speedText = s.dashboardConnectedInformationSpeedKbps(NumX::format(qint64(0)));
-    view.speedLabel = s.dashboardConnectedInformationSpeed();
-    view.pingText = s.dashboardConnectedInformationPingMs(NumX::format(qint64(0)) + NumX::format(qint64(0)));
-    view.pingLabel = s.dashboardConnectedInformationPing();
+    view.speed.speedText = s.dashboardConnectedInformationSpeedKbps(NumX::format(qint64(0)));
+    view.speed.speedLabel = s.dashboardConnectedInformationSpeed();
+    view.speed.pingText = s.dashboardConnectedInformationPingMs(NumX::format(qint64(0)) + NumX::format(qint64(0)));
+    view.speed.pingLabel = s.dashboardConnectedInformationPing();
     return view;
-}
-
-QVariantMap ServicePlanView::toMap() const {
-    return {
-        {QStringLiteral("isLoading"), isLoading},
-        {QStringLiteral("connected"), connected},
-        {QStringLiteral("statusText"), statusText},
-        {QStringLiteral("buttonText"), buttonText},
-        {QStringLiteral("switchAction"), switchAction},
-        {QStringLiteral("hasRule"), hasRule},
-        {QStringLiteral("rule"), rule},
-        {QStringLiteral("hasServer"), hasServer},
-        {QStringLiteral("serverCode"), serverCode},
-        {QStringLiteral("serverName"), serverName},
-        {QStringLiteral("routingRoute"), routingRoute},
-        {QStringLiteral("showTryItNow"), showTryItNow},
-        {QStringLiteral("hasLimit"), hasLimit},
-        {QStringLiteral("limitLeading"), limitLeading},
-        {QStringLiteral("remainingText"), remainingText},
-        {QStringLiteral("maximumText"), maximumText},
-        {QStringLiteral("unitText"), unitText},
-        {QStringLiteral("remainingLow"), remainingLow},
-        {QStringLiteral("resetText"), resetText},
-        {QStringLiteral("progress"), progress},
-        {QStringLiteral("progressVisible"), progressVisible},
-        {QStringLiteral("progressWarning"), progressWarning},
-        {QStringLiteral("speedText"), speedText},
-        {QStringLiteral("speedLabel"), speedLabel},
-        {QStringLiteral("pingText"), pingText},
-        {QStringLiteral("pingLabel"), pingLabel},
-    };
 }
 
 namespace serviceplanlistener {

@@ -111,10 +111,12 @@ private slots:
         NotificationsBloc bloc;
         QVERIFY(!bloc.enabled());
         QSignalSpy changed(&bloc, &BlocBase::stateChanged);
+        QSignalSpy enabledChanged(&bloc, &NotificationsBloc::enabledChanged);
         bloc.switchNotification();
         QTRY_VERIFY(bloc.enabled());
         bloc.switchNotification();
         QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(enabledChanged.count(), 2);
         QVERIFY(!bloc.enabled());
 
         // A new screen starts off, whatever the last one showed.

@@ -114,6 +114,8 @@ private slots:
         startWith({.email = "new@norvane.test", .password = "secret-password", .policyAccepted = false});
         auto bloc = m_stack->policyBloc();
         QSignalSpy accepted(bloc.get(), &AcceptPrivacyPolicyBloc::accepted);
+        QSignalSpy loadingChanged(bloc.get(), &AcceptPrivacyPolicyBloc::loadingChanged);
+        QSignalSpy acceptedChanged(bloc.get(), &AcceptPrivacyPolicyBloc::acceptedChanged);
         QList<AcceptPrivacyPolicyState> states;
         connect(bloc.get(), &BlocBase::stateChanged, this, [&] { states << bloc->state(); });
         bloc->accept();
@@ -121,6 +123,10 @@ private slots:
         QCOMPARE(states[0], AcceptPrivacyPolicyState::initial(true, false));
         QCOMPARE(states[1], AcceptPrivacyPolicyState::initial(false, true));
         QCOMPARE(accepted.count(), 1);
+        // Each property is notified when it changes: loading on and off,
+        // accepted once.
+        QCOMPARE(loadingChanged.count(), 2);
+        QCOMPARE(acceptedChanged.count(), 1);
         QVERIFY(m_backend->account(m_user.email)->policyAccepted);
         const auto requests = m_backend->requests("POST", kPolicyPath);
         QCOMPARE(requests.size(), 1);
@@ -134,6 +140,8 @@ private slots:
         QCOMPARE(m_backend->requests("POST", kPolicyPath)[1].body, requests[0].body);
         QTRY_VERIFY(!bloc->isLoading());
         QCOMPARE(accepted.count(), 1);
+        QCOMPARE(loadingChanged.count(), 4);
+        QCOMPARE(acceptedChanged.count(), 1);
     }
 
     void answersThatKeepThePageOpen_data() {

@@ -447,6 +447,30 @@ private slots:
         QCOMPARE(m_backend->requestCount("GET", "/v1/client/connection/touch"), 1);
     }
 
+    // The page's bindings are notified per group: a switch moves the switch
+    // and the loading layer, a change of language the country's name only.
+    void networkGroupsAreNotifiedApart() {
+        auto app = open();
+        app->appUser->configRequestEntity = ConfigRequestEntity::fromServer(kDe);
+        auto bloc = initialisedNetwork(*app);
+        QSignalSpy loading(bloc.get(), &NetworkBloc::loadingChanged);
+        QSignalSpy toggle(bloc.get(), &NetworkBloc::switchChanged);
+        QSignalSpy country(bloc.get(), &NetworkBloc::countryChanged);
+        switchOnce(*bloc);
+        QVERIFY(bloc->excludeVpnTraffic());
+        QCOMPARE(loading.count(), 2);
+        QCOMPARE(toggle.count(), 1);
+        QCOMPARE(country.count(), 0);
+
+        S::load(QStringLiteral("ar"));
+        QCOMPARE(country.count(), 1);
+        QVERIFY(!bloc->countryName().isEmpty());
+        QVERIFY(bloc->countryName() != QStringLiteral("Poland"));
+        QCOMPARE(loading.count(), 2);
+        QCOMPARE(toggle.count(), 1);
+        S::load(QStringLiteral("en"));
+    }
+
     void withoutACountryTheSwitchIsDisabled() {
         m_backend->setHomeCountryCode(QString());
         auto app = open();

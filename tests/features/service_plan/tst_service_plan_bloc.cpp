@@ -13,6 +13,9 @@
 #include "l10n/s.h"
 
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <array>
 #include <QTest>
 #include "support/test_main.h"
 
@@ -152,6 +155,21 @@ struct Rig {
     }
 };
 
+// Counts the notifications of the view's groups.
+struct GroupSpies {
+    using Counts = std::array<int, 5>;  // status, card, quota, speed, time
+    QSignalSpy status, card, quota, speed, time;
+    explicit GroupSpies(ServicePlanBloc& bloc)
+        : status(&bloc, &ServicePlanBloc::statusChanged),
+          card(&bloc, &ServicePlanBloc::cardChanged),
+          quota(&bloc, &ServicePlanBloc::quotaChanged),
+          speed(&bloc, &ServicePlanBloc::speedChanged),
+          time(&bloc, &ServicePlanBloc::timeChanged) {}
+    Counts counts() const {
+        return {int(status.size()), int(card.size()), int(quota.size()), int(speed.size()), int(time.size())};
+    }
+};
+
 // Lets queued events run.
 void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -277,7 +295,7 @@ private slots:
         QCOMPARE(int(s.vpnConnectionType), int(VpnConnectionType::connected));
         QVERIFY(rig.bloc->timerRunning());
         QCOMPARE(rig.bloc->timeText(), QStringLiteral("00:01:01"));
-        QCOMPARE(rig.bloc->viewValue().switchAction, QString());  // the loaded fields kept their (empty) values
+        QCOMPARE(rig.bloc->view().status.switchAction, QString());  // the loaded fields kept their (empty) values
     }
 
     void initFailureKeepsLoadedFields() {
@@ -287,7 +305,7 @@ private slots:
         rig.config = std::nullopt;
         QVERIFY(rig.init());
         QCOMPARE(rig.state().configEntity, SelectedConfig(ConfigRequestEntity::fromServer(kServer)));
-        QCOMPARE(rig.bloc->viewValue().switchAction, QStringLiteral("connect"));
+        QCOMPARE(rig.bloc->view().status.switchAction, QStringLiteral("connect"));
         QCOMPARE(rig.state().failure->kind(), Failure::Kind::unknown);
     }
 
@@ -619,45 +637,45 @@ private slots:
         ServicePlanState state;
         state.limits = LimitsEntity{true, false, Limit{used, maximum, kNow.addSecs(resetInMinutes * 60 + 30)}};
         const ServicePlanView view = ServicePlanView::from(state, kNow);
-        QVERIFY(view.hasLimit);
-        QTEST(view.remainingText, "remaining");
-        QTEST(view.remainingLow, "low");
-        QTEST(view.progressVisible, "bar");
+        QVERIFY(view.quota.hasLimit);
+        QTEST(view.quota.remainingText, "remaining");
+        QTEST(view.quota.remainingLow, "low");
+        QTEST(view.quota.progressVisible, "bar");
         QFETCH(double, progress);
-        QVERIFY(qAbs(view.progress - progress) < 0.001);
-        QTEST(view.progressWarning, "warning");
-        QTEST(view.resetText, "reset");
-        QCOMPARE(view.speedText, QStringLiteral("– Kb/s"));
-        QCOMPARE(view.pingText, QStringLiteral("–– ms"));
+        QVERIFY(qAbs(view.quota.progress - progress) < 0.001);
+        QTEST(view.quota.progressWarning, "warning");
+        QTEST(view.quota.resetText, "reset");
+        QCOMPARE(view.speed.speedText, QStringLiteral("– Kb/s"));
+        QCOMPARE(view.speed.pingText, QStringLiteral("–– ms"));
     }
 
     void noMaximumNoMeter() {
         ServicePlanState state;
         state.limits = LimitsEntity{true, false, Limit{5, std::nullopt, std::nullopt}};
-        QVERIFY(!ServicePlanView::from(state, kNow).hasLimit);
-        QVERIFY(!ServicePlanView::from(ServicePlanState{}, kNow).hasLimit);
+        QVERIFY(!ServicePlanView::from(state, kNow).quota.hasLimit);
+        QVERIFY(!ServicePlanView::from(ServicePlanState{}, kNow).quota.hasLimit);
     }
 
     void cardView() {
         ServicePlanState state;
         ServicePlanView view = ServicePlanView::from(state, kNow);
-        QVERIFY(!view.hasServer && !view.hasRule);
-        QCOMPARE(view.switchAction, QString());
-        QVERIFY(view.showTryItNow);
-        QCOMPARE(view.routingRoute, QStringLiteral("routing"));
+        QVERIFY(!view.card.hasServer && !view.card.hasRule);
+        QCOMPARE(view.status.switchAction, QString());
+        QVERIFY(view.card.showTryItNow);
+        QCOMPARE(view.card.routingRoute, QStringLiteral("routing"));
         state.configEntity = ConfigRequestEntity::fromServer({QStringLiteral("x"), QStringLiteral("ZZ"), false});
         state.routingPage = AppRoutes::rules;
         view = ServicePlanView::from(state, kNow);
-        QVERIFY(view.hasServer);
-        QCOMPARE(view.serverName, QString());  // not in the country table
-        QVERIFY(!view.showTryItNow);
-        QCOMPARE(view.routingRoute, QStringLiteral("rules"));
+        QVERIFY(view.card.hasServer);
+        QCOMPARE(view.card.serverName, QString());  // not in the country table
+        QVERIFY(!view.card.showTryItNow);
+        QCOMPARE(view.card.routingRoute, QStringLiteral("rules"));
         RuleEntity rule(ConfigRequestEntity::fromServer(kServer), 4, std::nullopt, true);
         state.configEntity = rule;
         view = ServicePlanView::from(state, kNow);
-        QVERIFY(view.hasRule && !view.hasServer);
-        QCOMPARE(view.rule.value(QStringLiteral("title")).toString(), S::current().routingUnnamedRule());
-        QCOMPARE(view.rule.value(QStringLiteral("index")).toInt(), 4);
+        QVERIFY(view.card.hasRule && !view.card.hasServer);
+        QCOMPARE(view.card.rule.value(QStringLiteral("title")).toString(), S::current().routingUnnamedRule());
+        QCOMPARE(view.card.rule.value(QStringLiteral("index")).toInt(), 4);
     }
 
     // A change of language rebuilds the view's texts at once (the page
@@ -675,57 +693,115 @@ private slots:
         rig.limits.limits.nextReset = QDateTime::currentDateTime().addDays(3).addSecs(60);
         if (rule) rig.config = SelectedConfig(RuleEntity(ConfigRequestEntity::fromServer(kServer), 2, std::nullopt, false));
         QVERIFY(rig.init());
-        const ServicePlanView english = rig.bloc->viewValue();
+        const ServicePlanView english = rig.bloc->view();
         QCOMPARE(english, ServicePlanView::from(rig.state()));
         QSignalSpy viewChanged(rig.bloc.get(), &ServicePlanBloc::viewChanged);
+        GroupSpies groups(*rig.bloc);
 
         S::load(QStringLiteral("ar"));
         QCOMPARE(viewChanged.size(), 1);
-        const ServicePlanView arabic = rig.bloc->viewValue();
+        const ServicePlanView arabic = rig.bloc->view();
         QCOMPARE(arabic, ServicePlanView::from(rig.state()));
         const S& s = S::current();
-        QCOMPARE(arabic.statusText, s.commonDisconnected());
-        QCOMPARE(arabic.buttonText, s.dashboardButtonTitleConnect());
-        QCOMPARE(arabic.limitLeading, s.dashboardTrafficAvailable() + QLatin1Char(' '));
-        QCOMPARE(arabic.unitText, s.commonGB());
-        QCOMPARE(arabic.resetText, s.dashboardTrafficNextResetInDays(3));
-        QCOMPARE(arabic.speedLabel, s.dashboardConnectedInformationSpeed());
-        QCOMPARE(arabic.pingLabel, s.dashboardConnectedInformationPing());
+        QCOMPARE(arabic.status.statusText, s.commonDisconnected());
+        QCOMPARE(arabic.status.buttonText, s.dashboardButtonTitleConnect());
+        QCOMPARE(arabic.quota.limitLeading, s.dashboardTrafficAvailable() + QLatin1Char(' '));
+        QCOMPARE(arabic.quota.unitText, s.commonGB());
+        QCOMPARE(arabic.quota.resetText, s.dashboardTrafficNextResetInDays(3));
+        QCOMPARE(arabic.speed.speedLabel, s.dashboardConnectedInformationSpeed());
+        QCOMPARE(arabic.speed.pingLabel, s.dashboardConnectedInformationPing());
         if (rule) {
-            QCOMPARE(arabic.rule.value(QStringLiteral("title")).toString(), s.routingUnnamedRule());
+            QCOMPARE(arabic.card.rule.value(QStringLiteral("title")).toString(), s.routingUnnamedRule());
         } else {
-            QCOMPARE(arabic.serverName, CountryTable::instance().name(QStringLiteral("DE")));
+            QCOMPARE(arabic.card.serverName, CountryTable::instance().name(QStringLiteral("DE")));
         }
         // Every text changed, the rest stayed.
-        for (const QString& key : {QStringLiteral("statusText"), QStringLiteral("buttonText"), QStringLiteral("limitLeading"),
-                                   QStringLiteral("unitText"), QStringLiteral("resetText"), QStringLiteral("speedText"),
-                                   QStringLiteral("speedLabel"), QStringLiteral("pingText"), QStringLiteral("pingLabel")}) {
-            QVERIFY2(arabic.toMap().value(key) != english.toMap().value(key), qPrintable(key));
-        }
-        QCOMPARE(arabic.remainingText, english.remainingText);
-        QCOMPARE(rig.bloc->view(), arabic.toMap());
+        using Text = QString (*)(const ServicePlanView&);
+        const QList<std::pair<const char*, Text>> texts = {
+            {"statusText", [](const ServicePlanView& v) { return v.status.statusText; }},
+            {"buttonText", [](const ServicePlanView& v) { return v.status.buttonText; }},
+            {"limitLeading", [](const ServicePlanView& v) { return v.quota.limitLeading; }},
+            {"unitText", [](const ServicePlanView& v) { return v.quota.unitText; }},
+            {"resetText", [](const ServicePlanView& v) { return v.quota.resetText; }},
+            {"speedText", [](const ServicePlanView& v) { return v.speed.speedText; }},
+            {"speedLabel", [](const ServicePlanView& v) { return v.speed.speedLabel; }},
+            {"pingText", [](const ServicePlanView& v) { return v.speed.pingText; }},
+            {"pingLabel", [](const ServicePlanView& v) { return v.speed.pingLabel; }},
+        };
+        for (const auto& [name, text] : texts) QVERIFY2(text(arabic) != text(english), name);
+        QCOMPARE(arabic.quota.remainingText, english.quota.remainingText);
+        // Each group that shows a text was notified once; the time has none.
+        QCOMPARE(groups.counts(), (GroupSpies::Counts{1, 1, 1, 1, 0}));
 
         // The same language again changes nothing.
         S::load(QStringLiteral("ar"));
         QCOMPARE(viewChanged.size(), 1);
         S::load(QStringLiteral("en"));
         QCOMPARE(viewChanged.size(), 2);
-        QCOMPARE(rig.bloc->viewValue(), english);
+        QCOMPARE(rig.bloc->view(), english);
 
         rig.bloc->close();
         S::load(QStringLiteral("ar"));
         QCOMPARE(viewChanged.size(), 2);
-        QCOMPARE(rig.bloc->viewValue(), english);
+        QCOMPARE(rig.bloc->view(), english);
         S::load(QStringLiteral("en"));
+    }
+
+    // Each group of the view is notified only when its values change, so
+    // that a binding of the page is re-evaluated only for what it shows.
+    void groupsAreNotifiedApart_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QList<int>>("expected");  // status, card, quota, speed, time
+        QTest::newRow("another server") << 0 << QList<int>{0, 1, 0, 0, 0};
+        QTest::newRow("routing page") << 1 << QList<int>{0, 1, 0, 0, 0};
+        QTest::newRow("tunnel up") << 2 << QList<int>{1, 0, 0, 0, 1};
+        QTest::newRow("timer tick") << 3 << QList<int>{0, 0, 0, 0, 1};
+        QTest::newRow("no internet") << 4 << QList<int>{0, 0, 0, 0, 0};
+        // Loading shows and hides the spinner (two status changes).
+        QTest::newRow("new quota") << 5 << QList<int>{2, 0, 1, 0, 0};
+    }
+    void groupsAreNotifiedApart() {
+        QFETCH(int, change);
+        QFETCH(QList<int>, expected);
+        Rig rig;
+        if (change == 3) rig.vpn->current = ConnectionStatus::connected({kNow});
+        QVERIFY(rig.init());
+        GroupSpies groups(*rig.bloc);
+        QSignalSpy views(rig.bloc.get(), &ServicePlanBloc::viewChanged);
+        QSignalSpy states(rig.bloc.get(), &BlocBase::stateChanged);
+        switch (change) {
+        case 0:
+            rig.servers->add(ServicePlanEvent::changeRequestConfig(
+                selectedConfigVariant(ConfigRequestEntity::fromServer({QStringLiteral("nl-1"), QStringLiteral("NL"), false}))));
+            break;
+        case 1: rig.servers->add(ServicePlanEvent::changeRoutingPage(AppRoutes::routingEmpty)); break;
+        case 2: rig.vpn->set(ConnectionStatus::connected({kNow.addSecs(-5)})); break;
+        case 3:
+            rig.now = kNow.addSecs(1);
+            rig.timers.tick();
+            break;
+        case 4: rig.reachability->set(InternetStatus::disconnected); break;
+        case 5:
+            rig.limits.limits.currentUsage = 2LL << 30;
+            QVERIFY(rig.init());
+            break;
+        }
+        QTRY_VERIFY(states.size() > 0);
+        settle();
+        const GroupSpies::Counts counts = groups.counts();
+        QCOMPARE(QList<int>(counts.begin(), counts.end()), expected);
+        // The whole view's notification follows any group's but the time's.
+        const bool viewChanged = std::any_of(counts.begin(), counts.end() - 1, [](int n) { return n > 0; });
+        QCOMPARE(views.size() > 0, viewChanged);
     }
 
     void openRoutingMovesOnFromTheFirstPage() {
         Rig rig;
         rig.routingPage = AppRoutes::routingFirst;
         QVERIFY(rig.init());
-        QCOMPARE(rig.bloc->openRouting(), QStringLiteral("routing"));
+        QCOMPARE(rig.bloc->openRouting(), routeenum::RoutingFirst);
         QTRY_COMPARE(rig.state().routingPage, AppRoutes::routingEmpty);
-        QCOMPARE(rig.bloc->openRouting(), QStringLiteral("routing-empty"));
+        QCOMPARE(rig.bloc->openRouting(), routeenum::RoutingEmpty);
     }
 
     void closedHolderHearsNothing() {

@@ -24,6 +24,8 @@ QCoro::Task<void> AcceptPrivacyPolicyBloc::onEvent(AcceptPrivacyPolicyEvent /*ev
 
 void AcceptPrivacyPolicyBloc::onTransition(const AcceptPrivacyPolicyState& previous,
                                            const AcceptPrivacyPolicyState& next) {
+    if (previous.isLoading != next.isLoading) emit loadingChanged();
+    if (previous.isAccepted != next.isAccepted) emit acceptedChanged();
     if (listenWhen(previous, next)) emit accepted();
 }
 

@@ -38,8 +38,8 @@ class AcceptPrivacyPolicyBloc : public Bloc<AcceptPrivacyPolicyEvent, AcceptPriv
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("from AcceptVpnPrivacyPolicyInjector")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
-    Q_PROPERTY(bool isAccepted READ isAccepted NOTIFY stateChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool isAccepted READ isAccepted NOTIFY acceptedChanged)
 
 public:
     explicit AcceptPrivacyPolicyBloc(std::shared_ptr<AcceptPrivacyPolicyUseCase> useCase, QObject* parent = nullptr);
@@ -57,6 +57,8 @@ public:
 signals:
     // The backend confirmed the acceptance: the page closes.
     void accepted();
+    void loadingChanged();
+    void acceptedChanged();
 
 protected:
     QCoro::Task<void> onEvent(AcceptPrivacyPolicyEvent event) override;

@@ -34,6 +34,17 @@ QString NetworkBloc::countryName() const {
     return known(state().countryCode) ? serverrows::countryName(*state().countryCode) : QString();
 }
 
+void NetworkBloc::onTransition(const NetworkState& previous, const NetworkState& next) {
+    if (previous.isLoading != next.isLoading) emit loadingChanged();
+    if (previous.excludeVpnTraffic != next.excludeVpnTraffic || previous.settingsEnabled != next.settingsEnabled)
+        emit switchChanged();
+    if (previous.countryCode != next.countryCode) emit countryChanged();
+}
+
+void NetworkBloc::onLanguageChanged() {
+    if (known(state().countryCode)) emit countryChanged();
+}
+
 QCoro::Task<void> NetworkBloc::onEvent(NetworkEvent event) {
     if (std::holds_alternative<NetworkEvent::Init>(event.value)) {
         co_await onInit();

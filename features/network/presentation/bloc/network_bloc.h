@@ -50,12 +50,14 @@ class NetworkBloc : public Bloc<NetworkEvent, NetworkState> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("from NetworkInjector")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
-    Q_PROPERTY(bool excludeVpnTraffic READ excludeVpnTraffic NOTIFY stateChanged)
-    Q_PROPERTY(bool settingsEnabled READ settingsEnabled NOTIFY stateChanged)
+    // Each group of properties is notified on its own, when it changes.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool excludeVpnTraffic READ excludeVpnTraffic NOTIFY switchChanged)
+    Q_PROPERTY(bool settingsEnabled READ settingsEnabled NOTIFY switchChanged)
     // Empty when the country is unknown (the country row is hidden then).
-    Q_PROPERTY(QString countryCode READ countryCode NOTIFY stateChanged)
-    Q_PROPERTY(QString countryName READ countryName NOTIFY textsChanged)
+    Q_PROPERTY(QString countryCode READ countryCode NOTIFY countryChanged)
+    // In the current language: notified on a change of language too.
+    Q_PROPERTY(QString countryName READ countryName NOTIFY countryChanged)
 
 public:
     NetworkBloc(std::shared_ptr<ChangeRequestConfigUseCase> changeRequestConfigUseCase,
@@ -71,8 +73,15 @@ public:
 
     Q_INVOKABLE void switchExcludeVpnTraffic() { add(NetworkEvent::switchExcludeVpnTraffic()); }
 
+signals:
+    void loadingChanged();
+    void switchChanged();
+    void countryChanged();
+
 protected:
     QCoro::Task<void> onEvent(NetworkEvent event) override;
+    void onTransition(const NetworkState& previous, const NetworkState& next) override;
+    void onLanguageChanged() override;
 
 private:
     QCoro::Task<void> onInit();

@@ -34,7 +34,7 @@ class NotificationsBloc : public Bloc<NotificationsEvent, NotificationsState> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("from NotificationsInjector")
-    Q_PROPERTY(bool enabled READ enabled NOTIFY stateChanged)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
 
 public:
     explicit NotificationsBloc(QObject* parent = nullptr) : Bloc(NotificationsState::initial(), parent) {}
@@ -42,7 +42,13 @@ public:
     bool enabled() const { return state().enabled; }
     Q_INVOKABLE void switchNotification() { add(NotificationsEvent::switcNotification()); }
 
+signals:
+    void enabledChanged();
+
 protected:
+    void onTransition(const NotificationsState& previous, const NotificationsState& next) override {
+        if (previous.enabled != next.enabled) emit enabledChanged();
+    }
     QCoro::Task<void> onEvent(NotificationsEvent /*event*/) override {
         emitState(NotificationsState::initial(!state().enabled));
         co_return;

@@ -54,18 +54,25 @@ void ServicePlanBloc::onClose() {
     m_lifecycleSubscription.cancel();
 }
 
-void ServicePlanBloc::onStateForPage() {
-    const ServicePlanState previous = std::exchange(m_lastSeen, state());
+void ServicePlanBloc::publishView() {
     ServicePlanView next = ServicePlanView::from(state());
-    if (!(next == m_view)) {
-        m_view = std::move(next);
+    const QString time = ServicePlanView::timeText(state());
+    if (next != m_view) {
+        const ServicePlanView previous = std::exchange(m_view, std::move(next));
+        if (previous.status != m_view.status) emit statusChanged();
+        if (previous.card != m_view.card) emit cardChanged();
+        if (previous.quota != m_view.quota) emit quotaChanged();
+        if (previous.speed != m_view.speed) emit speedChanged();
         emit viewChanged();
     }
-    const QString time = ServicePlanView::timeText(state());
     if (time != m_timeText) {
         m_timeText = time;
         emit timeChanged();
     }
+}
+
+void ServicePlanBloc::onStateForPage() {
+    const ServicePlanState previous = std::exchange(m_lastSeen, state());
     if (!serviceplanlistener::listenWhen(previous, state())) return;
     const serviceplanlistener::Reaction reaction = serviceplanlistener::listener(state(), m_noInternetDialogOpen);
     if (reaction.hideAcceptVpnPrivacyPolicy) {
@@ -82,12 +89,7 @@ void ServicePlanBloc::onStateForPage() {
     if (!reaction.errorText.isEmpty()) emit showError(reaction.errorText);
 }
 
-void ServicePlanBloc::onLanguageChanged() {
-    ServicePlanView next = ServicePlanView::from(state());
-    if (next == m_view) return;
-    m_view = std::move(next);
-    emit viewChanged();
-}
+void ServicePlanBloc::onLanguageChanged() { publishView(); }
 
 void ServicePlanBloc::setNoInternetDialogOpen(bool open) {
     if (open == m_noInternetDialogOpen) return;
@@ -96,14 +98,14 @@ void ServicePlanBloc::setNoInternetDialogOpen(bool open) {
 }
 
 void ServicePlanBloc::switchVpn() {
-    if (m_view.switchAction == QLatin1String("connect")) add(ServicePlanEvent::connect());
-    else if (m_view.switchAction == QLatin1String("disconnect")) add(ServicePlanEvent::disconnect());
+    if (m_view.status.switchAction == QLatin1String("connect")) add(ServicePlanEvent::connect());
+    else if (m_view.status.switchAction == QLatin1String("disconnect")) add(ServicePlanEvent::disconnect());
 }
 
-QString ServicePlanBloc::openRouting() {
+routeenum::Route ServicePlanBloc::openRouting() {
     const AppRoutes page = state().routingPage;
     if (page == AppRoutes::routingFirst) add(ServicePlanEvent::changeRoutingPage(AppRoutes::routingEmpty));
-    return ServicePlanView::routingRouteFor(page);
+    return static_cast<routeenum::Route>(page);
 }
 
 void ServicePlanBloc::onVpnInteractorChanged() {
@@ -112,6 +114,7 @@ void ServicePlanBloc::onVpnInteractorChanged() {
 }
 
 void ServicePlanBloc::onTransition(const ServicePlanState& previous, const ServicePlanState& next) {
+    publishView();
     // A connect attempt that ended in a failure tells the review service;
     // a refusal for the VPN privacy policy does not.
     if (previous.vpnConnectionType == VpnConnectionType::connecting &&

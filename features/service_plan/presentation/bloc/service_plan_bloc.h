@@ -25,9 +25,16 @@ class ServicePlanBloc : public Bloc<ServicePlanEvent, ServicePlanState> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("from its injector")
-    // The page's view of the state (ServicePlanView::toMap), changed only
-    // when something it shows changes: the state or the language.
-    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+    // The page's view of the state, changed only when something it shows
+    // changes: the state or the language. The page reads its groups, each
+    // notified on its own, so that a change of one group (the quota, say)
+    // re-evaluates only the bindings that show it; `viewChanged` follows
+    // any of them.
+    Q_PROPERTY(ServicePlanView view READ view NOTIFY viewChanged)
+    Q_PROPERTY(ServicePlanStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(ServicePlanCard card READ card NOTIFY cardChanged)
+    Q_PROPERTY(ServicePlanQuota quota READ quota NOTIFY quotaChanged)
+    Q_PROPERTY(ServicePlanSpeed speed READ speed NOTIFY speedChanged)
     // The elapsed time ("00:00:00"), the only text the timer changes.
     Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged)
     // Whether the page's no-internet dialog is open (the page sets it).
@@ -49,8 +56,11 @@ public:
     // The elapsed time of a connection that came up at `connectedDate`.
     VpnConnectionEntity elapsedSince(const QDateTime& connectedDate) const;
 
-    QVariantMap view() const { return m_view.toMap(); }
-    const ServicePlanView& viewValue() const { return m_view; }
+    const ServicePlanView& view() const { return m_view; }
+    const ServicePlanStatus& status() const { return m_view.status; }
+    const ServicePlanCard& card() const { return m_view.card; }
+    const ServicePlanQuota& quota() const { return m_view.quota; }
+    const ServicePlanSpeed& speed() const { return m_view.speed; }
     QString timeText() const { return m_timeText; }
     bool noInternetDialogOpen() const { return m_noInternetDialogOpen; }
     void setNoInternetDialogOpen(bool open);
@@ -58,11 +68,16 @@ public:
     // The connect control's action: connect, disconnect, or nothing.
     Q_INVOKABLE void switchVpn();
     // The routing row was tapped: on the first visit the routing page moves
-    // on to the empty-routing page. Returns the route to push.
-    Q_INVOKABLE QString openRouting();
+    // on to the empty-routing page. Returns the route to push
+    // (`Router.pushTo(bloc.openRouting())`).
+    Q_INVOKABLE routeenum::Route openRouting();
 
 signals:
     void viewChanged();
+    void statusChanged();
+    void cardChanged();
+    void quotaChanged();
+    void speedChanged();
     void timeChanged();
     void noInternetDialogOpenChanged();
     // The listening rules' effects, for the page.
@@ -80,6 +95,9 @@ protected:
 
 private:
     void onStateForPage();
+    // Takes the view and the time of the current state and notifies each
+    // group that differs.
+    void publishView();
 
     QCoro::Task<void> onInit();
     QCoro::Task<void> onConnect();

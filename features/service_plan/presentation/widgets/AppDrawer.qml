@@ -15,18 +15,19 @@ Drawer {
     height: parent ? parent.height : 800
     edge: rightToLeft ? Qt.RightEdge : Qt.LeftEdge
     dim: true
-    Overlay.modal: Rectangle { color: "#66000000" }
+    Overlay.modal: Rectangle { color: AppThemes.palette.scrim }
 
-    function go(route) {
+    // Each entry names its route.
+    function go(route: int) {
         drawer.close()
-        Router.goNamed(route)
+        Router.goTo(route)
     }
 
     background: Item {
         ThemeScope {
             anchors.fill: parent
             blurBackdrop: drawer.backdrop
-            BackdropBlur { anchors.fill: parent; radius: 0; color: "#F20B1020" }
+            BackdropBlur { anchors.fill: parent; radius: 0; color: AppThemes.palette.drawerGlass }
         }
         Image {
             source: "qrc:/assets/images/hand.svg"
@@ -44,43 +45,58 @@ Drawer {
         objectName: "appDrawer"
         LayoutMirroring.enabled: drawer.rightToLeft
         LayoutMirroring.childrenInherit: true
-        Column {
+        // Each part placed under the one before it.
+        Item {
             x: 16
             y: 8
             width: parent.width - 32
+            height: parent.height - 8
             AppBarLeadingButton {
+                id: back
                 objectName: "drawerBack"
                 // At the start edge, mirrored with the entries.
                 anchors.left: parent.left
                 color: "white"
                 onTapped: drawer.close()
             }
-            Item { width: 1; height: 16 }
             DrawerMenuItem {
+                id: account
                 objectName: "drawerAccount"
+                anchors.top: back.bottom
+                anchors.topMargin: AppThemes.sizes.spacingL
                 width: parent.width
                 iconAsset: "assets/svg/user.svg"
                 title: S.accountTitle
-                onClicked: drawer.go("profile")
+                onClicked: drawer.go(Route.Profile)
             }
-            Rectangle { x: 8; width: parent.width - 16; height: 1; color: "#33FFFFFF" }
+            Rectangle { id: line1; anchors.top: account.bottom; x: 8; width: parent.width - 16; height: AppThemes.sizes.divider; color: AppThemes.palette.glassLine }
             DrawerMenuItem {
+                id: settings
                 objectName: "drawerSettings"
+                anchors.top: line1.bottom
                 width: parent.width
                 iconAsset: "assets/svg/settings.svg"
                 title: S.settingsTitle
-                onClicked: drawer.go("settings")
+                onClicked: drawer.go(Route.Settings)
             }
-            Rectangle { x: 8; width: parent.width - 16; height: 1; color: "#33FFFFFF" }
-            Item { width: 1; height: 2 }
-            Rectangle { x: 8; width: parent.width - 16; height: 1; color: "#33FFFFFF" }
-            Item { width: 1; height: 32 }
+            Rectangle { id: line2; anchors.top: settings.bottom; x: 8; width: parent.width - 16; height: AppThemes.sizes.divider; color: AppThemes.palette.glassLine }
+            Rectangle {
+                id: line3
+                anchors.top: line2.bottom
+                anchors.topMargin: AppThemes.sizes.spacingXxs
+                x: 8
+                width: parent.width - 16
+                height: AppThemes.sizes.divider
+                color: AppThemes.palette.glassLine
+            }
             AppElevatedButton {
                 objectName: "drawerReferral"
+                anchors.top: line3.bottom
+                anchors.topMargin: AppThemes.sizes.spacingXxl
                 width: parent.width
                 buttonStyle: AppThemes.elevatedButtonBlack
                 text: S.referralTitle
-                onClicked: drawer.go("referral")
+                onClicked: drawer.go(Route.Referral)
             }
         }
     }

@@ -23,7 +23,7 @@ ButtonBase {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: item.title
-            textStyle: AppThemes.textStyle(16, 400, 1.3)
+            textStyle: AppThemes.text.bodyRelaxed
             color: "white"
             elide: Text.ElideRight
             maximumLineCount: 1

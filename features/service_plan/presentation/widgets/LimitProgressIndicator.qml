@@ -1,11 +1,11 @@
 // The traffic quota meter: the available amount and the next reset, then
-// the bar. `view` is the state holder's view.
+// the bar, from the state holder's quota group.
 import QtQuick
 import Norvane.Core
 
 Column {
     id: meter
-    property var view: ({})
+    property servicePlanQuota quota
     spacing: 8
     Item {
         width: parent.width
@@ -16,28 +16,28 @@ Column {
             anchors.left: parent.left
             anchors.right: reset.visible ? reset.left : parent.right
             anchors.rightMargin: 8
-            leading: meter.view.limitLeading || ""
-            remainingText: meter.view.remainingText || ""
-            maximumText: meter.view.maximumText || ""
-            unitText: meter.view.unitText || ""
-            remainingLow: meter.view.remainingLow === true
+            leading: meter.quota.limitLeading
+            remainingText: meter.quota.remainingText
+            maximumText: meter.quota.maximumText
+            unitText: meter.quota.unitText
+            remainingLow: meter.quota.remainingLow
             color: "white"
         }
         StyledText {
             id: reset
             objectName: "trafficReset"
             anchors.right: parent.right
-            visible: (meter.view.resetText || "") !== ""
-            text: meter.view.resetText || ""
-            textStyle: AppThemes.textStyle(12, 400, 1.3)
+            visible: meter.quota.resetText !== ""
+            text: meter.quota.resetText
+            textStyle: AppThemes.text.caption
             color: "white"
             maximumLineCount: 1
         }
     }
     TrafficProgressIndicator {
         width: parent.width
-        progress: meter.view.progress || 0
-        barVisible: meter.view.progressVisible === true
-        warning: meter.view.progressWarning === true
+        progress: meter.quota.progress
+        barVisible: meter.quota.progressVisible
+        warning: meter.quota.progressWarning
     }
 }

@@ -16,9 +16,9 @@ Column {
         implicitHeight: ruleCard.implicitHeight
         accessibleName: settings.row.title || ""
         focusRingRadius: 20
-        onClicked: Navigation.pushWithRule("servers", settings.row.rule)
+        onClicked: Router.pushTo(Route.Servers)
         contentItem: Item {
-            BackdropBlur { anchors.fill: parent; radius: 20; color: "#99111827" }
+            BackdropBlur { anchors.fill: parent; radius: AppThemes.sizes.radiusCard; color: AppThemes.palette.panelGlass }
             RuleCard {
                 id: ruleCard
                 width: parent.width
@@ -34,7 +34,7 @@ Column {
     Item {
         width: parent.width
         height: rows.implicitHeight + 8
-        BackdropBlur { anchors.fill: parent; radius: 20; color: "#99111827" }
+        BackdropBlur { anchors.fill: parent; radius: AppThemes.sizes.radiusCard; color: AppThemes.palette.panelGlass }
         Column {
             id: rows
             x: 16
@@ -45,9 +45,9 @@ Column {
                 width: parent.width
                 iconAsset: "assets/svg/share.svg"
                 title: S.routingRoutingTitle
-                onClicked: Navigation.pushWithRule("rules", settings.row.rule)
+                onClicked: Router.pushTo(Route.Rules)
             }
-            Rectangle { width: parent.width; height: 1; color: "#33FFFFFF" }
+            Rectangle { width: parent.width; height: AppThemes.sizes.divider; color: AppThemes.palette.glassLine }
             SettingsRowButton {
                 objectName: "ruleSettingsButton"
                 width: parent.width

@@ -2,6 +2,7 @@
 // free space above and below it in the ratio `flexAbove` : `flexBelow`;
 // its opaque parts take `tint`.
 import QtQuick
+import Norvane.Core
 
 Item {
     id: background
@@ -12,8 +13,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0; color: "#2A3140" }
-            GradientStop { position: 1; color: "#07090E" }
+            GradientStop { position: 0; color: AppThemes.palette.mainGradientTop }
+            GradientStop { position: 1; color: AppThemes.palette.mainGradientBottom }
         }
     }
     SvgIcon {

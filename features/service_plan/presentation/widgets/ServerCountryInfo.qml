@@ -7,21 +7,22 @@ import Norvane.L10n
 
 ButtonBase {
     id: row
-    property var view: ({})
+    property servicePlanCard card
+    property string statusText
     objectName: "serverCountryInfo"
-    accessibleName: (view.hasServer ? view.serverName + ", " + view.statusText : S.errorsEmptyServerList)
+    accessibleName: row.card.hasServer ? row.card.serverName + ", " + row.statusText : S.errorsEmptyServerList
     implicitHeight: 64
-    onClicked: Router.pushNamed("servers")
+    onClicked: Router.pushTo(Route.Servers)
 
     contentItem: Item {
         StyledText {
             objectName: "serverEmpty"
-            visible: !row.view.hasServer
+            visible: !row.card.hasServer
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: S.errorsEmptyServerList
-            textStyle: AppThemes.textStyle(16, 600, 1.3)
+            textStyle: AppThemes.text.labelRelaxed
             color: "white"
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -29,15 +30,15 @@ ButtonBase {
         CountryFlag {
             id: flag
             objectName: "serverCountryFlag"
-            visible: row.view.hasServer === true
-            code: row.view.serverCode || ""
+            visible: row.card.hasServer
+            code: row.card.serverCode
             width: 40
             radius: 10
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
         }
         Column {
-            visible: row.view.hasServer === true
+            visible: row.card.hasServer
             anchors.left: flag.right
             anchors.leftMargin: 12
             anchors.right: change.left
@@ -47,8 +48,8 @@ ButtonBase {
             StyledText {
                 objectName: "serverCountryName"
                 width: parent.width
-                text: row.view.serverName || ""
-                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                text: row.card.serverName
+                textStyle: AppThemes.text.labelRelaxed
                 color: "white"
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -56,20 +57,20 @@ ButtonBase {
             StyledText {
                 objectName: "serverStatus"
                 width: parent.width
-                text: row.view.statusText || ""
+                text: row.statusText
                 textStyle: AppThemes.textStyle(13, 400, 1.3)
-                color: "#A4A9B0"
+                color: AppThemes.palette.secondaryOnDark
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
         }
         TextBadge {
             id: change
-            visible: row.view.hasServer === true
+            visible: row.card.hasServer
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: S.dashboardButtonTitleChange
-            backgroundColor: "#66000000"
+            backgroundColor: AppThemes.palette.scrim
             textColor: "white"
         }
     }

@@ -5,34 +5,35 @@ import Norvane.Core
 import Norvane.L10n
 
 Item {
-    id: card
-    property var view: ({})
-    property var bloc: null
+    id: settings
+    property ServicePlanBloc bloc
+    property servicePlanCard card
+    property string statusText
     implicitHeight: column.implicitHeight + 16
 
-    BackdropBlur { anchors.fill: parent; radius: 20; color: "#99111827" }
+    BackdropBlur { anchors.fill: parent; radius: AppThemes.sizes.radiusCard; color: AppThemes.palette.panelGlass }
     Column {
         id: column
         x: 16
         y: 8
-        width: card.width - 32
-        ServerCountryInfo { width: parent.width; view: card.view }
-        Rectangle { width: parent.width; height: 1; color: "#33FFFFFF" }
+        width: settings.width - 32
+        ServerCountryInfo { width: parent.width; card: settings.card; statusText: settings.statusText }
+        Rectangle { width: parent.width; height: AppThemes.sizes.divider; color: AppThemes.palette.glassLine }
         SettingsRowButton {
             objectName: "routingButton"
             width: parent.width
             iconAsset: "assets/svg/share.svg"
             title: S.routingRoutingTitle
-            badgeText: card.view.showTryItNow ? S.dashboardButtonTitleTryItNow : ""
-            onClicked: if (card.bloc) Router.pushNamed(card.bloc.openRouting())
+            badgeText: settings.card.showTryItNow ? S.dashboardButtonTitleTryItNow : ""
+            onClicked: Router.pushTo(settings.bloc.openRouting())
         }
-        Rectangle { width: parent.width; height: 1; color: "#33FFFFFF" }
+        Rectangle { width: parent.width; height: AppThemes.sizes.divider; color: AppThemes.palette.glassLine }
         SettingsRowButton {
             objectName: "networkButton"
             width: parent.width
             iconAsset: "assets/svg/shield.svg"
             title: S.networkTitle
-            onClicked: Router.pushNamed("network")
+            onClicked: Router.pushTo(Route.Network)
         }
     }
 }

@@ -1,9 +1,11 @@
 // The quota meter (or a space of the same height) and the time row.
 import QtQuick
+import Norvane.Core
 
 Column {
     id: info
-    property var view: ({})
+    property servicePlanQuota quota
+    property servicePlanSpeed speed
     property string timeText: "00:00:00"
     spacing: 24
     Item {
@@ -11,9 +13,9 @@ Column {
         height: 40
         LimitProgressIndicator {
             width: parent.width
-            visible: info.view.hasLimit === true
-            view: info.view
+            visible: info.quota.hasLimit
+            quota: info.quota
         }
     }
-    TimeAndSpeed { width: parent.width; view: info.view; timeText: info.timeText }
+    TimeAndSpeed { width: parent.width; speed: info.speed; timeText: info.timeText }
 }

@@ -27,7 +27,7 @@ ButtonBase {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
-            textStyle: AppThemes.textStyle(15, 500, 1.3)
+            textStyle: AppThemes.text.subhead
             color: "white"
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -37,7 +37,7 @@ ButtonBase {
             objectName: "tryItNowBadge"
             visible: row.badgeText !== ""
             text: row.badgeText
-            backgroundColor: "#007FFE"
+            backgroundColor: AppThemes.palette.link
             textColor: "white"
             anchors.right: arrow.left
             anchors.rightMargin: 8

@@ -9,14 +9,14 @@ Column {
     StyledText {
         anchors.right: parent.right
         text: info.value
-        textStyle: AppThemes.textStyle(14, 700, 1.3)
+        textStyle: AppThemes.text.smallBold
         color: "white"
         horizontalAlignment: Text.AlignRight
     }
     StyledText {
         anchors.right: parent.right
         text: info.label
-        textStyle: AppThemes.textStyle(12, 400, 1.3)
+        textStyle: AppThemes.text.caption
         color: "white"
         opacity: 0.7
         horizontalAlignment: Text.AlignRight

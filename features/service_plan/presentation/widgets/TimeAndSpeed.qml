@@ -5,7 +5,7 @@ import Norvane.Core
 
 Item {
     id: row
-    property var view: ({})
+    property servicePlanSpeed speed
     property string timeText: "00:00:00"
     implicitHeight: Math.max(time.implicitHeight, readouts.implicitHeight)
     StyledText {
@@ -31,14 +31,14 @@ Item {
         TextRightInfo {
             objectName: "servicePlanSpeed"
             anchors.right: parent.right
-            value: row.view.speedText || ""
-            label: row.view.speedLabel || ""
+            value: row.speed.speedText
+            label: row.speed.speedLabel
         }
         TextRightInfo {
             objectName: "servicePlanPing"
             anchors.right: parent.right
-            value: row.view.pingText || ""
-            label: row.view.pingLabel || ""
+            value: row.speed.pingText
+            label: row.speed.pingLabel
         }
     }
 }

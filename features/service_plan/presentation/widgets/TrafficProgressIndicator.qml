@@ -1,6 +1,7 @@
 // The quota bar: a white-outlined track 7 high, and from the start edge a
-// white bar for the used part (outlined 0xFFFF4015 from 0.9 on).
+// white bar for the used part (outlined in the alert colour from 0.9 on).
 import QtQuick
+import Norvane.Core
 
 Item {
     id: indicator
@@ -24,7 +25,7 @@ Item {
         height: 7
         radius: 20
         color: "white"
-        border.color: indicator.warning ? "#FF4015" : "white"
+        border.color: indicator.warning ? AppThemes.palette.alert : "white"
         border.width: 1
     }
 }
