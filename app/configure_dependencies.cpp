@@ -88,6 +88,7 @@
 #include "features/service_plan/domain/usecases/connect_vpn_use_case.h"
 #include "features/servers/presentation/bloc/servers_bloc.h"
 #include "features/service_plan/presentation/service_plan_injector.h"
+#include "features/settings/presentation/settings_page_state.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r) { co_await configure
 QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides overrides) {
     using R = ServiceRegistry;
     // 1 F, 2 F
-    r.registerFactory<LanguageBloc>([](R&) { return std::make_shared<LanguageBloc>(); });
+    r.registerFactory<LanguageBloc>([](R& r) { return std::make_shared<LanguageBloc>(r.get<AppInnerDatasource>()); });
     r.registerFactory<NotificationsBloc>([](R&) { return std::make_shared<NotificationsBloc>(); });
 
     // 3 A: every stored preference is loaded into memory.
@@ -450,7 +451,7 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     r.registerFactory<RoutingBloc>([](R& r) {
         return std::make_shared<RoutingBloc>(r.get<GetRulesUseCase>(), r.get<DeleteRuleUseCase>(),
                                              r.get<RoutingInnerDatasource>(), r.get<GetConfigRequestUseCase>(),
-                                             r.get<ServersInnerDatasource>());
+                                             r.get<ServersInnerDatasource>(), r.get<RoutingRepository>());
     });
     // 93 F
     r.registerFactory<LoginByEmailBloc>([](R& r) {
@@ -525,6 +526,12 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     // The dashboard's state holder F (the list has no place of its own for it).
     r.registerFactory<DashboardPageState>([](R& r) {
         return std::make_shared<DashboardPageState>(r.get<DashboardRepository>(), r.get<AppRouter>());
+    });
+    // The settings screen's state holder F (no numbered place either): the
+    // routing page is read now, the review service at the "Rate us" tap.
+    r.registerFactory<SettingsPageState>([](R& r) {
+        return std::make_shared<SettingsPageState>(r.get<AppRouter>(), r.get<RoutingLocalDatasource>()->routingPage(),
+                                                   [&r] { return r.get<AppReviewService>(); });
     });
 }
 

@@ -118,8 +118,9 @@ private slots:
             {"ConnectVpnUseCase", 'F'}, {"GetServerUseCase", 'F'}, {"LoadServersUseCase", 'F'}, {"NetworkBloc", 'F'},
             {"ProfileBloc", 'F'}, {"ReferralBloc", 'F'}, {"ServersBloc", 'F'}, {"ServicePlanBloc", 'F'},
             {"CreateRuleBloc", 'F'},
-            // The dashboard's state holder has no numbered place; it comes last.
-            {"DashboardPageState", 'F'},
+            // The dashboard's and the settings screen's state holders have no
+            // numbered place; they come last.
+            {"DashboardPageState", 'F'}, {"SettingsPageState", 'F'},
         };
         auto letter = [](ServiceRegistry::Kind kind) {
             switch (kind) {

@@ -18,6 +18,7 @@
 #include "support/coro.h"
 #include "support/events.h"
 
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QTest>
 #include "support/test_main.h"
@@ -32,7 +33,10 @@ namespace {
 // The editor has loaded the servers and the routes.
 bool editorLoaded(ScreenHarness& h) {
     QQuickItem* field = h.waitFor(QStringLiteral("serverField"));
-    return field && QTest::qWaitFor([&] { return !field->property("servers").toList().isEmpty(); }, 15000) &&
+    return field && QTest::qWaitFor([&] {
+               auto* servers = field->property("servers").value<QAbstractItemModel*>();
+               return servers && servers->rowCount() > 0;
+           }, 15000) &&
            h.waitUntilGone(QStringLiteral("loadingLayer"));
 }
 

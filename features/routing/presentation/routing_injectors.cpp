@@ -1,9 +1,5 @@
 #include "features/routing/presentation/routing_injectors.h"
 
-#include "core/navigation/app_routes.h"
-#include "core/utils/error_zone.h"
-#include "features/routing/domain/repositories/routing_repository.h"
-
 #include <QTimer>
 
 std::shared_ptr<BlocBase> RulesInjector::create() {
@@ -23,17 +19,6 @@ std::shared_ptr<BlocBase> CreateRuleInjector::create() { return takeFromRegistry
 
 void CreateRuleInjector::start() { typedBloc()->add(CreateRuleEvent::init(ruleFromExtra(extra()))); }
 
-namespace {
-
-QCoro::Task<void> storeRoutingPage(std::shared_ptr<RoutingRepository> repository, QString routeName) {
-    co_await repository->save(std::move(routeName));
-}
-
-}  // namespace
-
-void RoutingPageStore::storeEmptyPage() {
-    ServiceRegistry& registry = ServiceRegistry::instance();
-    if (!registry.isRegistered<RoutingRepository>()) return;
-    errorzone::launch(storeRoutingPage(registry.get<RoutingRepository>(), approutes::routeName(AppRoutes::routingEmpty)),
-                      QStringLiteral("routing page"));
+std::shared_ptr<BlocBase> FirstRoutingInjector::create() {
+    return takeFromRegistry<RoutingBloc>([](RoutingBloc& bloc) { bloc.storeEmptyPage(); });
 }

@@ -1,5 +1,4 @@
-// The owner objects of the routing screens' state holders, and the small
-// store the introduction page writes the routing page through.
+// The owner objects of the routing screens' state holders.
 #pragma once
 
 #include "features/routing/presentation/bloc/create_rule_bloc.h"
@@ -46,15 +45,19 @@ protected:
     void start() override;
 };
 
-// The introduction page stores "routing-empty" as the routing page each time
-// it is shown, so that the main screen's routing entry next leads to the
-// empty page.
-class RoutingPageStore : public QObject {
+// The introduction page: a RoutingBloc whose first action stores
+// "routing-empty" as the routing page (RoutingBloc::storeEmptyPage), each
+// time the page is shown, so that the main screen's routing entry next leads
+// to the empty page. It loads no rules.
+class FirstRoutingInjector : public Injector {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(RoutingBloc* bloc READ typedBloc NOTIFY blocChanged)
 
 public:
-    using QObject::QObject;
-    // RoutingRepository.save("routing-empty"); the result is not used.
-    Q_INVOKABLE void storeEmptyPage();
+    using Injector::Injector;
+    RoutingBloc* typedBloc() const { return blocAs<RoutingBloc>(); }
+
+protected:
+    std::shared_ptr<BlocBase> create() override;
 };

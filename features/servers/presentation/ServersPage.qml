@@ -1,132 +1,97 @@
 // Route "servers": the user's rules, then the server locations, the current
 // choice marked. A tap selects (ServersBloc saves and announces it); the
 // screen stays. While a load or a selection runs, the loading indicator
-// stands in place of the list, so no row can be tapped.
+// stands in place of the list, so no row can be tapped. The rows stay in
+// place while the mark moves, and with them the keyboard focus.
 import QtQuick
+import QtQuick.Layouts
 import Norvane.Core
 import Norvane.L10n
 
-ThemeScope {
+ScreenPage {
     id: page
     property string routeName
     objectName: "serversPage"
     appTheme: AppThemes.blackAndWhite
+    title: S.settingsSelectServer
+    scrollerName: "serversList"
+    sideMargin: 0
+    topMargin: 0
+    bottomMargin: AppThemes.sizes.spacingL
+    // Scrollable even when the rows fit.
+    scroller.boundsBehavior: Flickable.DragAndOvershootBounds
+    scroller.visible: !page.bloc.isLoading
 
     ServersInjector { id: injector }
-    readonly property var bloc: injector.bloc
-    readonly property bool loading: bloc ? bloc.isLoading : true
-    readonly property var ruleRows: bloc ? bloc.ruleRows : []
-    readonly property var serverRows: bloc ? bloc.serverRows : []
+    readonly property ServersBloc bloc: injector.bloc
 
-    // The row the keyboard was on when it was tapped: the rows are built anew
-    // with every state, so the focus goes back to it once the list is back.
-    property string keyboardRow: ""
-    function restoreFocus() {
-        const name = keyboardRow
-        keyboardRow = ""
-        if (name === "" || loading) return
-        for (let i = 0; i < rows.children.length; ++i) {
-            const entry = rows.children[i]
-            for (let j = 0; j < entry.children.length; ++j) {
-                const row = entry.children[j]
-                if (row.objectName === name) {
-                    row.forceActiveFocus(Qt.TabFocusReason)
-                    return
-                }
-            }
-        }
-    }
-    onLoadingChanged: if (!loading) focusTimer.restart()
-    // Once the new rows exist.
-    Timer { id: focusTimer; interval: 0; onTriggered: page.restoreFocus() }
-
-    // Keeps a row that takes the keyboard focus in view.
-    function reveal(row) {
-        const top = row.mapToItem(list.contentItem, 0, 0).y
-        if (top < list.contentY) list.contentY = top
-        else if (top + row.height > list.contentY + list.height) list.contentY = top + row.height - list.height
-    }
-
-    Rectangle { anchors.fill: parent; color: Theme.of(page).pageBackground }
-
-    CustomAppBar {
-        id: appBar
-        title: S.settingsSelectServer
-        backButtonColor: Theme.of(page).textColor
-    }
-
+    // Over the body, in the text colour (it shows on the white page).
     CustomLoadingIndicator {
         objectName: "serversLoading"
-        anchors.centerIn: list
+        parent: page.scroller.parent
+        anchors.centerIn: parent
         color: Theme.of(page).textColor
-        visible: page.loading
+        visible: page.bloc.isLoading
     }
 
-    Flickable {
-        id: list
-        objectName: "serversList"
-        anchors.top: appBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        visible: !page.loading
-        clip: true
-        // Scrollable even when the rows fit.
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.DragAndOvershootBounds
-        contentWidth: width
-        contentHeight: rows.implicitHeight + 16
-
+    Repeater {
+        model: page.bloc.ruleRows
         Column {
-            id: rows
-            width: list.width
-
-            Repeater {
-                model: page.ruleRows
-                Column {
-                    id: ruleEntry
-                    required property var modelData
-                    required property int index
-                    width: rows.width // qmllint disable unqualified
-                    RuleItem {
-                        objectName: "ruleRow_" + ruleEntry.modelData.index
-                        width: parent.width
-                        row: ruleEntry.modelData
-                        selected: ruleEntry.modelData.selected === true
-                        onClicked: {
-                            if (visualFocus) page.keyboardRow = objectName // qmllint disable unqualified
-                            if (page.bloc) page.bloc.selectRuleAt(ruleEntry.index) // qmllint disable unqualified
-                        }
-                        onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
-                    }
-                    // Between rule rows, and one more after the last.
-                    InsetDivider { width: parent.width }
-                }
+            id: ruleEntry
+            required property int index
+            required property int ruleIndex
+            required property string title
+            required property string mainServerLabel
+            required property string mainServer
+            required property string bypassLabel
+            required property string bypass
+            required property string exclusive
+            required property string directionLabel
+            required property string directions
+            required property string description
+            required property bool selected
+            Layout.fillWidth: true
+            RuleItem {
+                objectName: "ruleRow_" + ruleEntry.ruleIndex
+                width: parent.width
+                ruleIndex: ruleEntry.ruleIndex
+                title: ruleEntry.title
+                mainServerLabel: ruleEntry.mainServerLabel
+                mainServer: ruleEntry.mainServer
+                bypassLabel: ruleEntry.bypassLabel
+                bypass: ruleEntry.bypass
+                exclusive: ruleEntry.exclusive
+                directionLabel: ruleEntry.directionLabel
+                directions: ruleEntry.directions
+                description: ruleEntry.description
+                selected: ruleEntry.selected
+                onClicked: page.bloc.selectRuleAt(ruleEntry.index) // qmllint disable unqualified
             }
-            Repeater {
-                model: page.serverRows
-                Column {
-                    id: serverEntry
-                    required property var modelData
-                    required property int index
-                    width: rows.width // qmllint disable unqualified
-                    InsetDivider {
-                        width: parent.width
-                        visible: serverEntry.index > 0
-                    }
-                    ServerItem {
-                        objectName: "serverRow_" + serverEntry.modelData.id
-                        width: parent.width
-                        countryCode: serverEntry.modelData.countryCode
-                        name: serverEntry.modelData.name
-                        selected: serverEntry.modelData.selected === true
-                        onClicked: {
-                            if (visualFocus) page.keyboardRow = objectName // qmllint disable unqualified
-                            if (page.bloc) page.bloc.selectServerAt(serverEntry.index) // qmllint disable unqualified
-                        }
-                        onActiveFocusChanged: if (activeFocus) page.reveal(this) // qmllint disable unqualified
-                    }
-                }
+            // Between rule rows, and one more after the last.
+            InsetDivider { width: parent.width }
+        }
+    }
+    Repeater {
+        model: page.bloc.serverRows
+        Column {
+            id: serverEntry
+            required property int index
+            required property string serverId
+            required property string countryCode
+            required property string name
+            required property bool selected
+            Layout.fillWidth: true
+            InsetDivider {
+                width: parent.width
+                visible: serverEntry.index > 0
+            }
+            ServerItem {
+                objectName: "serverRow_" + serverEntry.serverId
+                width: parent.width
+                countryCode: serverEntry.countryCode
+                name: serverEntry.name
+                selected: serverEntry.selected
+                onClicked: page.bloc.selectServerAt(serverEntry.index) // qmllint disable unqualified
             }
         }
     }

@@ -9,76 +9,133 @@ namespace serverrows {
 
 QString countryName(const QString& code) { return CountryTable::instance().name(code); }
 
-QString labelledRun(const QString& label, const QString& value) {
-    return QStringLiteral("<span style=\"font-weight:600; color:%1\">%2</span> %3")
-        .arg(QLatin1String(kRuleLabelColor), label.toHtmlEscaped(), value.toHtmlEscaped());
+ServerRow serverRow(const RemoteVpnServerEntity& server, bool selected) {
+    return {server.id, server.countryCode, countryName(server.countryCode), selected};
 }
 
-QVariantMap serverRow(const RemoteVpnServerEntity& server, bool selected) {
-    return {{QStringLiteral("id"), server.id},
-            {QStringLiteral("countryCode"), server.countryCode},
-            {QStringLiteral("name"), countryName(server.countryCode)},
-            {QStringLiteral("selected"), selected}};
-}
-
-QVariantMap ruleRow(const RuleEntity& rule, bool selected) {
+ServerRuleRow ruleRow(const RuleEntity& rule, bool selected) {
     const S& s = S::current();
-    // The lists as shown: a no-break space after each comma and around each
-    // " - ", so that a line never ends on a comma or a dash (in a right-to-
-    // left row such a mark would stand before the next country, ",Poland").
-    const QString shownComma = QStringLiteral(",\u00A0");
-    const QString shownDash = QStringLiteral("\u00A0-\u00A0");
-    QString bypassLabel, bypass, bypassShown, exclusive, directionLabel, directions, directionsShown;
+    const QString comma = QStringLiteral(",\u00A0");
+    const QString dash = QStringLiteral("\u00A0-\u00A0");
+    ServerRuleRow row;
+    row.ruleIndex = rule.index;
+    row.title = rule.name && !rule.name->isEmpty() ? *rule.name : s.routingUnnamedRule();
+    row.mainServerLabel = s.routingCustomRoutingYourRulesMainServer();
+    row.mainServer = countryName(rule.server.countryCode);
+    row.selected = selected;
+    // The same texts with plain spaces, for screen readers.
+    QStringList spoken{row.mainServerLabel + QLatin1Char(' ') + row.mainServer};
     if (rule.routing) {
         const QStringList bypasses = rule.routing->bypasses();
         if (!bypasses.isEmpty()) {
             QStringList names;
             for (const QString& code : bypasses) names << countryName(code);
-            bypassLabel = s.routingCustomRoutingYourRulesBypass();
-            bypass = names.join(QStringLiteral(", "));
-            bypassShown = names.join(shownComma);
+            row.bypassLabel = s.routingCustomRoutingYourRulesBypass();
+            row.bypass = names.join(comma);
+            spoken << row.bypassLabel + QLatin1Char(' ') + names.join(QStringLiteral(", "));
         }
-        if (rule.routing->mode == RoutingMode::exclusive) exclusive = s.customRoutingMainServerExcludeAllTitle();
+        if (rule.routing->mode == RoutingMode::exclusive) {
+            row.exclusive = s.customRoutingMainServerExcludeAllTitle();
+            spoken << row.exclusive;
+        }
+        // directions() hands back a map by value: kept, so that the loop does
+        // not walk a destroyed one.
         const GeoMap routes = rule.routing->directions();
         if (!routes.isEmpty()) {
-            QStringList pairs, pairsShown;
+            QStringList pairs, pairsSpoken;
             for (const auto& [from, to] : routes.entries()) {
-                pairs << countryName(from) + QStringLiteral(" - ") + countryName(to);
-                pairsShown << countryName(from) + shownDash + countryName(to);
+                pairs << countryName(from) + dash + countryName(to);
+                pairsSpoken << countryName(from) + QStringLiteral(" - ") + countryName(to);
             }
-            directionLabel = s.routingCustomRoutingYourRulesDirection();
-            directions = pairs.join(QStringLiteral(", "));
-            directionsShown = pairsShown.join(shownComma);
+            row.directionLabel = s.routingCustomRoutingYourRulesDirection();
+            row.directions = pairs.join(comma);
+            spoken << row.directionLabel + QLatin1Char(' ') + pairsSpoken.join(QStringLiteral(", "));
         }
     }
-    const QString mainServer = countryName(rule.server.countryCode);
-    // The main server, a 16 px space, then the bypasses and "exclude all".
-    QString summary = labelledRun(s.routingCustomRoutingYourRulesMainServer(), mainServer);
-    QStringList tail;
-    if (!bypassLabel.isEmpty()) tail << labelledRun(bypassLabel, bypassShown);
-    if (!exclusive.isEmpty()) tail << exclusive.toHtmlEscaped();
-    // Four spaces of the 14 px text (about 16 px); the last one may break.
-    const QString gap = QStringLiteral("&nbsp;&nbsp;&nbsp; ");
-    if (!tail.isEmpty()) summary += gap + tail.join(gap);
-    const QString directionsLine = directionLabel.isEmpty() ? QString() : labelledRun(directionLabel, directionsShown);
-    // The same as plain text, for screen readers.
-    QStringList spoken{s.routingCustomRoutingYourRulesMainServer() + QLatin1Char(' ') + mainServer};
-    if (!bypassLabel.isEmpty()) spoken << bypassLabel + QLatin1Char(' ') + bypass;
-    if (!exclusive.isEmpty()) spoken << exclusive;
-    if (!directionLabel.isEmpty()) spoken << directionLabel + QLatin1Char(' ') + directions;
-    return {{QStringLiteral("index"), rule.index},
-            {QStringLiteral("title"), rule.name && !rule.name->isEmpty() ? *rule.name : s.routingUnnamedRule()},
-            {QStringLiteral("mainServerLabel"), s.routingCustomRoutingYourRulesMainServer()},
-            {QStringLiteral("mainServer"), mainServer},
-            {QStringLiteral("bypassLabel"), bypassLabel},
-            {QStringLiteral("bypass"), bypass},
-            {QStringLiteral("exclusive"), exclusive},
-            {QStringLiteral("directionLabel"), directionLabel},
-            {QStringLiteral("directions"), directions},
-            {QStringLiteral("summary"), summary},
-            {QStringLiteral("directionsLine"), directionsLine},
-            {QStringLiteral("description"), spoken.join(QStringLiteral("; "))},
-            {QStringLiteral("selected"), selected}};
+    row.description = spoken.join(QStringLiteral("; "));
+    return row;
 }
 
 }  // namespace serverrows
+
+// ---- ServerRowsModel ----
+
+QVariant ServerRowsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const ServerRow& row = m_rows[index.row()];
+    switch (role) {
+    case ServerIdRole: return row.serverId;
+    case CountryCodeRole: return row.countryCode;
+    case NameRole: return row.name;
+    case SelectedRole: return row.selected;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ServerRowsModel::roleNames() const {
+    return {{ServerIdRole, "serverId"}, {CountryCodeRole, "countryCode"}, {NameRole, "name"}, {SelectedRole, "selected"}};
+}
+
+void ServerRowsModel::setRows(QList<ServerRow> next) {
+    syncRows(m_rows, std::move(next), [](const ServerRow& row) { return row.serverId; },
+             [](const ServerRow& a, const ServerRow& b) {
+                 QList<int> roles;
+                 if (a.countryCode != b.countryCode) roles << CountryCodeRole;
+                 if (a.name != b.name) roles << NameRole;
+                 if (a.selected != b.selected) roles << SelectedRole;
+                 return roles;
+             });
+}
+
+// ---- ServerRuleRowsModel ----
+
+QVariant ServerRuleRowsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const ServerRuleRow& row = m_rows[index.row()];
+    switch (role) {
+    case RuleIndexRole: return row.ruleIndex;
+    case TitleRole: return row.title;
+    case MainServerLabelRole: return row.mainServerLabel;
+    case MainServerRole: return row.mainServer;
+    case BypassLabelRole: return row.bypassLabel;
+    case BypassRole: return row.bypass;
+    case ExclusiveRole: return row.exclusive;
+    case DirectionLabelRole: return row.directionLabel;
+    case DirectionsRole: return row.directions;
+    case DescriptionRole: return row.description;
+    case SelectedRole: return row.selected;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ServerRuleRowsModel::roleNames() const {
+    return {{RuleIndexRole, "ruleIndex"},
+            {TitleRole, "title"},
+            {MainServerLabelRole, "mainServerLabel"},
+            {MainServerRole, "mainServer"},
+            {BypassLabelRole, "bypassLabel"},
+            {BypassRole, "bypass"},
+            {ExclusiveRole, "exclusive"},
+            {DirectionLabelRole, "directionLabel"},
+            {DirectionsRole, "directions"},
+            {DescriptionRole, "description"},
+            {SelectedRole, "selected"}};
+}
+
+void ServerRuleRowsModel::setRows(QList<ServerRuleRow> next) {
+    syncRows(m_rows, std::move(next), [](const ServerRuleRow& row) { return row.ruleIndex; },
+             [](const ServerRuleRow& a, const ServerRuleRow& b) {
+                 QList<int> roles;
+                 if (a.title != b.title) roles << TitleRole;
+                 if (a.mainServerLabel != b.mainServerLabel) roles << MainServerLabelRole;
+                 if (a.mainServer != b.mainServer) roles << MainServerRole;
+                 if (a.bypassLabel != b.bypassLabel) roles << BypassLabelRole;
+                 if (a.bypass != b.bypass) roles << BypassRole;
+                 if (a.exclusive != b.exclusive) roles << ExclusiveRole;
+                 if (a.directionLabel != b.directionLabel) roles << DirectionLabelRole;
+                 if (a.directions != b.directions) roles << DirectionsRole;
+                 if (a.description != b.description) roles << DescriptionRole;
+                 if (a.selected != b.selected) roles << SelectedRole;
+                 return roles;
+             });
+}

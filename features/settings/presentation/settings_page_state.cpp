@@ -1,73 +1,88 @@
 #include "features/settings/presentation/settings_page_state.h"
 
-#include "core/di/service_registry.h"
-#include "core/l10n/language_notifier.h"
 #include "core/navigation/app_router.h"
 #include "core/services/platform/app_review_service.h"
 #include "core/utils/error_zone.h"
-#include "features/routing/data/datasources/routing_local_datasource.h"
 #include "features/shared/domain/web_view_params.h"
 #include "features/shared/presentation/legal_pages.h"
 #include "l10n/s.h"
 
-#include <QVariantMap>
+namespace settingsentries {
 
 namespace {
 
-QVariantMap title(const QString& text) {
-    return {{QStringLiteral("kind"), QStringLiteral("title")}, {QStringLiteral("text"), text}};
-}
-QVariantMap gap() { return {{QStringLiteral("kind"), QStringLiteral("gap")}}; }
-QVariantMap row(const QString& text, const char* icon, const QString& action, const QString& badge = {}) {
-    return {{QStringLiteral("kind"), QStringLiteral("row")},
-            {QStringLiteral("text"), text},
-            {QStringLiteral("icon"), QString::fromLatin1(icon)},
-            {QStringLiteral("badge"), badge},
-            {QStringLiteral("action"), action}};
+SettingsEntry title(const QString& key, const QString& text) { return {key, QStringLiteral("title"), text, {}, {}, {}}; }
+SettingsEntry gap() { return {QStringLiteral("gap"), QStringLiteral("gap"), {}, {}, {}, {}}; }
+SettingsEntry row(const QString& text, const char* icon, const QString& action, const QString& badge = {}) {
+    return {action, QStringLiteral("row"), text, QString::fromLatin1(icon), badge, action};
 }
 
 }  // namespace
 
-SettingsPageState::SettingsPageState(QObject* parent) : QObject(parent) {
-    ServiceRegistry& registry = ServiceRegistry::instance();
-    if (registry.isRegistered<AppRouter>()) m_router = registry.get<AppRouter>();
-    if (registry.isRegistered<RoutingLocalDatasource>()) {
-        m_routingPage = registry.get<RoutingLocalDatasource>()->routingPage();
-    }
-    m_reviewService = [] {
-        ServiceRegistry& r = ServiceRegistry::instance();
-        return r.isRegistered<AppReviewService>() ? r.get<AppReviewService>() : nullptr;
-    };
-    connect(&l10n::LanguageNotifier::instance(), &l10n::LanguageNotifier::languageChanged, this,
-            &SettingsPageState::entriesChanged);
-}
-
-SettingsPageState::SettingsPageState(std::shared_ptr<AppRouter> router, AppRoutes routingPage,
-                                     std::function<std::shared_ptr<AppReviewService>()> reviewService,
-                                     QObject* parent)
-    : QObject(parent), m_router(std::move(router)), m_routingPage(routingPage), m_reviewService(std::move(reviewService)) {
-    connect(&l10n::LanguageNotifier::instance(), &l10n::LanguageNotifier::languageChanged, this,
-            &SettingsPageState::entriesChanged);
-}
-
-QVariantList SettingsPageState::entries() const {
+QList<SettingsEntry> entries() {
     const S& s = S::current();
     return {
-        title(s.settingsProfileSection()),
+        title(QStringLiteral("profile"), s.settingsProfileSection()),
         row(s.changeLanguageTitle(), "assets/svg/language_circle.svg", QStringLiteral("language")),
         row(s.settingsNotifications(), "assets/svg/bell.svg", QStringLiteral("notifications")),
         row(s.settingsSelectServer(), "assets/svg/cloud_download.svg", QStringLiteral("servers")),
         row(s.networkTitle(), "assets/svg/shield.svg", QStringLiteral("network")),
         row(s.routingRoutingTitle(), "assets/svg/share.svg", QStringLiteral("routing"), s.settingsNew()),
         gap(),
-        title(s.settingsAboutSection()),
+        title(QStringLiteral("about"), s.settingsAboutSection()),
         row(s.settingsPrivacyPolicy(), "assets/svg/document.svg", QStringLiteral("privacy")),
         row(s.settingsTermsOfService(), "assets/svg/document_2.svg", QStringLiteral("terms")),
         row(s.settingsRateUs(), "assets/svg/star.svg", QStringLiteral("rate")),
     };
 }
 
+}  // namespace settingsentries
+
+QVariant SettingsEntriesModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const SettingsEntry& entry = m_rows[index.row()];
+    switch (role) {
+    case KindRole: return entry.kind;
+    case TextRole: return entry.text;
+    case IconRole: return entry.icon;
+    case BadgeRole: return entry.badge;
+    case ActionRole: return entry.action;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> SettingsEntriesModel::roleNames() const {
+    return {{KindRole, "kind"}, {TextRole, "text"}, {IconRole, "icon"}, {BadgeRole, "badge"}, {ActionRole, "action"}};
+}
+
+void SettingsEntriesModel::setRows(QList<SettingsEntry> next) {
+    syncRows(m_rows, std::move(next), [](const SettingsEntry& entry) { return entry.key; },
+             [](const SettingsEntry& a, const SettingsEntry& b) {
+                 QList<int> roles;
+                 if (a.kind != b.kind) roles << KindRole;
+                 if (a.text != b.text) roles << TextRole;
+                 if (a.icon != b.icon) roles << IconRole;
+                 if (a.badge != b.badge) roles << BadgeRole;
+                 if (a.action != b.action) roles << ActionRole;
+                 return roles;
+             });
+}
+
+SettingsPageState::SettingsPageState(std::shared_ptr<AppRouter> router, AppRoutes routingPage,
+                                     std::function<std::shared_ptr<AppReviewService>()> reviewService,
+                                     QObject* parent)
+    : BlocBase(parent),
+      m_router(std::move(router)),
+      m_routingPage(routingPage),
+      m_reviewService(std::move(reviewService)),
+      m_entries(new SettingsEntriesModel(this)) {
+    m_entries->setRows(settingsentries::entries());
+}
+
+void SettingsPageState::onLanguageChanged() { m_entries->setRows(settingsentries::entries()); }
+
 void SettingsPageState::activate(const QString& action) {
+    if (isClosed()) return;
     const S& s = S::current();
     if (action == QLatin1String("rate")) {
         if (auto review = m_reviewService ? m_reviewService() : nullptr) {

@@ -1,6 +1,5 @@
 // The language screen's rows and the notifications screen's switch.
 #include "core/buses/inner_datasources.h"
-#include "core/di/service_registry.h"
 #include "features/language/presentation/bloc/language_bloc.h"
 #include "features/notifications/presentation/bloc/notifications_bloc.h"
 #include "l10n/s.h"
@@ -55,18 +54,46 @@ private slots:
         }
     }
 
-    void injectorRowsFollowTheLanguage() {
+    // A change of language keeps the 21 rows: their names change in place
+    // and the mark moves from one row to the other (dataChanged of those
+    // roles only, no row inserted, removed or reset).
+    void rowsFollowTheLanguage() {
         S::load(QStringLiteral("en"));
-        LanguageInjector injector;
-        QSignalSpy changed(&injector, &LanguageInjector::rowsChanged);
-        QCOMPARE(injector.rows().value(0).toMap().value("selected").toBool(), true);
+        LanguageBloc bloc(nullptr);
+        LanguageRowsModel* model = bloc.rows();
+        QCOMPARE(model->rowCount(), 21);
+        QVERIFY(model->rows().value(0).selected);
+        QStringList notified;
+        connect(model, &QAbstractItemModel::rowsInserted, this, [&] { notified << "insert"; });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [&] { notified << "remove"; });
+        connect(model, &QAbstractItemModel::modelReset, this, [&] { notified << "reset"; });
+        QList<int> marksMoved;
+        int renamed = 0;
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                    QCOMPARE(from.row(), to.row());
+                    for (int role : roles) {
+                        if (role == LanguageRowsModel::SelectedRole) marksMoved << from.row();
+                        else if (role == LanguageRowsModel::NameRole) ++renamed;
+                        else notified << "changed role " + QString::number(role);
+                    }
+                });
         S::load(QStringLiteral("de"));
-        QVERIFY(changed.count() >= 1);
-        const QVariantMap german = injector.rows().value(2).toMap();
-        QCOMPARE(german.value("languageCode").toString(), QStringLiteral("de"));
-        QCOMPARE(german.value("name").toString(), QStringLiteral("Deutsch"));
-        QVERIFY(german.value("selected").toBool());
-        QVERIFY(!injector.rows().value(0).toMap().value("selected").toBool());
+        QCOMPARE(notified, QStringList{});
+        QCOMPARE(marksMoved, (QList<int>{0, 2}));
+        QVERIFY2(renamed >= 15, qPrintable(QString::number(renamed)));
+        const QHash<int, QByteArray> roles = model->roleNames();
+        const QModelIndex german = model->index(2);
+        QCOMPARE(model->data(german, roles.key("languageCode")).toString(), QStringLiteral("de"));
+        QCOMPARE(model->data(german, roles.key("name")).toString(), QStringLiteral("Deutsch"));
+        QVERIFY(model->data(german, roles.key("selected")).toBool());
+        QVERIFY(!model->data(model->index(0), roles.key("selected")).toBool());
+        QCOMPARE(model->rows(), languagelist::rows(QStringLiteral("de")));
+
+        // A closed holder follows no more.
+        bloc.close();
+        S::load(QStringLiteral("en"));
+        QVERIFY(model->rows().value(2).selected);
     }
 
     // A tap on a row: AppEvent.changeLocale with that language for the root
@@ -86,15 +113,12 @@ private slots:
         QFETCH(QString, current);
         QFETCH(QString, tapped);
         QFETCH(QString, sent);
-        ServiceRegistry& registry = ServiceRegistry::instance();
-        registry.reset();
-        registry.registerSingleton<AppInnerDatasource>([](ServiceRegistry&) { return std::make_shared<AppInnerDatasource>(); });
+        auto bus = std::make_shared<AppInnerDatasource>();
         QList<AppEvent> events;
-        BusSubscription subscription =
-            registry.get<AppInnerDatasource>()->listen([&events](const AppEvent& event) { events << event; });
+        BusSubscription subscription = bus->listen([&events](const AppEvent& event) { events << event; });
         S::load(current);
-        LanguageInjector injector;
-        injector.changeLocale(tapped);
+        LanguageBloc bloc(bus);
+        bloc.changeLocale(tapped);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         if (sent.isEmpty()) {
@@ -103,8 +127,14 @@ private slots:
             QTRY_COMPARE(events.size(), 1);
             QCOMPARE(events[0], AppEvent::changeLocale(l10n::AppLocale(sent)));
         }
+        // A closed holder sends nothing.
+        events.clear();
+        bloc.close();
+        bloc.changeLocale(current == QLatin1String("en") ? QStringLiteral("ru") : QStringLiteral("en"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(events.isEmpty());
         subscription.cancel();
-        registry.reset();
     }
 
     void notificationsSwitch() {

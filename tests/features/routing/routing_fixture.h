@@ -136,7 +136,8 @@ struct RoutingStack {
     std::unique_ptr<RoutingBloc> routingBloc() {
         return std::make_unique<RoutingBloc>(std::make_shared<GetRulesUseCase>(routing, servers),
                                              std::make_shared<DeleteRuleUseCase>(routing, servers), routingBus,
-                                             std::make_shared<GetConfigRequestUseCase>(servers, appUser), serversBus);
+                                             std::make_shared<GetConfigRequestUseCase>(servers, appUser), serversBus,
+                                             routing);
     }
     std::unique_ptr<CreateRuleBloc> createRuleBloc(CreateRuleBloc::RandomIndex random = {}) {
         return std::make_unique<CreateRuleBloc>(

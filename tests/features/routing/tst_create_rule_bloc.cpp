@@ -3,6 +3,8 @@
 #include "routing_fixture.h"
 
 #include <QSignalSpy>
+
+#include <map>
 #include "support/test_main.h"
 
 Q_DECLARE_METATYPE(QList<CreateRuleEvent>)
@@ -440,18 +442,118 @@ private slots:
                               E::addDirectionsFields(), E::selectDirectionFrom("AT")})
             bloc->add(e);
         settle();
-        const QVariantList rows = bloc->directions();
-        QCOMPARE(rows.size(), 2);
-        const QVariantMap de = rows.at(0).toMap();
-        const QVariantMap ch = rows.at(1).toMap();
-        QCOMPARE(de.value("from").toString(), QStringLiteral("DE"));
-        QCOMPARE(de.value("to").toString(), QStringLiteral("US"));
-        QCOMPARE(de.value("sources").toStringList(), (QStringList{"DE", "AT"}));
-        QCOMPARE(de.value("targets").toStringList(), QStringList{"US"});
-        QCOMPARE(ch.value("from").toString(), QStringLiteral("CH"));
-        QCOMPARE(ch.value("sources").toStringList(), (QStringList{"CH", "AT"}));
-        QCOMPARE(ch.value("targets").toStringList(), QStringList{"US"});
+        RuleDirectionsModel* rows = bloc->directions();
+        QCOMPARE(rows->rowCount(), 2);
+        const auto role = [&](int row, const QByteArray& name) {
+            return rows->data(rows->index(row), rows->roleNames().key(name));
+        };
+        QCOMPARE(role(0, "source").toString(), QStringLiteral("DE"));
+        QCOMPARE(role(0, "target").toString(), QStringLiteral("US"));
+        QCOMPARE(role(0, "sources").toStringList(), (QStringList{"DE", "AT"}));
+        QCOMPARE(role(0, "targets").toStringList(), QStringList{"US"});
+        QCOMPARE(role(1, "source").toString(), QStringLiteral("CH"));
+        QCOMPARE(role(1, "sources").toStringList(), (QStringList{"CH", "AT"}));
+        QCOMPARE(role(1, "targets").toStringList(), QStringList{"US"});
         QCOMPARE(bloc->directionsTo(), (QStringList{"PL", "US"}));
+    }
+
+    // Each group of properties notifies only when one of its values changes.
+    void groupsNotifyOnlyTheirChanges_data() {
+        QTest::addColumn<QList<CreateRuleEvent>>("before");
+        QTest::addColumn<QList<CreateRuleEvent>>("events");
+        QTest::addColumn<QStringList>("notified");
+        const QList<CreateRuleEvent> server{E::selectServer(kNl)};
+        QTest::newRow("hint closed") << QList<CreateRuleEvent>{} << QList<CreateRuleEvent>{E::hideInfoCard()}
+                                     << QStringList{"infoCard"};
+        QTest::newRow("name typed") << server << QList<CreateRuleEvent>{E::changeName("Work")}
+                                    << QStringList{"rule"};
+        QTest::newRow("server chosen") << QList<CreateRuleEvent>{} << server
+                                       << QStringList{"selection", "bypasses", "directions"};
+        QTest::newRow("source of the empty pair") << server << QList<CreateRuleEvent>{E::selectDirectionFrom("DE")}
+                                                  << QStringList{"directions"};
+        QTest::newRow("bypass chosen") << server << QList<CreateRuleEvent>{E::selectBypass("FR")}
+                                       << QStringList{"bypasses"};
+        QTest::newRow("field already there") << server << QList<CreateRuleEvent>{E::addBypassField()}
+                                             << QStringList{};
+    }
+    void groupsNotifyOnlyTheirChanges() {
+        QFETCH(QList<CreateRuleEvent>, before);
+        QFETCH(QList<CreateRuleEvent>, events);
+        QFETCH(QStringList, notified);
+        RoutingStack s;
+        s.listServers({kNl, kUs});
+        s.setRoutes(kRoutes);
+        auto bloc = openEditor(s);
+        for (const auto& e : before) bloc->add(e);
+        settle();
+        const std::map<QString, std::unique_ptr<QSignalSpy>> spies = [&] {
+            std::map<QString, std::unique_ptr<QSignalSpy>> out;
+            out["loading"] = std::make_unique<QSignalSpy>(bloc.get(), &CreateRuleBloc::loadingChanged);
+            out["infoCard"] = std::make_unique<QSignalSpy>(bloc.get(), &CreateRuleBloc::infoCardChanged);
+            out["rule"] = std::make_unique<QSignalSpy>(bloc.get(), &CreateRuleBloc::ruleChanged);
+            out["selection"] = std::make_unique<QSignalSpy>(bloc.get(), &CreateRuleBloc::selectionChanged);
+            out["bypasses"] = std::make_unique<QSignalSpy>(bloc.get(), &CreateRuleBloc::bypassesChanged);
+            out["directions"] = std::make_unique<QSignalSpy>(bloc.get(), &CreateRuleBloc::directionsChanged);
+            return out;
+        }();
+        QSignalSpy states(bloc.get(), &BlocBase::stateChanged);
+        for (const auto& e : events) bloc->add(e);
+        settle();
+        QStringList seen;
+        for (const auto& [name, spy] : spies) {
+            if (spy->count() > 0) seen.append(name);
+        }
+        notified.sort();
+        QCOMPARE(seen, notified);
+        // The whole-state notification goes on as before.
+        QCOMPARE(states.count() > 0, !notified.isEmpty());
+    }
+
+    // The lists keep their rows: a new target changes its row's roles only,
+    // a new direction is one insert, the server list stays as it is.
+    void listsChangeInPlace() {
+        RoutingStack s;
+        s.listServers({kNl, kUs});
+        s.setRoutes(kRoutes);
+        auto bloc = openEditor(s);
+        for (const auto& e : {E::selectServer(kNl), E::selectDirectionFrom("DE"), E::selectDirectionTo("US"),
+                              E::addDirectionsFields(), E::selectDirectionFrom("AT"), E::selectDirectionTo("US")})
+            bloc->add(e);
+        settle();
+        RuleDirectionsModel* directions = bloc->directions();
+        RuleServersModel* servers = bloc->servers();
+        QCOMPARE(directions->rowCount(), 2);
+        QCOMPARE(servers->rowCount(), 2);
+        QSignalSpy changed(directions, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(directions, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(directions, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(directions, &QAbstractItemModel::modelReset);
+        QSignalSpy serverChanges(servers, &QAbstractItemModel::dataChanged);
+        QSignalSpy serverResets(servers, &QAbstractItemModel::modelReset);
+        QSignalSpy serverRemovals(servers, &QAbstractItemModel::rowsRemoved);
+
+        bloc->changeDirectionTo(QStringLiteral("AT"), QStringLiteral("PL"));
+        settle();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
+        QVERIFY(changed.first().at(2).value<QList<int>>().contains(RuleDirectionsModel::TargetRole));
+        QVERIFY(!changed.first().at(2).value<QList<int>>().contains(RuleDirectionsModel::SourceRole));
+        QCOMPARE(directions->data(directions->index(1), RuleDirectionsModel::TargetRole).toString(),
+                 QStringLiteral("PL"));
+
+        bloc->addDirectionsFields();
+        bloc->selectDirectionFrom(QStringLiteral("CH"));
+        bloc->selectDirectionTo(QStringLiteral("US"));
+        settle();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 2);
+        bloc->deleteDirection(QStringLiteral("DE"), QStringLiteral("US"));
+        settle();
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(serverChanges.count() + serverResets.count() + serverRemovals.count(), 0);
     }
 
     void saveTakesTheNameAsTyped() {

@@ -21,6 +21,12 @@ QList<int> indicesOf(const QList<RuleEntity>& rules) {
     return out;
 }
 
+// A role of the rule list's row, by the role's QML name.
+QVariant rowData(RoutingBloc* bloc, int row, const QByteArray& role) {
+    RuleRowsModel* model = bloc->rows();
+    return model->data(model->index(row), model->roleNames().key(role));
+}
+
 const RemoteVpnServerEntity kGone{QStringLiteral("gone-1"), QStringLiteral("SE"), false};
 
 // Rules 1 (NL), 2 (on a server no longer listed), 3 (US); rule 1 selected.
@@ -55,8 +61,8 @@ private slots:
         QCOMPARE(bloc->state().rules.first().server, kNl);
         QVERIFY(!bloc->state().failure);
         QVERIFY(!bloc->state().showMessage);
-        QCOMPARE(bloc->rules().size(), 2);
-        QCOMPARE(bloc->rules().at(1).value<RuleEntity>().index, 3);
+        QCOMPARE(bloc->rows()->rowCount(), 2);
+        QCOMPARE(rowData(bloc.get(), 1, "rule").value<RuleEntity>().index, 3);
     }
 
     // The cards' rows: in list order, each titled with the rule's name, or
@@ -78,16 +84,111 @@ private slots:
         QVERIFY(s.run(s.routing->saveRule(first)));
         QVERIFY(s.run(s.routing->saveRule(ruleOf(1, kNl, ""))));
         auto bloc = openList(s);
-        const QVariantList rows = bloc->rows();
-        QCOMPARE(rows.size(), 2);
-        const QVariantMap row = rows.first().toMap();
-        QCOMPARE(row.value("index").toInt(), 2);
-        QCOMPARE(row.value("title").toString(), title);
-        QCOMPARE(row.value("serverCode").toString(), QStringLiteral("US"));
-        QCOMPARE(row.value("bypasses").toStringList(), QStringList{"DE"});
-        QCOMPARE(row.value("directions").toList().size(), 1);
-        QCOMPARE(row.value("rule").value<RuleEntity>(), first);
-        QCOMPARE(rows.at(1).toMap().value("index").toInt(), 1);
+        QCOMPARE(bloc->rows()->rowCount(), 2);
+        const RuleRow row = rowData(bloc.get(), 0, "row").value<RuleRow>();
+        QCOMPARE(row.index, 2);
+        QCOMPARE(row.title, title);
+        QCOMPARE(rowData(bloc.get(), 0, "title").toString(), title);
+        QCOMPARE(row.serverCode, QStringLiteral("US"));
+        QCOMPARE(row.bypasses, QStringList{"DE"});
+        QCOMPARE(row.directionSources, QStringList{"FR"});
+        QCOMPARE(row.directionTargets, QStringList{"NL"});
+        QCOMPARE(row.rule.value<RuleEntity>(), first);
+        QCOMPARE(rowData(bloc.get(), 1, "ruleIndex").toInt(), 1);
+    }
+
+    // A delete takes out its own row: the rows that stay keep their place
+    // in the model (no reset), and a reload with one rule more inserts one.
+    void rowsComeAndGoInPlace() {
+        RoutingStack s;
+        storeThreeRules(s);
+        auto bloc = openList(s);
+        RuleRowsModel* rows = bloc->rows();
+        const QPersistentModelIndex third(rows->index(1));
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy counts(rows, &RowListModelBase::countChanged);
+
+        bloc->deleteRule(1);
+        QTRY_COMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 0);
+        QCOMPARE(removed.first().at(2).toInt(), 0);
+        QVERIFY(third.isValid());
+        QCOMPARE(third.row(), 0);
+        QCOMPARE(third.data(RuleRowsModel::RuleIndexRole).toInt(), 3);
+
+        QVERIFY(s.run(s.routing->saveRule(ruleOf(4, kUs, ""))));
+        s.routingBus->add(RoutingEvent::init());
+        QTRY_COMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 1);
+        settle();
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(counts.count(), 2);
+    }
+
+    // A change of language retitles the unnamed rule in its row; the named
+    // rule's row and the rows themselves stay.
+    void languageRetitlesInPlace() {
+        S::load(QStringLiteral("en"));
+        RoutingStack s;
+        s.listServers({kNl, kUs});
+        RuleEntity named = ruleOf(1, kNl, "");
+        named.name = QStringLiteral("Work");
+        RuleEntity unnamed = ruleOf(2, kUs, "");
+        unnamed.name = std::nullopt;
+        QVERIFY(s.run(s.routing->saveRule(named)));
+        QVERIFY(s.run(s.routing->saveRule(unnamed)));
+        auto bloc = openList(s);
+        RuleRowsModel* rows = bloc->rows();
+        const QString english = rows->data(rows->index(1), RuleRowsModel::TitleRole).toString();
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+
+        S::load(QStringLiteral("de"));
+        const QString german = S::current().routingUnnamedRule();
+        QVERIFY2(german != english, qPrintable(german));
+        QCOMPARE(rows->data(rows->index(1), RuleRowsModel::TitleRole).toString(), german);
+        S::load(QStringLiteral("en"));
+        QCOMPARE(changed.count(), 2);  // to German and back
+        for (const QList<QVariant>& signal : changed) {
+            QCOMPARE(signal.at(0).toModelIndex().row(), 1);
+            QCOMPARE(signal.at(1).toModelIndex().row(), 1);
+            QCOMPARE(signal.at(2).value<QList<int>>(), (QList<int>{RuleRowsModel::RowRole, RuleRowsModel::TitleRole}));
+        }
+        QCOMPARE(removed.count() + inserted.count() + reset.count(), 0);
+        QCOMPARE(rows->data(rows->index(0), RuleRowsModel::TitleRole).toString(), QStringLiteral("Work"));
+        QCOMPARE(rows->data(rows->index(1), RuleRowsModel::TitleRole).toString(), english);
+    }
+
+    // The introduction page's action stores "routing-empty" as the routing
+    // page; a closed holder stores nothing.
+    void storeEmptyPage_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("open") << false;
+        QTest::newRow("closed") << true;
+    }
+    void storeEmptyPage() {
+        QFETCH(bool, closed);
+        RoutingStack s;
+        auto bloc = s.routingBloc();
+        if (closed) bloc->close();
+        bloc->storeEmptyPage();
+        const auto stored = [&] {
+            const auto value = s.store->value(QStringLiteral("routing_page"));
+            return value ? QString::fromStdString(value->get<std::string>()) : QString();
+        };
+        if (closed) {
+            QTest::qWait(50);
+            QCOMPARE(stored(), QString());
+        } else {
+            QTRY_COMPARE(stored(), QStringLiteral("routing-empty"));
+        }
     }
 
     // The rule editor's reload arrives over the bus while the list is open,

@@ -117,6 +117,48 @@ struct Recorder {
 using ServersRecorder = Recorder<ServersBloc, ServersState>;
 using NetworkRecorder = Recorder<NetworkBloc, NetworkState>;
 
+// The notifications of a row model, one line each: "insert 2", "remove 0",
+// "reset", "changed 1 selected" (the roles by name).
+struct ModelLog {
+    explicit ModelLog(QAbstractItemModel& model) {
+        auto* m = &model;
+        connections << QObject::connect(m, &QAbstractItemModel::rowsInserted, m, [this](const QModelIndex&, int first, int last) {
+            for (int i = first; i <= last; ++i) lines << QStringLiteral("insert %1").arg(i);
+        });
+        connections << QObject::connect(m, &QAbstractItemModel::rowsRemoved, m, [this](const QModelIndex&, int first, int last) {
+            for (int i = last; i >= first; --i) lines << QStringLiteral("remove %1").arg(i);
+        });
+        connections << QObject::connect(m, &QAbstractItemModel::modelReset, m, [this] { lines << QStringLiteral("reset"); });
+        connections << QObject::connect(m, &QAbstractItemModel::dataChanged, m,
+                                        [this, m](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                                            QStringList names;
+                                            for (int role : roles) names << QString::fromLatin1(m->roleNames().value(role));
+                                            names.sort();
+                                            for (int i = from.row(); i <= to.row(); ++i)
+                                                lines << QStringLiteral("changed %1 %2").arg(i).arg(names.join(' '));
+                                        });
+    }
+    ~ModelLog() {
+        for (const auto& c : connections) QObject::disconnect(c);
+    }
+    ModelLog(const ModelLog&) = delete;
+    ModelLog& operator=(const ModelLog&) = delete;
+    QList<QMetaObject::Connection> connections;
+    QStringList lines;
+};
+
+QList<ServerRow> serverRowsOf(const QString& ids) {
+    QList<ServerRow> rows;
+    for (const QString& id : ids.split(' ', Qt::SkipEmptyParts)) rows.append({id, id.toUpper(), id, false});
+    return rows;
+}
+
+QStringList idsOf(const QList<ServerRow>& rows) {
+    QStringList out;
+    for (const ServerRow& row : rows) out << row.serverId;
+    return out;
+}
+
 QList<int> indexes(const QList<RuleEntity>& rules) {
     QList<int> out;
     for (const RuleEntity& rule : rules) out << rule.index;
@@ -199,6 +241,7 @@ private slots:
     }
 
     void cleanup() {
+        S::load(QStringLiteral("en"));
         m_touch.reset();
         m_stack.reset();
         m_backend.reset();
@@ -254,13 +297,22 @@ private slots:
         QVERIFY(!(s.selectedServer && s.selectedRule));
         // The rows: the marked server row and the marked rule row.
         int marked = -1;
-        const QVariantList rows = bloc->serverRows();
+        const QList<ServerRow>& rows = bloc->serverRows()->rows();
         for (int i = 0; i < rows.size(); ++i) {
-            if (rows[i].toMap().value("selected").toBool()) marked = i;
+            if (rows[i].selected) marked = i;
         }
         QCOMPARE(marked, markedServerRow);
-        QCOMPARE(bloc->ruleRows().first().toMap().value("selected").toBool(), selectedRule == 1);
-        QCOMPARE(rows[1].toMap().value("countryCode").toString(), QStringLiteral("NL"));
+        QCOMPARE(bloc->ruleRows()->rows().first().selected, selectedRule == 1);
+        QCOMPARE(rows[1].countryCode, QStringLiteral("NL"));
+        // What the page reads: the same through the model's roles.
+        ServerRowsModel* model = bloc->serverRows();
+        QCOMPARE(model->rowCount(), 3);
+        const QHash<int, QByteArray> roles = model->roleNames();
+        auto role = [&roles](const QByteArray& name) { return roles.key(name, -1); };
+        QCOMPARE(model->data(model->index(1), role("serverId")).toString(), QStringLiteral("nl-1"));
+        QCOMPARE(model->data(model->index(1), role("countryCode")).toString(), QStringLiteral("NL"));
+        QCOMPARE(model->data(model->index(1), role("name")).toString(), QStringLiteral("Netherlands"));
+        QCOMPARE(model->data(model->index(2), role("selected")).toBool(), markedServerRow == 2);
         QVERIFY(app->events.isEmpty());
     }
 
@@ -271,49 +323,125 @@ private slots:
         app->saveRule(rule);
         app->saveRule(makeRule(5, kDe, {}, RoutingMode::exclusive));
         auto bloc = loadedServers(*app);
-        const QVariantList rows = bloc->ruleRows();
+        const QList<ServerRuleRow>& rows = bloc->ruleRows()->rows();
         QCOMPARE(rows.size(), 2);
-        const QVariantMap first = rows[0].toMap();
-        QCOMPARE(first.value("title").toString(), S::current().routingUnnamedRule());
-        QCOMPARE(first.value("mainServerLabel").toString(), S::current().routingCustomRoutingYourRulesMainServer());
-        QCOMPARE(first.value("mainServer").toString(), QStringLiteral("Netherlands"));
-        QCOMPARE(first.value("bypassLabel").toString(), S::current().routingCustomRoutingYourRulesBypass());
-        QCOMPARE(first.value("bypass").toString(), QStringLiteral("Poland, Italy"));
-        QCOMPARE(first.value("directionLabel").toString(), S::current().routingCustomRoutingYourRulesDirection());
-        QCOMPARE(first.value("directions").toString(), QStringLiteral("France - Germany"));
-        QCOMPARE(first.value("exclusive").toString(), QString());
-        const QVariantMap second = rows[1].toMap();
-        QCOMPARE(second.value("title").toString(), QStringLiteral("rule 5"));
-        QCOMPARE(second.value("exclusive").toString(), S::current().customRoutingMainServerExcludeAllTitle());
-        QCOMPARE(second.value("bypass").toString(), QString());
-        QCOMPARE(second.value("directions").toString(), QString());
-
-        // The rich runs: the main server first, then the bypasses; the
-        // directions on their own line; "exclude all" after the main server.
-        const QString summary = first.value("summary").toString();
-        QVERIFY(summary.indexOf("Netherlands") >= 0);
-        // No line of the runs ends on a comma or a dash: the next country
-        // is bound to it (a right-to-left row would show ",Poland").
+        const ServerRuleRow& first = rows[0];
         const QChar nbsp(0x00A0);
-        QVERIFY2(summary.indexOf("Netherlands") < summary.indexOf(QStringLiteral("Poland,") + nbsp + "Italy"),
-                 qPrintable(summary));
-        QVERIFY(!summary.contains(", "));
-        QVERIFY(!summary.contains("France"));
-        QVERIFY(first.value("directionsLine").toString().contains(QStringLiteral("France") + nbsp + "-" + nbsp + "Germany"));
-        QVERIFY(!first.value("directionsLine").toString().contains(" - "));
-        QVERIFY(second.value("summary").toString().contains(S::current().customRoutingMainServerExcludeAllTitle()));
-        QCOMPARE(second.value("directionsLine").toString(), QString());
-        QCOMPARE(first.value("description").toString(),
+        QCOMPARE(first.ruleIndex, 4);
+        QCOMPARE(first.title, S::current().routingUnnamedRule());
+        QCOMPARE(first.mainServerLabel, S::current().routingCustomRoutingYourRulesMainServer());
+        QCOMPARE(first.mainServer, QStringLiteral("Netherlands"));
+        QCOMPARE(first.bypassLabel, S::current().routingCustomRoutingYourRulesBypass());
+        // No line ends on a comma or a dash: the next country is bound to it
+        // (a right-to-left row would show ",Poland").
+        QCOMPARE(first.bypass, QStringLiteral("Poland,") + nbsp + "Italy");
+        QCOMPARE(first.directionLabel, S::current().routingCustomRoutingYourRulesDirection());
+        QCOMPARE(first.directions, QStringLiteral("France") + nbsp + "-" + nbsp + "Germany");
+        QCOMPARE(first.exclusive, QString());
+        const ServerRuleRow& second = rows[1];
+        QCOMPARE(second.title, QStringLiteral("rule 5"));
+        QCOMPARE(second.exclusive, S::current().customRoutingMainServerExcludeAllTitle());
+        QCOMPARE(second.bypassLabel, QString());
+        QCOMPARE(second.bypass, QString());
+        QCOMPARE(second.directionLabel, QString());
+        QCOMPARE(second.directions, QString());
+        // For screen readers: all of it as plain text.
+        QCOMPARE(first.description,
                  S::current().routingCustomRoutingYourRulesMainServer() + " Netherlands; " +
                      S::current().routingCustomRoutingYourRulesBypass() + " Poland, Italy; " +
                      S::current().routingCustomRoutingYourRulesDirection() + " France - Germany");
-        // Every piece of a run is escaped.
-        const QString run = serverrows::labelledRun("A<b>", "x & <i>y</i>");
-        QVERIFY2(run.contains("A&lt;b&gt;") && run.contains("x &amp; &lt;i&gt;y&lt;/i&gt;"), qPrintable(run));
-        QVERIFY(!run.contains("<b>") && !run.contains("<i>"));
+        QCOMPARE(second.description, S::current().routingCustomRoutingYourRulesMainServer() + " Germany; " +
+                                         S::current().customRoutingMainServerExcludeAllTitle());
+        // The texts are plain: no markup reaches the page.
+        for (const ServerRuleRow& row : rows) {
+            for (const QString& text : {row.mainServerLabel, row.mainServer, row.bypass, row.directions, row.description})
+                QVERIFY2(!text.contains('<') && !text.contains('&'), qPrintable(text));
+        }
+        // The roles the page reads.
+        ServerRuleRowsModel* model = bloc->ruleRows();
+        const QHash<int, QByteArray> roles = model->roleNames();
+        auto role = [&roles](const QByteArray& name) { return roles.key(name, -1); };
+        QCOMPARE(model->data(model->index(0), role("ruleIndex")).toInt(), 4);
+        QCOMPARE(model->data(model->index(0), role("bypass")).toString(), first.bypass);
+        QCOMPARE(model->data(model->index(1), role("exclusive")).toString(), second.exclusive);
         // Names come from the country table; an unknown code has none.
         QCOMPARE(serverrows::countryName("kr"), QStringLiteral("South Korea"));
         QCOMPARE(serverrows::countryName("XX"), QString());
+    }
+
+    // A new selection changes the mark of the row it leaves and of the row it
+    // reaches, nothing else: the rows (and their delegates) stay.
+    void aSelectionMovesOneRoleOnTwoRows() {
+        auto app = open();
+        app->saveRule(makeRule(1, kNl));
+        app->saveRule(makeRule(2, kDe));
+        QVERIFY(run(app->servers->saveConfigRequest(ConfigRequestEntity::fromServer(kDe))).has_value());
+        auto bloc = loadedServers(*app);
+        ModelLog servers(*bloc->serverRows());
+        ModelLog rules(*bloc->ruleRows());
+        QSignalSpy loading(bloc.get(), &ServersBloc::loadingChanged);
+
+        select(*bloc, ServersEvent::selectServer(kPl));
+        QCOMPARE(servers.lines, (QStringList{"changed 0 selected", "changed 2 selected"}));
+        QCOMPARE(rules.lines, QStringList{});
+        // The list was hidden while the choice was saved, and is back.
+        QCOMPARE(loading.count(), 2);
+
+        servers.lines.clear();
+        select(*bloc, ServersEvent::selectRule(bloc->state().rules[1]));
+        QCOMPARE(servers.lines, QStringList{"changed 2 selected"});
+        QCOMPARE(rules.lines, QStringList{"changed 1 selected"});
+        QCOMPARE(idsOf(bloc->serverRows()->rows()), (QStringList{"de-1", "nl-1", "pl-1"}));
+    }
+
+    // A change of language keeps the rows and changes their texts (and only
+    // those roles); the marks stay.
+    void aChangeOfLanguageChangesTheTexts() {
+        auto app = open();
+        app->saveRule(makeRule(1, kNl, GeoMap{{"PL", kDirectOut}}));
+        QVERIFY(run(app->servers->saveConfigRequest(ConfigRequestEntity::fromServer(kDe))).has_value());
+        auto bloc = loadedServers(*app);
+        ModelLog servers(*bloc->serverRows());
+        ModelLog rules(*bloc->ruleRows());
+        QSignalSpy loading(bloc.get(), &ServersBloc::loadingChanged);
+
+        S::load(QStringLiteral("de"));
+        QCOMPARE(servers.lines, (QStringList{"changed 0 name", "changed 1 name", "changed 2 name"}));
+        QCOMPARE(rules.lines, QStringList{"changed 0 bypass bypassLabel description mainServer mainServerLabel"});
+        QCOMPARE(bloc->serverRows()->rows()[1].name, QStringLiteral("Niederlande"));
+        QVERIFY(bloc->serverRows()->rows()[0].selected);
+        QCOMPARE(bloc->ruleRows()->rows()[0].mainServerLabel, S::current().routingCustomRoutingYourRulesMainServer());
+        QCOMPARE(loading.count(), 0);
+    }
+
+    // The first load inserts the rows; a new list removes the rows that went
+    // and inserts the new ones where they stand; only a new order of the
+    // rows that stay starts the list anew.
+    void rowsComeAndGo_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("notified");
+        QTest::newRow("first load") << "" << "a b c" << QStringList{"insert 0", "insert 1", "insert 2"};
+        QTest::newRow("the same") << "a b c" << "a b c" << QStringList{};
+        QTest::newRow("one gone") << "a b c" << "a c" << QStringList{"remove 1"};
+        QTest::newRow("one new between") << "a c" << "a b c" << QStringList{"insert 1"};
+        QTest::newRow("new at both ends") << "b" << "a b c" << QStringList{"insert 0", "insert 2"};
+        QTest::newRow("all gone") << "a b" << "" << QStringList{"remove 1", "remove 0"};
+        QTest::newRow("all replaced") << "a b" << "c d" << QStringList{"remove 1", "remove 0", "insert 0", "insert 1"};
+        QTest::newRow("one gone, one new") << "a b c" << "a c d" << QStringList{"remove 1", "insert 2"};
+        QTest::newRow("a new order") << "a b c" << "c a b" << QStringList{"reset"};
+    }
+    void rowsComeAndGo() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, notified);
+        ServerRowsModel model;
+        model.setRows(serverRowsOf(before));
+        ModelLog log(model);
+        model.setRows(serverRowsOf(after));
+        QCOMPARE(log.lines, notified);
+        QCOMPARE(idsOf(model.rows()), after.split(' ', Qt::SkipEmptyParts));
+        QCOMPARE(model.rowCount(), int(model.rows().size()));
     }
 
     void failedLoadKeepsTheListsAndRecordsTheFailure() {

@@ -41,6 +41,7 @@ class TstSettingsPage : public QObject {
 
 private slots:
     void initTestCase() { S::load(QStringLiteral("en")); }
+    void cleanup() { S::load(QStringLiteral("en")); }
 
     void init() {
         m_router = std::make_shared<AppRouter>();
@@ -51,13 +52,13 @@ private slots:
     }
 
     void entries() {
-        const QVariantList entries = page(AppRoutes::routingFirst)->entries();
+        auto settings = page(AppRoutes::routingFirst);
+        const QList<SettingsEntry> entries = settings->entries()->rows();
         QStringList kinds, texts, icons;
-        for (const QVariant& entry : entries) {
-            const QVariantMap map = entry.toMap();
-            kinds << map.value("kind").toString();
-            texts << map.value("text").toString();
-            icons << map.value("icon").toString();
+        for (const SettingsEntry& entry : entries) {
+            kinds << entry.kind;
+            texts << entry.text;
+            icons << entry.icon;
         }
         QCOMPARE(kinds, (QStringList{"title", "row", "row", "row", "row", "row", "gap", "title", "row", "row", "row"}));
         QCOMPARE(texts, (QStringList{"Profile settings", "Language", "Notifications", "Select a server", "Network", "Routing", "",
@@ -66,8 +67,40 @@ private slots:
         QCOMPARE(icons[5], QStringLiteral("assets/svg/share.svg"));
         QCOMPARE(icons[10], QStringLiteral("assets/svg/star.svg"));
         // Only the routing row carries the badge.
-        QCOMPARE(entries[5].toMap().value("badge").toString(), S::current().settingsNew());
-        QCOMPARE(entries[4].toMap().value("badge").toString(), QString());
+        QCOMPARE(entries[5].badge, S::current().settingsNew());
+        QCOMPARE(entries[4].badge, QString());
+        // The roles the page reads.
+        SettingsEntriesModel* model = settings->entries();
+        const QHash<int, QByteArray> roles = model->roleNames();
+        QCOMPARE(model->rowCount(), 11);
+        QCOMPARE(model->data(model->index(5), roles.key("kind")).toString(), QStringLiteral("row"));
+        QCOMPARE(model->data(model->index(5), roles.key("text")).toString(), QStringLiteral("Routing"));
+        QCOMPARE(model->data(model->index(5), roles.key("icon")).toString(), QStringLiteral("assets/svg/share.svg"));
+        QCOMPARE(model->data(model->index(5), roles.key("badge")).toString(), S::current().settingsNew());
+        QCOMPARE(model->data(model->index(5), roles.key("action")).toString(), QStringLiteral("routing"));
+    }
+
+    // A change of language changes the texts of the entries in place: a
+    // dataChanged of the text (and the badge) on each entry with a text, no
+    // entry inserted, removed or reset.
+    void entriesFollowTheLanguage() {
+        auto settings = page(AppRoutes::routingFirst);
+        SettingsEntriesModel* model = settings->entries();
+        QStringList notified;
+        connect(model, &QAbstractItemModel::rowsInserted, this, [&] { notified << "insert"; });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [&] { notified << "remove"; });
+        connect(model, &QAbstractItemModel::modelReset, this, [&] { notified << "reset"; });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                    QStringList names;
+                    for (int role : roles) names << QString::fromLatin1(model->roleNames().value(role));
+                    for (int i = from.row(); i <= to.row(); ++i) notified << QString::number(i) + " " + names.join(' ');
+                });
+        S::load(QStringLiteral("ru"));
+        QCOMPARE(notified, (QStringList{"0 text", "1 text", "2 text", "3 text", "4 text", "5 text badge", "7 text", "8 text",
+                                        "9 text", "10 text"}));
+        QCOMPARE(model->rows(), settingsentries::entries());
+        QCOMPARE(model->rows()[10].text, S::current().settingsRateUs());
     }
 
     void rowsLeadTo_data() {

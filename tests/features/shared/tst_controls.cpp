@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -215,6 +216,39 @@ private slots:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(200, 800));
         // Closed and gone.
         QTRY_VERIFY(!popup);
+    }
+    // A page with a footer (a form's main button): the button stands at the
+    // bottom of the area, below the content, in a tall window and in a low
+    // one where the area scrolls; laying it out raises no QML warning (a
+    // binding loop once did).
+    void screenPageKeepsItsFooterBelowTheContent_data() {
+        QTest::addColumn<int>("windowHeight");
+        QTest::newRow("tall") << 900;
+        QTest::newRow("low") << 300;
+    }
+    void screenPageKeepsItsFooterBelowTheContent() {
+        QFETCH(int, windowHeight);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QQuickItem* page = load(
+            "import QtQuick.Layouts\nScreenPage { title: \"Form\"; scrollerName: \"formScroll\"\n"
+            "  footer: Component { AppElevatedButton { objectName: \"footerButton\"; text: \"Save\" } }\n"
+            "  Rectangle { objectName: \"formContent\"; Layout.fillWidth: true; implicitHeight: 200 } }");
+        QVERIFY(page);
+        page->setHeight(windowHeight);
+        QQuickItem* button = findItem(page, QStringLiteral("footerButton"));
+        QQuickItem* content = findItem(page, QStringLiteral("formContent"));
+        QQuickItem* scroll = findItem(page, QStringLiteral("formScroll"));
+        QVERIFY(button && content && scroll);
+        QTRY_VERIFY(button->height() > 0);
+        const qreal area = scroll->property("contentHeight").toReal();
+        const QRectF buttonRect = button->mapRectToItem(scroll->property("contentItem").value<QQuickItem*>(),
+                                                        QRectF(0, 0, button->width(), button->height()));
+        const QRectF contentRect = content->mapRectToItem(scroll->property("contentItem").value<QQuickItem*>(),
+                                                          QRectF(0, 0, content->width(), content->height()));
+        QCOMPARE(buttonRect.bottom(), area - 16);
+        QVERIFY2(buttonRect.top() >= contentRect.bottom() + 24,
+                 qPrintable(QStringLiteral("button at %1, content ends at %2").arg(buttonRect.top()).arg(contentRect.bottom())));
+        QCOMPARE(area, std::max<qreal>(scroll->height(), 16 + 200 + 24 + button->height() + 16));
     }
 };
 

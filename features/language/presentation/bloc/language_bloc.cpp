@@ -1,14 +1,9 @@
 #include "features/language/presentation/bloc/language_bloc.h"
 
-#include "core/buses/inner_datasources.h"
-#include "core/di/service_registry.h"
 #include "core/l10n/app_locale.h"
-#include "core/l10n/language_notifier.h"
 #include "core/l10n/supported_locales.h"
 #include "features/shared/presentation/locale_x.h"
 #include "l10n/s.h"
-
-#include <QVariantMap>
 
 namespace languagelist {
 
@@ -25,26 +20,44 @@ QList<LanguageRow> rows(const QString& currentLocaleName) {
 
 }  // namespace languagelist
 
-LanguageInjector::LanguageInjector(QObject* parent) : Injector(parent) {
-    connect(&l10n::LanguageNotifier::instance(), &l10n::LanguageNotifier::languageChanged, this,
-            &LanguageInjector::rowsChanged);
-}
-
-QVariantList LanguageInjector::rows() const {
-    QVariantList out;
-    for (const LanguageRow& row : languagelist::rows(S::currentLocaleName())) {
-        out.append(QVariantMap{{QStringLiteral("languageCode"), row.languageCode},
-                               {QStringLiteral("name"), row.name},
-                               {QStringLiteral("selected"), row.selected}});
+QVariant LanguageRowsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const LanguageRow& row = m_rows[index.row()];
+    switch (role) {
+    case LanguageCodeRole: return row.languageCode;
+    case NameRole: return row.name;
+    case SelectedRole: return row.selected;
+    default: return {};
     }
-    return out;
 }
 
-void LanguageInjector::changeLocale(const QString& languageCode) {
+QHash<int, QByteArray> LanguageRowsModel::roleNames() const {
+    return {{LanguageCodeRole, "languageCode"}, {NameRole, "name"}, {SelectedRole, "selected"}};
+}
+
+void LanguageRowsModel::setRows(QList<LanguageRow> next) {
+    syncRows(m_rows, std::move(next), [](const LanguageRow& row) { return row.languageCode; },
+             [](const LanguageRow& a, const LanguageRow& b) {
+                 QList<int> roles;
+                 if (a.name != b.name) roles << NameRole;
+                 if (a.selected != b.selected) roles << SelectedRole;
+                 return roles;
+             });
+}
+
+LanguageBloc::LanguageBloc(std::shared_ptr<AppInnerDatasource> appInnerDatasource, QObject* parent)
+    : Bloc(LanguageState::initial(), parent),
+      m_appInnerDatasource(std::move(appInnerDatasource)),
+      m_rows(new LanguageRowsModel(this)) {
+    m_rows->setRows(languagelist::rows(S::currentLocaleName()));
+}
+
+void LanguageBloc::onLanguageChanged() { m_rows->setRows(languagelist::rows(S::currentLocaleName())); }
+
+void LanguageBloc::changeLocale(const QString& languageCode) {
+    if (isClosed() || !m_appInnerDatasource) return;
     // The marked row (the language in effect) has no tap action.
     const l10n::AppLocale chosen(languageCode);
     if (chosen.languageCode() == l10n::AppLocale::fromName(S::currentLocaleName()).languageCode()) return;
-    ServiceRegistry& registry = ServiceRegistry::instance();
-    if (!registry.isRegistered<AppInnerDatasource>()) return;
-    registry.get<AppInnerDatasource>()->add(AppEvent::changeLocale(chosen));
+    m_appInnerDatasource->add(AppEvent::changeLocale(chosen));
 }

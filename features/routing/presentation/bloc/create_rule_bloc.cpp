@@ -8,7 +8,8 @@
 
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QVariantMap>
+
+#include <tuple>
 
 CreateRuleBloc::CreateRuleBloc(std::shared_ptr<GetAvailableRoutesUseCase> getAvailableRoutesUseCase,
                                std::shared_ptr<LoadServersUseCase> loadServersUseCase,
@@ -42,60 +43,78 @@ const std::optional<RoutingEntity>& routingOf(const CreateRuleState& s) {
     return s.configEntity ? configOf(*s.configEntity).routing : none;
 }
 
-}  // namespace
-
-QVariantList CreateRuleBloc::servers() const {
-    QVariantList out;
-    for (const RemoteVpnServerEntity& server : state().servers) {
-        out.append(QVariantMap{{QStringLiteral("id"), server.id},
-                               {QStringLiteral("countryCode"), server.countryCode},
-                               {QStringLiteral("isPremium"), server.isPremium}});
-    }
-    return out;
+QString serverIdIn(const CreateRuleState& s) {
+    return s.configEntity ? configOf(*s.configEntity).server.id : QString();
 }
 
-QString CreateRuleBloc::serverId() const {
-    return state().configEntity ? configOf(*state().configEntity).server.id : QString();
+QString serverCountryIn(const CreateRuleState& s) {
+    return s.configEntity ? configOf(*s.configEntity).server.countryCode : QString();
 }
 
-QString CreateRuleBloc::serverCountry() const {
-    return state().configEntity ? configOf(*state().configEntity).server.countryCode : QString();
-}
-
-bool CreateRuleBloc::excludeAllMarked() const {
-    const auto& routing = routingOf(state());
+bool excludeAllMarkedIn(const CreateRuleState& s) {
+    const auto& routing = routingOf(s);
     return routing && routing->mode == RoutingMode::exclusive;
 }
 
-bool CreateRuleBloc::showBypassSection() const { return hasConfig() && !excludeAllMarked(); }
-
-QStringList CreateRuleBloc::bypasses() const {
-    const auto& routing = routingOf(state());
+QStringList bypassesIn(const CreateRuleState& s) {
+    const auto& routing = routingOf(s);
     return routing ? routing->bypasses() : QStringList();
 }
 
-bool CreateRuleBloc::showAddBypass() const { return bypasses().size() != state().allBypases().size(); }
+bool showBypassSectionIn(const CreateRuleState& s) { return s.configEntity.has_value() && !excludeAllMarkedIn(s); }
 
-bool CreateRuleBloc::canAddBypass() const {
-    return bypasses().size() < state().allBypases().size() && !state().withBypassField;
+bool showAddBypassIn(const CreateRuleState& s) { return bypassesIn(s).size() != s.allBypases().size(); }
+
+bool canAddBypassIn(const CreateRuleState& s) {
+    return bypassesIn(s).size() < s.allBypases().size() && !s.withBypassField;
 }
 
-QVariantList CreateRuleBloc::directions() const {
-    QVariantList out;
-    if (!state().selectedDirections) return out;
-    for (const auto& [from, to] : state().selectedDirections->entries()) {
-        out.append(QVariantMap{{QStringLiteral("from"), from},
-                               {QStringLiteral("to"), to},
-                               {QStringLiteral("sources"), state().rowSources(from)},
-                               {QStringLiteral("targets"), state().rowTargets(from, to)}});
-    }
-    return out;
-}
-
-bool CreateRuleBloc::canAddDirections() const {
-    const auto& routing = routingOf(state());
+bool canAddDirectionsIn(const CreateRuleState& s) {
+    const auto& routing = routingOf(s);
     const qsizetype count = routing ? routing->directions().size() : 0;
-    return count < state().directionsFrom().size() && !state().withDirectionsFields;
+    return count < s.directionsFrom().size() && !s.withDirectionsFields;
+}
+
+// The values behind each notification, to tell whether a group changed.
+auto ruleGroup(const CreateRuleState& s) { return std::tuple(s.isEditing, s.ruleName, s.navigateToRuleList); }
+
+auto selectionGroup(const CreateRuleState& s) {
+    return std::tuple(s.configEntity.has_value(), serverIdIn(s), serverCountryIn(s), excludeAllMarkedIn(s));
+}
+
+auto bypassGroup(const CreateRuleState& s) {
+    return std::tuple(showBypassSectionIn(s), bypassesIn(s), s.withBypassField, s.availableBypases(),
+                      showAddBypassIn(s), canAddBypassIn(s));
+}
+
+auto directionGroup(const CreateRuleState& s) {
+    return std::tuple(s.withDirectionsFields, s.availableDirections(), s.directionsTo(), canAddDirectionsIn(s));
+}
+
+}  // namespace
+
+QString CreateRuleBloc::serverId() const { return serverIdIn(state()); }
+
+QString CreateRuleBloc::serverCountry() const { return serverCountryIn(state()); }
+
+bool CreateRuleBloc::excludeAllMarked() const { return excludeAllMarkedIn(state()); }
+
+bool CreateRuleBloc::showBypassSection() const { return showBypassSectionIn(state()); }
+
+QStringList CreateRuleBloc::bypasses() const { return bypassesIn(state()); }
+
+bool CreateRuleBloc::showAddBypass() const { return showAddBypassIn(state()); }
+
+bool CreateRuleBloc::canAddBypass() const { return canAddBypassIn(state()); }
+
+bool CreateRuleBloc::canAddDirections() const { return canAddDirectionsIn(state()); }
+
+QList<DirectionRow> CreateRuleBloc::directionRowsOf(const CreateRuleState& state) {
+    QList<DirectionRow> rows;
+    if (!state.selectedDirections) return rows;
+    for (const auto& [from, to] : state.selectedDirections->entries())
+        rows.append(DirectionRow{from, to, state.rowSources(from), state.rowTargets(from, to)});
+    return rows;
 }
 
 void CreateRuleBloc::selectServer(const QString& id) {
@@ -108,6 +127,14 @@ void CreateRuleBloc::selectServer(const QString& id) {
 }
 
 void CreateRuleBloc::onTransition(const CreateRuleState& previous, const CreateRuleState& next) {
+    if (previous.servers != next.servers) m_servers.setRows(next.servers);
+    m_directions.setRows(directionRowsOf(next));
+    if (previous.isLoading != next.isLoading) emit loadingChanged();
+    if (previous.showInfoCard != next.showInfoCard) emit infoCardChanged();
+    if (ruleGroup(previous) != ruleGroup(next)) emit ruleChanged();
+    if (selectionGroup(previous) != selectionGroup(next)) emit selectionChanged();
+    if (bypassGroup(previous) != bypassGroup(next)) emit bypassesChanged();
+    if (directionGroup(previous) != directionGroup(next)) emit directionsChanged();
     if (previous.navigateToRuleList != next.navigateToRuleList && next.navigateToRuleList) emit ruleListRequested();
 }
 

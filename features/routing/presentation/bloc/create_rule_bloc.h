@@ -8,12 +8,12 @@
 
 #include "core/buses/inner_datasources.h"
 #include "features/routing/presentation/bloc/create_rule_event.h"
+#include "features/routing/presentation/bloc/create_rule_models.h"
 #include "features/routing/presentation/bloc/create_rule_state.h"
 #include "features/shared/presentation/bloc/bloc.h"
 
 #include <QQmlEngine>
 #include <QStringList>
-#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -29,32 +29,34 @@ class CreateRuleBloc : public Bloc<CreateRuleEvent, CreateRuleState> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("from CreateRuleInjector")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
-    Q_PROPERTY(bool showInfoCard READ showInfoCard NOTIFY stateChanged)
-    Q_PROPERTY(bool isEditing READ isEditing NOTIFY stateChanged)
-    Q_PROPERTY(QString ruleName READ ruleName NOTIFY stateChanged)
-    Q_PROPERTY(bool navigateToRuleList READ navigateToRuleList NOTIFY stateChanged)
-    Q_PROPERTY(bool hasConfig READ hasConfig NOTIFY stateChanged)
-    // Each server as {id, countryCode, isPremium}, in list order.
-    Q_PROPERTY(QVariantList servers READ servers NOTIFY stateChanged)
+    // Each group of properties has its own notification, sent only when a
+    // value of the group changes.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool showInfoCard READ showInfoCard NOTIFY infoCardChanged)
+    Q_PROPERTY(bool isEditing READ isEditing NOTIFY ruleChanged)
+    Q_PROPERTY(QString ruleName READ ruleName NOTIFY ruleChanged)
+    Q_PROPERTY(bool navigateToRuleList READ navigateToRuleList NOTIFY ruleChanged)
+    // The servers in list order; rows stay while the list does.
+    Q_PROPERTY(RuleServersModel* servers READ servers CONSTANT)
     // The main server's id and country ("" without a configuration).
-    Q_PROPERTY(QString serverId READ serverId NOTIFY stateChanged)
-    Q_PROPERTY(QString serverCountry READ serverCountry NOTIFY stateChanged)
+    Q_PROPERTY(bool hasConfig READ hasConfig NOTIFY selectionChanged)
+    Q_PROPERTY(QString serverId READ serverId NOTIFY selectionChanged)
+    Q_PROPERTY(QString serverCountry READ serverCountry NOTIFY selectionChanged)
     // The routing excludes everything.
-    Q_PROPERTY(bool excludeAllMarked READ excludeAllMarked NOTIFY stateChanged)
-    Q_PROPERTY(bool showBypassSection READ showBypassSection NOTIFY stateChanged)
-    Q_PROPERTY(QStringList bypasses READ bypasses NOTIFY stateChanged)
-    Q_PROPERTY(bool withBypassField READ withBypassField NOTIFY stateChanged)
-    Q_PROPERTY(QStringList availableBypases READ availableBypases NOTIFY stateChanged)
-    Q_PROPERTY(bool showAddBypass READ showAddBypass NOTIFY stateChanged)
-    Q_PROPERTY(bool canAddBypass READ canAddBypass NOTIFY stateChanged)
-    // Each direction as {from, to, sources, targets}, in geo order; sources
-    // and targets are the row's own choices (rowSources, rowTargets).
-    Q_PROPERTY(QVariantList directions READ directions NOTIFY stateChanged)
-    Q_PROPERTY(bool withDirectionsFields READ withDirectionsFields NOTIFY stateChanged)
-    Q_PROPERTY(QStringList availableDirections READ availableDirections NOTIFY stateChanged)
-    Q_PROPERTY(QStringList directionsTo READ directionsTo NOTIFY stateChanged)
-    Q_PROPERTY(bool canAddDirections READ canAddDirections NOTIFY stateChanged)
+    Q_PROPERTY(bool excludeAllMarked READ excludeAllMarked NOTIFY selectionChanged)
+    Q_PROPERTY(bool showBypassSection READ showBypassSection NOTIFY bypassesChanged)
+    Q_PROPERTY(QStringList bypasses READ bypasses NOTIFY bypassesChanged)
+    Q_PROPERTY(bool withBypassField READ withBypassField NOTIFY bypassesChanged)
+    Q_PROPERTY(QStringList availableBypases READ availableBypases NOTIFY bypassesChanged)
+    Q_PROPERTY(bool showAddBypass READ showAddBypass NOTIFY bypassesChanged)
+    Q_PROPERTY(bool canAddBypass READ canAddBypass NOTIFY bypassesChanged)
+    // The chosen directions in geo order, each with the row's own choices
+    // (rowSources, rowTargets); a row is keyed by its source.
+    Q_PROPERTY(RuleDirectionsModel* directions READ directions CONSTANT)
+    Q_PROPERTY(bool withDirectionsFields READ withDirectionsFields NOTIFY directionsChanged)
+    Q_PROPERTY(QStringList availableDirections READ availableDirections NOTIFY directionsChanged)
+    Q_PROPERTY(QStringList directionsTo READ directionsTo NOTIFY directionsChanged)
+    Q_PROPERTY(bool canAddDirections READ canAddDirections NOTIFY directionsChanged)
 
 public:
     // A uniform random index from 0 to count - 1.
@@ -74,7 +76,7 @@ public:
     QString ruleName() const { return state().ruleName; }
     bool navigateToRuleList() const { return state().navigateToRuleList; }
     bool hasConfig() const { return state().configEntity.has_value(); }
-    QVariantList servers() const;
+    RuleServersModel* servers() { return &m_servers; }
     QString serverId() const;
     QString serverCountry() const;
     bool excludeAllMarked() const;
@@ -84,7 +86,7 @@ public:
     QStringList availableBypases() const { return state().availableBypases(); }
     bool showAddBypass() const;
     bool canAddBypass() const;
-    QVariantList directions() const;
+    RuleDirectionsModel* directions() { return &m_directions; }
     bool withDirectionsFields() const { return state().withDirectionsFields; }
     QStringList availableDirections() const { return state().availableDirections(); }
     QStringList directionsTo() const { return state().directionsTo(); }
@@ -120,10 +122,19 @@ public:
     Q_INVOKABLE void saveRule() { add(CreateRuleEvent::saveRule()); }
     Q_INVOKABLE void editRule() { add(CreateRuleEvent::editRule()); }
 
+    // The direction rows of a state, in geo order.
+    static QList<DirectionRow> directionRowsOf(const CreateRuleState& state);
+
 signals:
     // A save or an edit has succeeded (navigateToRuleList has just turned
     // true): the screen goes to the rule list.
     void ruleListRequested();
+    void loadingChanged();
+    void infoCardChanged();
+    void ruleChanged();
+    void selectionChanged();
+    void bypassesChanged();
+    void directionsChanged();
 
 protected:
     QCoro::Task<void> onEvent(CreateRuleEvent event) override;
@@ -161,4 +172,6 @@ private:
     std::shared_ptr<ServersInnerDatasource> m_serversInnerDatasource;
     std::shared_ptr<AppUser> m_appUser;
     RandomIndex m_randomIndex;
+    RuleServersModel m_servers{this};
+    RuleDirectionsModel m_directions{this};
 };

@@ -1,10 +1,11 @@
 #include "features/routing/presentation/bloc/routing_bloc.h"
 
+#include "core/navigation/app_routes.h"
+#include "features/routing/domain/repositories/routing_repository.h"
 #include "features/routing/domain/usecases/routing_use_cases.h"
 #include "features/servers/domain/usecases/rule_list_use_cases.h"
 #include "features/servers/domain/usecases/servers_use_cases.h"
 #include "features/shared/presentation/bloc/failure_of.h"
-#include "features/shared/presentation/rule_rows.h"
 
 #include <QPointer>
 
@@ -14,13 +15,15 @@ RoutingBloc::RoutingBloc(std::shared_ptr<GetRulesUseCase> getRulesUseCase,
                          std::shared_ptr<DeleteRuleUseCase> deleteRuleUseCase,
                          std::shared_ptr<RoutingInnerDatasource> routingInnerDatasource,
                          std::shared_ptr<GetConfigRequestUseCase> getConfigRequestUseCase,
-                         std::shared_ptr<ServersInnerDatasource> serversInnerDatasource, QObject* parent)
+                         std::shared_ptr<ServersInnerDatasource> serversInnerDatasource,
+                         std::shared_ptr<RoutingRepository> routingRepository, QObject* parent)
     : Bloc(RoutingState::initial(), parent),
       m_getRulesUseCase(std::move(getRulesUseCase)),
       m_deleteRuleUseCase(std::move(deleteRuleUseCase)),
       m_routingInnerDatasource(std::move(routingInnerDatasource)),
       m_getConfigRequestUseCase(std::move(getConfigRequestUseCase)),
-      m_serversInnerDatasource(std::move(serversInnerDatasource)) {
+      m_serversInnerDatasource(std::move(serversInnerDatasource)),
+      m_routingRepository(std::move(routingRepository)) {
     if (m_routingInnerDatasource) {
         m_routingSubscription = m_routingInnerDatasource->listen([this](const RoutingEvent& event) {
             if (!isClosed()) add(event);
@@ -28,16 +31,27 @@ RoutingBloc::RoutingBloc(std::shared_ptr<GetRulesUseCase> getRulesUseCase,
     }
 }
 
-QVariantList RoutingBloc::rules() const {
-    QVariantList out;
-    for (const RuleEntity& rule : state().rules) out.append(QVariant::fromValue(rule));
-    return out;
+void RoutingBloc::onTransition(const RoutingState& previous, const RoutingState& next) {
+    if (previous.rules != next.rules) m_rows.setRows(RuleRowsModel::rowsOf(next.rules));
+    if (previous.isLoading != next.isLoading) emit loadingChanged();
 }
 
-QVariantList RoutingBloc::rows() const {
-    QVariantList out;
-    for (const RuleEntity& rule : state().rules) out.append(rulerows::toRow(rule));
-    return out;
+void RoutingBloc::onLanguageChanged() {
+    m_rows.setRows(RuleRowsModel::rowsOf(state().rules));
+}
+
+namespace {
+
+QCoro::Task<void> saveRoutingPage(std::shared_ptr<RoutingRepository> repository, QString routeName) {
+    co_await repository->save(std::move(routeName));
+}
+
+}  // namespace
+
+void RoutingBloc::storeEmptyPage() {
+    if (isClosed() || !m_routingRepository) return;
+    errorzone::launch(saveRoutingPage(m_routingRepository, approutes::routeName(AppRoutes::routingEmpty)),
+                      QStringLiteral("routing page"));
 }
 
 void RoutingBloc::onClose() {

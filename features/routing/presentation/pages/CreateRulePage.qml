@@ -15,15 +15,14 @@ ThemeScope {
     property var extra
     objectName: "createRulePage"
     appTheme: AppThemes.blackAndWhite
-    readonly property var bloc: injector.bloc
-    readonly property bool hasConfig: bloc ? bloc.hasConfig : false
-    readonly property string ruleName: bloc ? bloc.ruleName : ""
+    readonly property CreateRuleBloc bloc: injector.bloc
+    readonly property bool hasConfig: bloc.hasConfig
+    readonly property string ruleName: bloc.ruleName
 
     CreateRuleInjector { id: injector; extra: page.extra }
-    Connections {
-        target: page.bloc
-        function onRuleListRequested() { Router.goNamed("rules") }
-    }
+    // A save or an edit has succeeded: the rule list.
+    readonly property bool navigateToRuleList: bloc.navigateToRuleList
+    onNavigateToRuleListChanged: if (navigateToRuleList) Router.goTo(Route.Rules)
 
     // The names the field has sent and the state has not repeated yet: a
     // repeat leaves the field (and its cursor) alone; any other name (the
@@ -99,69 +98,81 @@ ThemeScope {
                 height: Math.max(scroll.contentHeight, scroll.height)
                 onClicked: page.forceActiveFocus()
             }
+            // The sections, each a column of its own: a section's label and
+            // field 8 apart, 24 below a section.
             Column {
                 id: form
-                x: 16
-                y: 16
-                width: scroll.width - 32
+                x: AppThemes.sizes.pageMargin
+                y: AppThemes.sizes.pageMargin
+                width: scroll.width - 2 * AppThemes.sizes.pageMargin
 
-                RuleHintCard {
-                    objectName: "ruleHintCard"
+                Column {
                     width: parent.width
-                    visible: page.bloc ? page.bloc.showInfoCard : false
-                    onClosed: page.bloc.closeInfoCard()
-                }
-                Item { width: 1; height: 24; visible: page.bloc ? page.bloc.showInfoCard : false }
-
-                CustomFormLabel { objectName: "nameLabel"; width: parent.width; title: S.customRoutingNameTitle }
-                Item { width: 1; height: 8 }
-                // The field box of every form: outlined while empty, filled
-                // while focused or holding text.
-                CustomTextFormField {
-                    id: nameField
-                    objectName: "ruleNameField"
-                    width: parent.width
-                    hintText: S.customRoutingNamePlaceholder
-                    accessibleName: S.customRoutingNameTitle
-                    backgroundColor: "#F2F4F7"
-                    onChanged: text => {
-                        page.sentNames = page.sentNames.concat([text])
-                        if (page.bloc) page.bloc.onChangeName(text)
+                    visible: page.bloc.showInfoCard
+                    bottomPadding: AppThemes.sizes.spacingXl
+                    RuleHintCard {
+                        objectName: "ruleHintCard"
+                        width: parent.width
+                        onClosed: page.bloc.closeInfoCard()
                     }
                 }
-                Item { width: 1; height: 24 }
 
-                CustomFormLabel {
+                Column {
                     width: parent.width
-                    title: S.customRoutingMainServerTitle
-                    description: S.customRoutingMainServerDescription
+                    spacing: AppThemes.sizes.spacingS
+                    bottomPadding: AppThemes.sizes.spacingXl
+                    CustomFormLabel { objectName: "nameLabel"; width: parent.width; title: S.customRoutingNameTitle }
+                    // The field box of every form: outlined while empty,
+                    // filled while focused or holding text.
+                    CustomTextFormField {
+                        id: nameField
+                        objectName: "ruleNameField"
+                        width: parent.width
+                        hintText: S.customRoutingNamePlaceholder
+                        accessibleName: S.customRoutingNameTitle
+                        backgroundColor: AppThemes.palette.fieldFill
+                        onChanged: text => {
+                            page.sentNames = page.sentNames.concat([text])
+                            page.bloc.onChangeName(text)
+                        }
+                    }
                 }
-                Item { width: 1; height: 8 }
-                SelectServerField {
-                    objectName: "serverField"
+
+                Column {
                     width: parent.width
-                    servers: page.bloc ? page.bloc.servers : []
-                    serverId: page.bloc ? page.bloc.serverId : ""
-                    serverCountry: page.bloc ? page.bloc.serverCountry : ""
-                    excludeAll: page.bloc ? page.bloc.excludeAllMarked : false
-                    onServerSelected: id => page.bloc.selectServer(id)
-                    onExcludeAllRequested: page.bloc.excludeAll()
+                    spacing: AppThemes.sizes.spacingS
+                    bottomPadding: AppThemes.sizes.spacingXl
+                    CustomFormLabel {
+                        width: parent.width
+                        title: S.customRoutingMainServerTitle
+                        description: S.customRoutingMainServerDescription
+                    }
+                    SelectServerField {
+                        objectName: "serverField"
+                        width: parent.width
+                        servers: page.bloc.servers
+                        serverId: page.bloc.serverId
+                        serverCountry: page.bloc.serverCountry
+                        excludeAll: page.bloc.excludeAllMarked
+                        onServerSelected: id => page.bloc.selectServer(id)
+                        onExcludeAllRequested: page.bloc.excludeAll()
+                    }
                 }
-                Item { width: 1; height: 24 }
 
                 Column {
                     id: bypassSection
                     objectName: "bypassSection"
                     width: parent.width
-                    visible: page.bloc ? page.bloc.showBypassSection : false
-                    spacing: 8
+                    visible: page.bloc.showBypassSection
+                    spacing: AppThemes.sizes.spacingS
+                    bottomPadding: AppThemes.sizes.spacingM
                     CustomFormLabel {
                         width: parent.width
                         title: S.customRoutingBypassTitle
                         description: S.customRoutingBypassDescription
                     }
                     Repeater {
-                        model: page.bloc ? page.bloc.bypasses : []
+                        model: page.bloc.bypasses
                         CountryLikeFieldWidget {
                             id: bypassRow
                             required property string modelData
@@ -184,7 +195,7 @@ ThemeScope {
                     }
                     Loader {
                         width: parent.width
-                        active: page.bloc ? page.bloc.withBypassField : false
+                        active: page.bloc.withBypassField
                         visible: active
                         sourceComponent: SelectCountryFormField {
                             objectName: "bypassPicker"
@@ -196,11 +207,10 @@ ThemeScope {
                     AddAnotherButton {
                         objectName: "addBypassButton"
                         anchors.left: parent.left
-                        visible: page.bloc ? page.bloc.showAddBypass : false
-                        enabled: page.bloc ? page.bloc.canAddBypass : false
+                        visible: page.bloc.showAddBypass
+                        enabled: page.bloc.canAddBypass
                         onClicked: page.bloc.addBypassField()
                     }
-                    Item { width: 1; height: 4 }
                 }
 
                 Column {
@@ -217,15 +227,15 @@ ThemeScope {
                     SelectedDirections {
                         objectName: "selectedDirections"
                         width: parent.width
-                        visible: directions.length > 0
-                        directions: page.bloc ? page.bloc.directions : []
+                        visible: directions !== null && directions.count > 0
+                        directions: page.bloc.directions
                         onDeleteDirection: (from, to) => page.bloc.deleteDirection(from, to)
                         onChangeDirectionFrom: (oldCountry, newCountry) => page.bloc.changeDirectionFrom(oldCountry, newCountry)
                         onChangeDirectionTo: (source, newCountry) => page.bloc.changeDirectionTo(source, newCountry)
                     }
                     Loader {
                         width: parent.width
-                        active: page.bloc ? page.bloc.withDirectionsFields : false
+                        active: page.bloc.withDirectionsFields
                         visible: active
                         sourceComponent: Column {
                             spacing: 12
@@ -250,7 +260,7 @@ ThemeScope {
                     AddAnotherButton {
                         objectName: "addDirectionButton"
                         anchors.left: parent.left
-                        enabled: page.bloc ? page.bloc.canAddDirections : false
+                        enabled: page.bloc.canAddDirections
                         onClicked: page.bloc.addDirectionsFields()
                     }
                 }
@@ -263,9 +273,9 @@ ThemeScope {
             anchors.bottomMargin: 16
             x: 16
             width: parent.width - 32
-            text: page.bloc && page.bloc.isEditing ? S.customRoutingSaveButtonTitle : S.customRoutingCreateButtonTitle
+            text: page.bloc.isEditing ? S.customRoutingSaveButtonTitle : S.customRoutingCreateButtonTitle
             onClicked: {
-                if (!page.bloc || body.isLoading) return
+                if (body.isLoading) return
                 if (page.bloc.isEditing) page.bloc.editRule()
                 else page.bloc.saveRule()
             }

@@ -2,76 +2,59 @@
 // the light feature card and, at the bottom, the button that opens the rule
 // editor on a new rule.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Layouts
 import Norvane.Core
 import Norvane.L10n
 
-ThemeScope {
+ScreenPage {
     id: page
     property string routeName
     objectName: "emptyRoutingPage"
     appTheme: AppThemes.blackAndWhite
+    title: S.routingRoutingTitle
+    // Room for the button below the column.
+    bottomMargin: AppThemes.sizes.spacingL + AppThemes.sizes.buttonHeight + AppThemes.sizes.pageBottomMargin
 
-    Rectangle { anchors.fill: parent; color: "white" }
-    CustomAppBar {
-        id: bar
-        y: 0
-        title: S.routingRoutingTitle
-        backButtonColor: "black"
+    // At the bottom of the scrolling area (ScreenPage's footer property is
+    // not used: its loader makes a binding loop with the area's height).
+    AppElevatedButton {
+        objectName: "emptyRoutingCreateButton"
+        parent: page.scroller.area
+        x: AppThemes.sizes.pageMargin
+        y: parent.height - height - AppThemes.sizes.pageBottomMargin
+        width: parent.width - 2 * AppThemes.sizes.pageMargin
+        text: S.routingCustomRoutingCreateNewRule
+        onClicked: Router.pushTo(Route.CreateRule)
     }
-    Flickable {
-        id: scroll
-        anchors.top: bar.bottom
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        contentHeight: Math.max(content.implicitHeight, height)
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-        Item {
-            width: scroll.width
-            height: scroll.contentHeight
-            Column {
-                id: content
-                x: 16
-                width: parent.width - 32
-                spacing: 16
-                topPadding: 16
-                bottomPadding: 16 + 50 + 24
-                StyledText {
-                    objectName: "emptyRoutingTitle"
-                    width: parent.width
-                    text: S.networkCustomRoutingTitle
-                    textStyle: AppThemes.textStyle(24, 600, 1.25)
-                    color: "black"
-                    wrapMode: Text.WordWrap
-                    Accessible.role: Accessible.Heading
-                }
-                StyledText {
-                    width: parent.width
-                    text: S.networkCustomRoutingDescription
-                    textStyle: AppThemes.textStyle(16, 400, 1.4)
-                    color: AppThemes.palette.hint
-                    wrapMode: Text.WordWrap
-                }
-                RoutingCard {
-                    objectName: "emptyRoutingCard"
-                    width: parent.width
-                    backgroundColor: "#F2F3F5"
-                    iconColor: "black"
-                    textColor: "black"
-                }
-            }
-            AppElevatedButton {
-                objectName: "emptyRoutingCreateButton"
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 24
-                x: 16
-                width: parent.width - 32
-                text: S.routingCustomRoutingCreateNewRule
-                onClicked: Router.pushNamed("create-rule")
-            }
+
+    // A plain column inside the page's layout: the items keep the positions
+    // a positioner gives them (a layout rounds their heights).
+    Column {
+        id: content
+        Layout.fillWidth: true
+        spacing: AppThemes.sizes.spacingL
+        StyledText {
+            objectName: "emptyRoutingTitle"
+            width: page.column.width
+            text: S.networkCustomRoutingTitle
+            textStyle: AppThemes.textStyle(24, 600, 1.25)
+            color: "black"
+            wrapMode: Text.WordWrap
+            Accessible.role: Accessible.Heading
+        }
+        StyledText {
+            width: page.column.width
+            text: S.networkCustomRoutingDescription
+            textStyle: AppThemes.text.bodyLoose
+            color: AppThemes.palette.hint
+            wrapMode: Text.WordWrap
+        }
+        RoutingCard {
+            objectName: "emptyRoutingCard"
+            width: page.column.width
+            backgroundColor: AppThemes.palette.ruleCard
+            iconColor: "black"
+            textColor: "black"
         }
     }
 }

@@ -1,10 +1,10 @@
 // Route "routing": the introduction to split routing, shown once. Opening it
-// stores "routing-empty" as the routing page, so the main screen's routing
-// entry next leads to the empty page. The two hands picture (fitted, at the
-// top) lies under the app bar; at the bottom the translucent dark feature
-// card and the button that opens the rule editor.
+// stores "routing-empty" as the routing page (its injector's first action),
+// so the main screen's routing entry next leads to the empty page. The two
+// hands picture (fitted, at the top) lies under the app bar; at the bottom
+// the translucent dark feature card and the button that opens the rule
+// editor.
 import QtQuick
-import QtQuick.Controls
 import Norvane.Core
 import Norvane.L10n
 
@@ -14,8 +14,7 @@ ThemeScope {
     objectName: "firstRoutingPage"
     appTheme: AppThemes.blackAndWhite
 
-    RoutingPageStore { id: pageStore }
-    Component.onCompleted: pageStore.storeEmptyPage()
+    FirstRoutingInjector {}
 
     Rectangle {
         anchors.fill: parent
@@ -28,7 +27,7 @@ ThemeScope {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.topMargin: bar.height + 16
+        anchors.topMargin: screen.appBar.height + AppThemes.sizes.spacingL
         height: parent.height * 0.4
         source: "qrc:/assets/images/two_hands.svg"
         sourceSize.width: width * Screen.devicePixelRatio
@@ -36,50 +35,42 @@ ThemeScope {
         verticalAlignment: Image.AlignTop
         Accessible.ignored: true
     }
-    Flickable {
-        id: scroll
-        anchors.top: bar.bottom
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        contentHeight: Math.max(content.implicitHeight, height)
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-        Item {
-            width: scroll.width
-            height: scroll.contentHeight
-            Column {
-                id: content
-                anchors.bottom: parent.bottom
-                x: 16
-                width: parent.width - 32
-                spacing: 16
-                topPadding: 16
-                bottomPadding: 24
-                RoutingCard {
-                    objectName: "firstRoutingCard"
-                    width: parent.width
-                    backgroundColor: Qt.rgba(0, 0, 0, 0.6)
-                    iconColor: "white"
-                    textColor: "white"
-                }
-                AppElevatedButton {
-                    objectName: "firstRoutingCreateButton"
-                    width: parent.width
-                    buttonStyle: AppThemes.light.elevatedButton
-                    text: S.routingOnboardingButtonTitle
-                    onClicked: Router.pushNamed("create-rule")
-                }
-            }
-        }
-    }
-    CustomAppBar {
-        id: bar
-        y: 0
-        titleItem: Component {
+    ScreenPage {
+        id: screen
+        anchors.fill: parent
+        appTheme: AppThemes.blackAndWhite
+        backgroundColor: "transparent"
+        backButtonColor: "white"
+        appBar.titleItem: Component {
             StyledText { text: S.routingRoutingTitle; textStyle: AppThemes.textStyle(17, 600, 1.29); color: "white" }
         }
-        backButtonColor: "white"
+        // The card and the button take the room below the (empty) column.
+        bottomMargin: AppThemes.sizes.pageBottomMargin + bottomBlock.height
+
+        // At the bottom of the scrolling area (ScreenPage's footer property
+        // is not used: its loader makes a binding loop with the area's
+        // height).
+        Column {
+            id: bottomBlock
+            parent: screen.scroller.area
+            x: AppThemes.sizes.pageMargin
+            y: parent.height - height - AppThemes.sizes.pageBottomMargin
+            width: parent.width - 2 * AppThemes.sizes.pageMargin
+            spacing: AppThemes.sizes.spacingL
+            RoutingCard {
+                objectName: "firstRoutingCard"
+                width: parent.width
+                backgroundColor: Qt.rgba(0, 0, 0, 0.6)
+                iconColor: "white"
+                textColor: "white"
+            }
+            AppElevatedButton {
+                objectName: "firstRoutingCreateButton"
+                width: parent.width
+                buttonStyle: AppThemes.light.elevatedButton
+                text: S.routingOnboardingButtonTitle
+                onClicked: Router.pushTo(Route.CreateRule)
+            }
+        }
     }
 }

@@ -12,9 +12,9 @@ ThemeScope {
     property string routeName
     objectName: "rulesPage"
     appTheme: AppThemes.blackAndWhite
-    readonly property var bloc: injector.bloc
-    readonly property bool isLoading: bloc ? bloc.isLoading : false
-    readonly property var rows: bloc ? bloc.rows : []
+    readonly property RoutingBloc bloc: injector.bloc
+    readonly property bool isLoading: bloc.isLoading
+    readonly property int ruleCount: bloc.rows.count
 
     RulesInjector { id: injector }
 
@@ -37,9 +37,9 @@ ThemeScope {
             objectName: "rulesEmpty"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 32)
-            visible: !page.isLoading && page.rows.length === 0
+            visible: !page.isLoading && page.ruleCount === 0
             text: S.routingEmptyList
-            textStyle: AppThemes.textStyle(16, 400, 1.4)
+            textStyle: AppThemes.text.bodyLoose
             color: AppThemes.palette.hint
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -48,7 +48,7 @@ ThemeScope {
             id: list
             objectName: "rulesList"
             anchors.fill: parent
-            visible: !page.isLoading && page.rows.length > 0
+            visible: !page.isLoading && page.ruleCount > 0
             contentHeight: cards.implicitHeight + 32
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -60,14 +60,15 @@ ThemeScope {
                 width: list.width - 32
                 spacing: 12
                 Repeater {
-                    model: page.rows
+                    model: page.bloc.rows
+                    // Rows stay while their rule does: a card keeps its
+                    // focus when another one goes.
                     SlidableRuleCard {
-                        required property var modelData
+                        required row
                         required property int index
                         objectName: "ruleCard:" + (index + 1)
                         width: cards.width // qmllint disable unqualified
-                        row: modelData
-                        onDeleteRequested: ruleIndex => { if (page.bloc) page.bloc.deleteRule(ruleIndex) } // qmllint disable unqualified
+                        onDeleteRequested: ruleIndex => page.bloc.deleteRule(ruleIndex) // qmllint disable unqualified
                     }
                 }
             }
@@ -81,6 +82,6 @@ ThemeScope {
         x: 16
         width: parent.width - 32
         text: S.routingOnboardingButtonTitle
-        onClicked: Router.pushNamed("create-rule")
+        onClicked: Router.pushTo(Route.CreateRule)
     }
 }

@@ -22,7 +22,7 @@ ButtonBase {
             StyledText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
-                textStyle: AppThemes.textStyle(16, 600, 1.25)
+                textStyle: AppThemes.text.label
                 color: button.enabled ? "black" : AppThemes.palette.hint
                 maximumLineCount: 1
             }

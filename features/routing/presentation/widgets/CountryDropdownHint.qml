@@ -28,7 +28,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: hint.text !== "" ? hint.text : S.customRoutingSelectedCountry
-        textStyle: AppThemes.textStyle(16, 400, 1.3)
+        textStyle: AppThemes.text.bodyRelaxed
         color: AppThemes.palette.hint
         elide: Text.ElideRight
         maximumLineCount: 1

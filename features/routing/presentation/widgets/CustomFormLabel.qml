@@ -18,7 +18,7 @@ Item {
         StyledText {
             width: parent.width
             text: label.title
-            textStyle: AppThemes.textStyle(16, 600, 1.3)
+            textStyle: AppThemes.text.labelRelaxed
             color: "black"
             wrapMode: Text.WordWrap
             Accessible.role: Accessible.Heading

@@ -9,12 +9,16 @@ Item {
     id: row
     property string source: ""
     property string target: ""
-    property var sourceOptions: []
-    property var targetOptions: []
+    property list<string> sourceOptions
+    property list<string> targetOptions
     signal deleteRequested()
     signal sourceChosen(string code)
     signal targetChosen(string code)
     implicitHeight: fields.implicitHeight + 8
+    // The row stays while its source does: a target set by the state (not
+    // chosen here) is shown as a new row would show it.
+    onSourceChanged: sourceField.value = row.source
+    onTargetChanged: targetField.value = row.target
 
     Column {
         id: fields
@@ -23,6 +27,7 @@ Item {
         anchors.rightMargin: 8
         spacing: 8
         SelectCountryFormField {
+            id: sourceField
             objectName: "directionSource:" + row.source
             width: parent.width
             options: row.sourceOptions
@@ -31,6 +36,7 @@ Item {
             onSelected: code => row.sourceChosen(code)
         }
         SelectCountryFormField {
+            id: targetField
             objectName: "directionTarget:" + row.source
             width: parent.width
             options: row.targetOptions

@@ -1,22 +1,46 @@
 // The server picker's first row: the exclude glyph, 12 apart "Exclude all"
 // (one line, black) and the radio mark. The whole row, padded 16, is one tap
 // target; `tappable` false (while marked) makes the tap do nothing.
+//
+// A radio button (screen readers announce it as one, with its mark): checked
+// follows `marked`, which the picker sets. Tab reaches it; Space, Enter or
+// Return press it.
 import QtQuick
+import QtQuick.Templates as T
 import Norvane.Core
 import Norvane.L10n
 
-ButtonBase {
+T.RadioButton {
     id: row
     property bool marked: false
     property bool tappable: true
     signal tapped()
     text: S.customRoutingMainServerExcludeAllTitle
     implicitHeight: 24 + 32
-    focusRingRadius: 12
-    Accessible.role: Accessible.RadioButton
-    Accessible.checkable: true
-    Accessible.checked: marked
+    padding: 0
+    spacing: 0
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    hoverEnabled: true
+    background: null
+    indicator: null
+    checked: marked
+    Accessible.name: text
+    Accessible.focusable: true
+    Accessible.onPressAction: row.activate()
+    // A press checks the button for a moment; the mark stays the picker's.
+    onToggled: checked = Qt.binding(() => row.marked)
     onClicked: if (tappable) tapped()
+
+    function activate() {
+        if (row.enabled) row.clicked()
+    }
+    // Enter and Return press the row like Space does (Space is handled by
+    // the button itself).
+    Keys.onReturnPressed: event => { ring.keyboardInUse = true; row.activate(); event.accepted = true }
+    Keys.onEnterPressed: event => { ring.keyboardInUse = true; row.activate(); event.accepted = true }
+    Keys.onPressed: event => { ring.keyboardInUse = true; event.accepted = false }
+    KeyboardFocusRing { id: ring; control: row; controlRadius: 12 }
 
     contentItem: Item {
         SvgIcon {
@@ -34,7 +58,7 @@ ButtonBase {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
-            textStyle: AppThemes.textStyle(16, 400, 1.3)
+            textStyle: AppThemes.text.bodyRelaxed
             color: "black"
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -5,33 +5,82 @@
 // `startValue` is read once, when the field is made (a new start value needs
 // a new field).
 //
-// Keyboard: Tab reaches the field, Space or Enter opens the menu; in the
-// menu Tab or the arrows move, Space or Enter choose, Escape closes.
+// A combo box (screen readers announce it as one, named by the hint and the
+// held country) with its own look, menu and keys. Keyboard: Tab reaches the
+// field, Space or Enter opens the menu; in the menu Tab or the arrows move,
+// Space or Enter choose, Escape closes. The arrows do not change the closed
+// field.
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Norvane.Core
 
-ButtonBase {
+T.ComboBox {
     id: field
-    property var options: []
+    property list<string> options
     property string iconAsset: ""
     property string hintText: ""
     property string startValue: ""
     property string value: ""
     signal selected(string code)
 
+    readonly property string accessibleName: (hintText !== "" ? hintText : hintLabel.text) + (value !== "" ? ": " + Countries.name(value) : "") // qmllint disable type
+    implicitWidth: 200
     implicitHeight: 50
     height: 50
-    focusRingRadius: 15
-    accessibleName: (hintText !== "" ? hintText : hintLabel.text) + (value !== "" ? ": " + Countries.name(value) : "") // qmllint disable type
-    Accessible.role: Accessible.ComboBox
+    padding: 0
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    hoverEnabled: true
+    background: null
+    indicator: null
+    Accessible.name: accessibleName
+    Accessible.focusable: true
+    Accessible.onPressAction: field.openMenu()
     Component.onCompleted: value = startValue
     property bool openedByKeyboard: false
-    onClicked: {
+
+    function openMenu() {
         if (options.length === 0) return
         openedByKeyboard = visualFocus
         menu.open()
     }
+
+    // Space (on release, as a button), Enter and Return open the menu; the
+    // box's own keys (which would change the held value) are not used.
+    Keys.onPressed: event => {
+        ring.keyboardInUse = true
+        switch (event.key) {
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            field.openMenu()
+            event.accepted = true
+            break
+        case Qt.Key_Space:
+        case Qt.Key_Up:
+        case Qt.Key_Down:
+        case Qt.Key_PageUp:
+        case Qt.Key_PageDown:
+        case Qt.Key_Home:
+        case Qt.Key_End:
+            event.accepted = true
+            break
+        default:
+            event.accepted = false
+        }
+    }
+    Keys.onReleased: event => {
+        if (event.key === Qt.Key_Space && !event.isAutoRepeat) field.openMenu()
+        event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+    }
+    // A tap takes the focus and opens the menu (the box's own press would
+    // open an empty one too).
+    MouseArea {
+        anchors.fill: parent
+        onPressed: field.forceActiveFocus(Qt.MouseFocusReason)
+        onClicked: field.openMenu()
+    }
+    KeyboardFocusRing { id: ring; control: field; controlRadius: 15 }
 
     // Up and Down in the open menu.
     function moveInMenu(step) {
@@ -87,7 +136,7 @@ ButtonBase {
         }
     }
 
-    Popup {
+    popup: Popup {
         id: menu
         margins: 8
         width: field.width

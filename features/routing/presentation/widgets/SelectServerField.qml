@@ -3,14 +3,16 @@
 // hint. A tap (or Space / Enter) opens the server picker: a bottom sheet 0.87
 // of the window's height with ServersListView. A choice does not close the
 // sheet; the user dismisses it (Escape, a tap above it, or its handle).
+// A combo box for screen readers, named by the section title and the value.
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Norvane.Core
 import Norvane.L10n
 
-ButtonBase {
+T.ComboBox {
     id: field
-    property var servers: []            // {id, countryCode, isPremium}
+    property RuleServersModel servers
     property string serverId: ""
     property string serverCountry: ""
     property bool excludeAll: false
@@ -20,18 +22,58 @@ ButtonBase {
     readonly property string shownText: excludeAll ? S.customRoutingMainServerExcludeAllTitle
                                       : serverId !== "" ? Countries.name(serverCountry) : "" // qmllint disable type
     readonly property bool hasLeading: excludeAll || serverId !== ""
-    text: shownText
-    accessibleName: S.customRoutingMainServerTitle + ": " + (shownText !== "" ? shownText : S.customRoutingSelectedCountry)
+    readonly property string accessibleName: S.customRoutingMainServerTitle + ": " + (shownText !== "" ? shownText : S.customRoutingSelectedCountry)
     implicitHeight: 50
     height: 50
-    focusRingRadius: 20
-    Accessible.role: Accessible.ComboBox
+    padding: 0
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    hoverEnabled: true
+    background: null
+    indicator: null
+    Accessible.name: accessibleName
+    Accessible.focusable: true
+    Accessible.onPressAction: field.openSheet()
     // Opened from the keyboard, the sheet shows where the focus is.
     property bool openedByKeyboard: false
-    onClicked: {
+    function openSheet() {
         openedByKeyboard = visualFocus
         sheet.open()
     }
+
+    // Space (on release, as a button), Enter and Return open the sheet; the
+    // box's own keys are not used.
+    Keys.onPressed: event => {
+        ring.keyboardInUse = true
+        switch (event.key) {
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            field.openSheet()
+            event.accepted = true
+            break
+        case Qt.Key_Space:
+        case Qt.Key_Up:
+        case Qt.Key_Down:
+        case Qt.Key_PageUp:
+        case Qt.Key_PageDown:
+        case Qt.Key_Home:
+        case Qt.Key_End:
+            event.accepted = true
+            break
+        default:
+            event.accepted = false
+        }
+    }
+    Keys.onReleased: event => {
+        if (event.key === Qt.Key_Space && !event.isAutoRepeat) field.openSheet()
+        event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+    }
+    MouseArea {
+        anchors.fill: parent
+        onPressed: field.forceActiveFocus(Qt.MouseFocusReason)
+        onClicked: field.openSheet()
+    }
+    KeyboardFocusRing { id: ring; control: field; controlRadius: 20 }
 
     contentItem: Item {
         Rectangle {
@@ -69,7 +111,7 @@ ButtonBase {
             anchors.right: chevron.left
             anchors.verticalCenter: parent.verticalCenter
             text: field.shownText !== "" ? field.shownText : S.customRoutingSelectedCountry
-            textStyle: AppThemes.textStyle(16, 400, 1.3)
+            textStyle: AppThemes.text.bodyRelaxed
             color: field.shownText !== "" ? "black" : AppThemes.palette.hint
             elide: Text.ElideRight
             maximumLineCount: 1

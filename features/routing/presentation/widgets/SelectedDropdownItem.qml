@@ -31,7 +31,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: Countries.name(item.countryCode) // qmllint disable type
-        textStyle: AppThemes.textStyle(16, 400, 1.3)
+        textStyle: AppThemes.text.bodyRelaxed
         color: "black"
         elide: Text.ElideRight
         maximumLineCount: 1

@@ -6,10 +6,11 @@
 // (`serverSelected`); exclude-all marks itself and is sent.
 import QtQuick
 import QtQuick.Controls
+import Norvane.Core
 
 Flickable {
     id: view
-    property var servers: []
+    property RuleServersModel servers
     property string serverId: ""
     property bool excludeAll: false
     property string markedId: ""
@@ -64,15 +65,16 @@ Flickable {
             model: view.servers
             Column {
                 id: entry
-                required property var modelData
+                required property string serverId
+                required property string countryCode
                 width: column.width // qmllint disable unqualified
                 InsetDivider { width: parent.width }
                 ServerItem {
-                    objectName: "serverRow:" + entry.modelData.id
+                    objectName: "serverRow:" + entry.serverId
                     width: parent.width
-                    countryCode: entry.modelData.countryCode
-                    selected: entry.modelData.id === view.markedId // qmllint disable unqualified
-                    onClicked: view.selectServer(entry.modelData.id) // qmllint disable unqualified
+                    countryCode: entry.countryCode
+                    selected: entry.serverId === view.markedId // qmllint disable unqualified
+                    onClicked: view.selectServer(entry.serverId) // qmllint disable unqualified
                     onActiveFocusChanged: if (activeFocus) view.reveal(this) // qmllint disable unqualified
                 }
             }

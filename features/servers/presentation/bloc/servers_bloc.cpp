@@ -22,25 +22,31 @@ ServersBloc::ServersBloc(std::shared_ptr<LoadServersUseCase> loadServersUseCase,
       m_getServerUseCase(std::move(getServerUseCase)),
       m_getConfigRequestUseCase(std::move(getConfigRequestUseCase)),
       m_getRulesUseCase(std::move(getRulesUseCase)),
-      m_changeRequestConfigUseCase(std::move(changeRequestConfigUseCase)) {}
+      m_changeRequestConfigUseCase(std::move(changeRequestConfigUseCase)),
+      m_ruleRows(new ServerRuleRowsModel(this)),
+      m_serverRows(new ServerRowsModel(this)) {}
 
-QVariantList ServersBloc::ruleRows() const {
-    QVariantList out;
-    const ServersState& s = state();
+void ServersBloc::updateRows(const ServersState& s) {
+    QList<ServerRuleRow> rules;
+    rules.reserve(s.rules.size());
     for (const RuleEntity& rule : s.rules) {
-        out.append(serverrows::ruleRow(rule, s.selectedRule && s.selectedRule->index == rule.index));
+        rules.append(serverrows::ruleRow(rule, s.selectedRule && s.selectedRule->index == rule.index));
     }
-    return out;
+    m_ruleRows->setRows(std::move(rules));
+    QList<ServerRow> servers;
+    servers.reserve(s.servers.size());
+    for (const RemoteVpnServerEntity& server : s.servers) {
+        servers.append(serverrows::serverRow(server, s.selectedServer && s.selectedServer->id == server.id));
+    }
+    m_serverRows->setRows(std::move(servers));
 }
 
-QVariantList ServersBloc::serverRows() const {
-    QVariantList out;
-    const ServersState& s = state();
-    for (const RemoteVpnServerEntity& server : s.servers) {
-        out.append(serverrows::serverRow(server, s.selectedServer && s.selectedServer->id == server.id));
-    }
-    return out;
+void ServersBloc::onTransition(const ServersState& previous, const ServersState& next) {
+    updateRows(next);
+    if (previous.isLoading != next.isLoading) emit loadingChanged();
 }
+
+void ServersBloc::onLanguageChanged() { updateRows(state()); }
 
 void ServersBloc::selectRuleAt(int row) {
     if (row < 0 || row >= state().rules.size()) return;

@@ -8,12 +8,12 @@
 #include "features/shared/domain/entities/rule_entity.h"
 #include "features/shared/domain/entities/config_request_entity.h"
 #include "features/shared/domain/entities/selected_config.h"
+#include "features/servers/presentation/server_rows.h"
 #include "features/shared/presentation/bloc/bloc.h"
 #include "features/shared/presentation/injector.h"
 
 #include <QQmlEngine>
 #include <QList>
-#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -64,11 +64,12 @@ class ServersBloc : public Bloc<ServersEvent, ServersState> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("from ServersInjector")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
-    // {index, title, mainServer, bypass, exclusive, directions, selected}
-    Q_PROPERTY(QVariantList ruleRows READ ruleRows NOTIFY textsChanged)
-    // {id, countryCode, name, selected}
-    Q_PROPERTY(QVariantList serverRows READ serverRows NOTIFY textsChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // The rows follow the state and the language in place (see
+    // KeyedListModel): a new selection changes the `selected` role of the
+    // rows it leaves and reaches, a change of language the text roles.
+    Q_PROPERTY(ServerRuleRowsModel* ruleRows READ ruleRows CONSTANT)
+    Q_PROPERTY(ServerRowsModel* serverRows READ serverRows CONSTANT)
 
 public:
     ServersBloc(std::shared_ptr<LoadServersUseCase> loadServersUseCase,
@@ -80,17 +81,24 @@ public:
                 std::shared_ptr<ChangeRequestConfigUseCase> changeRequestConfigUseCase, QObject* parent = nullptr);
 
     bool isLoading() const { return state().isLoading; }
-    QVariantList ruleRows() const;
-    QVariantList serverRows() const;
+    ServerRuleRowsModel* ruleRows() const { return m_ruleRows; }
+    ServerRowsModel* serverRows() const { return m_serverRows; }
 
     // Taps on the rows (by their position in the lists).
     Q_INVOKABLE void selectRuleAt(int row);
     Q_INVOKABLE void selectServerAt(int row);
 
+signals:
+    void loadingChanged();
+
 protected:
     QCoro::Task<void> onEvent(ServersEvent event) override;
+    void onTransition(const ServersState& previous, const ServersState& next) override;
+    void onLanguageChanged() override;
 
 private:
+    // The rows of `s` in the current language.
+    void updateRows(const ServersState& s);
     QCoro::Task<void> onLoad();
     QCoro::Task<void> onSelectServer(RemoteVpnServerEntity server);
     QCoro::Task<void> onSelectRule(RuleEntity rule);
@@ -107,6 +115,8 @@ private:
     std::shared_ptr<GetConfigRequestUseCase> m_getConfigRequestUseCase;
     std::shared_ptr<GetRulesUseCase> m_getRulesUseCase;
     std::shared_ptr<ChangeRequestConfigUseCase> m_changeRequestConfigUseCase;
+    ServerRuleRowsModel* m_ruleRows;
+    ServerRowsModel* m_serverRows;
 };
 
 // The page of route "servers": a new state holder, loaded at once.

@@ -1,30 +1,61 @@
 // One split-routing rule as a list row: its number, then the name (or the
-// unnamed-rule text) over the rule's runs of text (main server, bypasses,
-// "exclude all"; the directions on a further line), and the radio mark at
-// the end. The whole row, padded 16 across and 12 down, is one tap target
-// (mouse, Tab, Enter, Space): it only emits `clicked`.
+// unnamed-rule text) over the rule's runs of text, and the radio mark at the
+// end. The first run holds the main server, then (16 apart) the bypasses
+// and "exclude all"; the directions have a line of their own. In each run
+// the label is semi-bold in the palette's hint grey and its value regular;
+// the runs wrap as one text. The whole row, padded 16 across and 12 down, is
+// one tap target (mouse, Tab, Enter, Space): it only emits `clicked`.
 //
-// `row` is a rule row from C++ (serverrows::ruleRow: index, title, summary,
-// directionsLine, description); `summary` and `directionsLine` are rich text
-// built and escaped there.
+// The texts are plain (a row of ServersBloc.ruleRows: ServerRuleRowsModel); the
+// runs are put together and escaped here.
 //
-//   RuleItem { row: modelData; selected: modelData.selected; onClicked: ... }
+//   RuleItem { ruleIndex: 1; title: "Office"; mainServerLabel: "Main server:"; mainServer: "Netherlands"
+//              bypassLabel: "Bypass:"; bypass: "Poland,\u00A0Italy"; selected: true; onClicked: ... }
 import QtQuick
 import Norvane.Core
 
 ButtonBase {
     id: item
-    property var row: ({})
+    property int ruleIndex: 0
+    property string title: ""
+    property string mainServerLabel: ""
+    property string mainServer: ""
+    // Empty when the rule has none.
+    property string bypassLabel: ""
+    property string bypass: ""
+    property string exclusive: ""
+    property string directionLabel: ""
+    property string directions: ""
+    // All of it as plain text, for screen readers.
+    property string description: ""
     property bool selected: false
-    readonly property string title: row.title || ""
     text: title
     accessibleName: title
     focusRingRadius: 6
     implicitHeight: Math.max(22, texts.implicitHeight) + 24
     Accessible.role: Accessible.RadioButton
-    Accessible.description: row.description || ""
+    Accessible.description: item.description
     Accessible.checkable: true
     Accessible.checked: item.selected
+
+    function escaped(text) {
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+    }
+    // A label and its value as one run of styled text.
+    function run(label, value) {
+        return "<span style=\"font-weight:600; color:" + AppThemes.palette.hint + "\">" + escaped(label) + "</span> "
+                + escaped(value)
+    }
+    // Four spaces of the 14 px text (about 16 px) between runs; the last one
+    // may break.
+    readonly property string runGap: "&nbsp;&nbsp;&nbsp; "
+    readonly property string summary: {
+        const tail = []
+        if (item.bypassLabel !== "") tail.push(run(item.bypassLabel, item.bypass))
+        if (item.exclusive !== "") tail.push(escaped(item.exclusive))
+        const main = run(item.mainServerLabel, item.mainServer)
+        return tail.length === 0 ? main : main + runGap + tail.join(runGap)
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -35,7 +66,7 @@ ButtonBase {
     RuleIndex {
         id: number
         objectName: "ruleItemIndex"
-        index: item.row.index || 0
+        index: item.ruleIndex
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
@@ -53,7 +84,7 @@ ButtonBase {
             objectName: "ruleItemTitle"
             width: parent.width
             text: item.title
-            textStyle: AppThemes.textStyle(16, 400, 1.25)
+            textStyle: AppThemes.text.body
             elide: Text.ElideRight
             maximumLineCount: 1
             // One line: no extra leading below it, so it sits centred.
@@ -63,17 +94,17 @@ ButtonBase {
             objectName: "ruleItemSummary"
             width: parent.width
             textFormat: Text.RichText
-            text: item.row.summary || ""
-            textStyle: AppThemes.textStyle(14, 400, 1.3)
+            text: item.summary
+            textStyle: AppThemes.text.small
             wrapMode: Text.Wrap
         }
         StyledText {
             objectName: "ruleItemDirections"
             width: parent.width
-            visible: text !== ""
+            visible: item.directionLabel !== ""
             textFormat: Text.RichText
-            text: item.row.directionsLine || ""
-            textStyle: AppThemes.textStyle(14, 400, 1.3)
+            text: item.directionLabel === "" ? "" : item.run(item.directionLabel, item.directions)
+            textStyle: AppThemes.text.small
             wrapMode: Text.Wrap
         }
     }

@@ -49,7 +49,7 @@ ButtonBase {
         radius: 4
         color: "transparent"
         border.width: 1
-        border.color: "#1A000000"
+        border.color: AppThemes.palette.rowOutline
         Accessible.ignored: true
     }
     StyledText {
@@ -61,7 +61,7 @@ ButtonBase {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: item.name
-        textStyle: AppThemes.textStyle(16, 400, 1.25)
+        textStyle: AppThemes.text.body
         elide: Text.ElideRight
         maximumLineCount: 1
         // One line: no extra leading below it, so it sits centred.

@@ -26,7 +26,7 @@ ButtonBase {
     SvgIcon {
         id: leadingIcon
         asset: item.iconAsset
-        color: "#171F26"
+        color: AppThemes.palette.ink
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
@@ -40,7 +40,7 @@ ButtonBase {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: item.title
-        textStyle: AppThemes.textStyle(16, 400, 1.25)
+        textStyle: AppThemes.text.body
         elide: Text.ElideRight
         maximumLineCount: 1
         // One line: no extra leading below it, so it sits centred.
@@ -60,7 +60,7 @@ ButtonBase {
         }
         SvgIcon {
             asset: "assets/svg/arrow_right.svg"
-            color: "#949FAE"
+            color: AppThemes.palette.hint
             iconSize: 20
             directional: true
             anchors.verticalCenter: parent.verticalCenter

@@ -20,7 +20,7 @@ Item {
         anchors.rightMargin: 16
         text: title.text
         textStyle: AppThemes.textStyle(21, 600, 1.19)
-        color: "#171F26"
+        color: AppThemes.palette.ink
         wrapMode: Text.Wrap
     }
 }

@@ -82,7 +82,7 @@ ThemeScope {
             objectName: screen.scrollerName
             anchors.fill: parent
             neededHeight: screen.topMargin + column.implicitHeight
-                          + (footerLoader.item ? screen.footerSpacing + (footerLoader.item as Item).height : 0)
+                          + (footerLoader.footerHeight > 0 ? screen.footerSpacing + footerLoader.footerHeight : 0)
                           + screen.bottomMargin
             MouseArea {
                 anchors.fill: parent
@@ -105,6 +105,13 @@ ThemeScope {
                 width: column.width
                 active: screen.footer !== null
                 sourceComponent: screen.footer
+                // The footer's height, taken over when it changes rather than
+                // bound: the loader stands at the bottom of the area whose
+                // height counts the footer, and a binding through it is seen
+                // as a loop.
+                property real footerHeight: 0
+                onLoaded: footerHeight = height
+                onHeightChanged: footerHeight = item ? height : 0
             }
         }
     }

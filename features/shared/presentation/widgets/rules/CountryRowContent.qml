@@ -21,7 +21,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: row.text
-        textStyle: AppThemes.textStyle(16, 400, 1.3)
+        textStyle: AppThemes.text.bodyRelaxed
         color: "black"
         elide: Text.ElideRight
         maximumLineCount: 1

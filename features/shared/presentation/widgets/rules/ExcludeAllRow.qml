@@ -22,7 +22,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: S.customRoutingMainServerExcludeAllTitle
-        textStyle: AppThemes.textStyle(14, 400, 1.3)
+        textStyle: AppThemes.text.small
         color: row.textColor
         elide: Text.ElideRight
         maximumLineCount: 1

@@ -5,7 +5,7 @@ import Norvane.L10n
 
 Rectangle {
     id: card
-    property color backgroundColor: "#F2F3F5"
+    property color backgroundColor: AppThemes.palette.ruleCard
     property color iconColor: "white"
     property color textColor: "white"
     color: backgroundColor
@@ -21,7 +21,7 @@ Rectangle {
         StyledText {
             width: parent.width
             text: S.networkCustomRoutingDescription
-            textStyle: AppThemes.textStyle(14, 400, 1.4)
+            textStyle: AppThemes.text.smallLoose
             color: card.textColor
             wrapMode: Text.WordWrap
         }

@@ -1,17 +1,18 @@
 // A split-routing rule as a card: the header (number, name, the trailing
 // control), the main server, the bypass block (or exclude-all) and the
-// direction block. `row` is a rule row from C++ (rulerows::toRow).
+// direction block. `row` is a rule row from C++ (rulerows::rowOf; the map
+// of rulerows::toRow converts to it).
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
 
 Rectangle {
     id: card
-    property var row: ({})
+    property ruleRow row
     property Component trailing: null
-    property color backgroundColor: "#F2F3F5"
+    property color backgroundColor: AppThemes.palette.ruleCard
     property color textColor: "black"
-    readonly property var headingStyle: AppThemes.textStyle(12, 400, 1.3)
+    readonly property appTextStyle headingStyle: AppThemes.text.caption
     color: backgroundColor
     radius: 20
     implicitHeight: content.implicitHeight + 32
@@ -28,7 +29,7 @@ Rectangle {
             height: Math.max(28, trailingLoader.height)
             RuleIndex {
                 id: index
-                index: card.row.index || 0
+                index: card.row.index
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -39,8 +40,8 @@ Rectangle {
                 anchors.right: trailingLoader.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: card.row.title || ""
-                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                text: card.row.title
+                textStyle: AppThemes.text.labelRelaxed
                 color: card.textColor
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -62,20 +63,20 @@ Rectangle {
         }
         CountryLabel {
             width: parent.width
-            code: card.row.serverCode || ""
+            code: card.row.serverCode
             textColor: card.textColor
         }
 
         StyledText {
             width: parent.width
-            visible: (card.row.bypasses || []).length > 0 || card.row.excludeAll === true
+            visible: card.row.bypasses.length > 0 || card.row.excludeAll
             text: S.customRoutingBypassTitle
             textStyle: card.headingStyle
             color: card.textColor
             opacity: 0.7
         }
         Repeater {
-            model: card.row.bypasses || []
+            model: card.row.bypasses
             BypassRow {
                 required property string modelData
                 width: content.width // qmllint disable unqualified
@@ -85,25 +86,26 @@ Rectangle {
         }
         ExcludeAllRow {
             width: parent.width
-            visible: card.row.excludeAll === true
+            visible: card.row.excludeAll
             textColor: card.textColor
         }
 
         StyledText {
             width: parent.width
-            visible: (card.row.directions || []).length > 0
+            visible: card.row.directionSources.length > 0
             text: S.customRoutingDirectionTitle
             textStyle: card.headingStyle
             color: card.textColor
             opacity: 0.7
         }
         Repeater {
-            model: card.row.directions || []
+            model: card.row.directionSources
             DirectionRow {
-                required property var modelData
+                required property string modelData
+                required property int index
                 width: content.width // qmllint disable unqualified
-                sourceCode: modelData.from
-                targetCode: modelData.to
+                sourceCode: modelData
+                targetCode: card.row.directionTargets[index] // qmllint disable unqualified
                 textColor: card.textColor // qmllint disable unqualified
             }
         }

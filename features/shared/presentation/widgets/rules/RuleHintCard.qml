@@ -27,7 +27,7 @@ Rectangle {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: S.customRoutingFirstStepTitle.replace(/\s+$/, "")
-                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                textStyle: AppThemes.text.labelRelaxed
                 color: "white"
                 wrapMode: Text.WordWrap
             }
@@ -48,7 +48,7 @@ Rectangle {
         StyledText {
             width: parent.width
             text: S.customRoutingFirstStepDescription
-            textStyle: AppThemes.textStyle(14, 400, 1.4)
+            textStyle: AppThemes.text.smallLoose
             color: "white"
             wrapMode: Text.WordWrap
         }

@@ -8,7 +8,7 @@ Rectangle {
     width: 24
     height: 24
     radius: 12
-    color: "#8E939B"
+    color: AppThemes.palette.ruleIndex
     StyledText {
         anchors.centerIn: parent
         text: String(badge.index)

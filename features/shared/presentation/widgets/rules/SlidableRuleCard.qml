@@ -13,7 +13,7 @@ import Norvane.L10n
 
 Item {
     id: slidable
-    property var row: ({})
+    property ruleRow row
     signal deleteRequested(int index)
     readonly property real actionWidth: width / 5
     readonly property real direction: LayoutMirroring.enabled ? 1 : -1
@@ -22,11 +22,11 @@ Item {
     clip: true
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
-    Accessible.name: slidable.row.title || ""
+    Accessible.name: slidable.row.title
     Accessible.focusable: true
 
     function deleteRule() {
-        slidable.deleteRequested(slidable.row.index || 0)
+        slidable.deleteRequested(slidable.row.index)
         card.x = 0
     }
     function reveal() {
@@ -49,7 +49,7 @@ Item {
     ButtonBase {
         id: deleteAction
         objectName: "ruleDelete"
-        accessibleName: S.commonDelete + ": " + (slidable.row.title || "")
+        accessibleName: S.commonDelete + ": " + slidable.row.title
         width: slidable.actionWidth - 8
         height: card.height
         anchors.right: parent.right
@@ -74,7 +74,7 @@ Item {
         id: card
         width: slidable.width
         row: slidable.row
-        backgroundColor: "#F2F3F5"
+        backgroundColor: AppThemes.palette.ruleCard
         textColor: "black"
         trailing: Component {
             ButtonBase {
