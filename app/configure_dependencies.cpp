@@ -71,6 +71,7 @@
 #include "features/network/presentation/bloc/network_bloc.h"
 #include "features/notifications/presentation/bloc/notifications_bloc.h"
 #include "features/referral/presentation/bloc/referral_bloc.h"
+#include "features/referral/presentation/referral_share.h"
 #include "features/routing/data/datasources/routing_local_datasource.h"
 #include "features/routing/data/datasources/routing_remote_datasource.h"
 #include "features/routing/data/repositories/routing_repository_impl.h"
@@ -499,9 +500,13 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
                                              r.get<DeleteProfileUseCase>(), r.get<GetLimitsUseCase>(),
                                              std::make_shared<GetSubscriptionTypeUseCase>());
     });
-    // 104 F
-    r.registerFactory<ReferralBloc>(
-        [](R& r) { return std::make_shared<ReferralBloc>(r.get<ReferralService>(), r.get<LoggerService>()); });
+    // 104 F: with the page's share actions (the attribution service's link,
+    // the host's share plug-in).
+    r.registerFactory<ReferralBloc>([](R& r) {
+        return std::make_shared<ReferralBloc>(
+            r.get<ReferralService>(), r.get<LoggerService>(),
+            std::make_shared<ReferralShare>(r.get<AppUser>(), ReferralShare::hooksFrom(r.get<AppsFlyerService>())));
+    });
     // 105 F
     r.registerFactory<ServersBloc>([](R& r) {
         return std::make_shared<ServersBloc>(r.get<LoadServersUseCase>(), r.get<SelectRequestConfigUseCase>(),

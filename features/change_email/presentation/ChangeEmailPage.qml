@@ -2,17 +2,18 @@
 // while the address passes the e-mail check. A success only ends the loading
 // layer; a failure shows the error dialog.
 import QtQuick
+import QtQuick.Layouts
 import Norvane.Core
 import Norvane.L10n
 
 AccountFormFrame {
     id: page
     property string routeName
-    readonly property var bloc: injector.bloc
+    readonly property ChangeEmailBloc bloc: injector.bloc
     title: S.changeEmailTitle
-    isLoading: bloc ? bloc.isLoading : false
+    isLoading: bloc.isLoading
     canUpdate: EmailValidator.emailError(email.text) === ""
-    onUpdate: if (bloc) bloc.changeEmail(email.text)
+    onUpdate: bloc.changeEmail(email.text)
 
     ChangeEmailInjector { id: injector }
     Connections {
@@ -26,9 +27,9 @@ AccountFormFrame {
     EmailFormField {
         id: email
         objectName: "newEmail"
-        width: parent.width
+        Layout.fillWidth: true
         labelText: S.accountYourNewEmail
-        backgroundColor: "#F2F4F7"
+        backgroundColor: AppThemes.palette.fieldFill
         emailValidator: function(text) { return EmailValidator.emailError(text) }
         textField.onActiveFocusChanged: if (!textField.activeFocus && !autovalidate) { autovalidate = true; validate() }
         onSubmitted: if (page.canUpdate) page.update()

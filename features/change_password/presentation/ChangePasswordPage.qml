@@ -2,18 +2,19 @@
 // repetition; Update is enabled while the current one is not empty, the new
 // one passes the password check and the repetition equals it.
 import QtQuick
+import QtQuick.Layouts
 import Norvane.Core
 import Norvane.L10n
 
 AccountFormFrame {
     id: page
     property string routeName
-    readonly property var bloc: injector.bloc
+    readonly property ChangePasswordBloc bloc: injector.bloc
     property bool autovalidate: false
     title: S.changePasswordTitle
-    isLoading: bloc ? bloc.isLoading : false
-    canUpdate: bloc ? bloc.canChange(current.text, fresh.text, fresh.confirmText) : false
-    onUpdate: if (bloc) bloc.changePassword(current.text, fresh.text, fresh.confirmText)
+    isLoading: bloc.isLoading
+    canUpdate: bloc.canChange(current.text, fresh.text, fresh.confirmText)
+    onUpdate: bloc.changePassword(current.text, fresh.text, fresh.confirmText)
 
     ChangePasswordInjector { id: injector }
     Connections {
@@ -33,24 +34,24 @@ AccountFormFrame {
     PasswordFormField {
         id: current
         objectName: "currentPassword"
-        width: parent.width
+        Layout.fillWidth: true
         label: S.accountYourCurrentPassword
         iconColor: "black"
-        passwordInput.backgroundColor: "#F2F4F7"
+        passwordInput.backgroundColor: AppThemes.palette.fieldFill
         passwordInput.textField.onActiveFocusChanged: if (!passwordInput.textField.activeFocus) page.startChecking()
     }
     PasswordFormField {
         id: fresh
         objectName: "newPassword"
-        width: parent.width
+        Layout.fillWidth: true
         withConfirm: true
         label: S.changePasswordNewPassword
         confirmLabel: S.changePasswordRepeatPassword
         iconColor: "black"
         autovalidate: true
         passwordValidator: function(text) { return PasswordValidator.passwordError(text) }
-        passwordInput.backgroundColor: "#F2F4F7"
-        confirmInput.backgroundColor: "#F2F4F7"
+        passwordInput.backgroundColor: AppThemes.palette.fieldFill
+        confirmInput.backgroundColor: AppThemes.palette.fieldFill
         passwordInput.textField.onActiveFocusChanged: if (!passwordInput.textField.activeFocus) page.startChecking()
         confirmInput.textField.onActiveFocusChanged: if (!confirmInput.textField.activeFocus) page.startChecking()
         onEdited: if (confirmInput.hasText || page.autovalidate) confirmInput.validate()

@@ -5,19 +5,32 @@
 // shown comes formatted from ProfileBloc (view); a failure is shown once
 // (failureToShow).
 import QtQuick
+import QtQuick.Layouts
 import Norvane.Core
 import Norvane.L10n
 
-ThemeScope {
+ScreenPage {
     id: page
     property string routeName
     objectName: "profilePage"
     appTheme: AppThemes.blackAndWhite
+    title: S.accountTitle
+    isLoading: bloc.isLoading
+    scrollerName: "accountScroll"
+    maxContentWidth: AppThemes.sizes.formMaxWidth
+    bottomMargin: AppThemes.sizes.pageBottomMargin
+    // The body once the account is read.
+    scroller.visible: page.loaded
+    footer: AppElevatedButton {
+        objectName: "logoutButton"
+        text: S.accountLogoutAlertButtonsLogout
+        onClicked: page.bloc.logout() // qmllint disable unqualified
+    }
 
     ProfileInjector { id: injector }
-    readonly property var bloc: injector.bloc
-    readonly property var view: bloc ? bloc.view : ({})
-    readonly property bool loaded: bloc ? !bloc.isInitial : false
+    readonly property ProfileBloc bloc: injector.bloc
+    readonly property accountView view: bloc.view
+    readonly property bool loaded: !bloc.isInitial
 
     Connections {
         target: page.bloc
@@ -27,121 +40,77 @@ ThemeScope {
     Component {
         id: deleteDialogComponent
         DeleteAccountDialog {
-            onFinished: deleteAccount => { if (deleteAccount) page.deleteAccount() } // qmllint disable unqualified
+            onFinished: deleteAccount => { if (deleteAccount) page.bloc.deleteAccount() } // qmllint disable unqualified
         }
     }
-    function deleteAccount() { if (page.bloc) page.bloc.deleteAccount() }
-    property var deleteDialog: null
+    property DeleteAccountDialog deleteDialog: null
     function askToDelete() {
         page.deleteDialog = deleteDialogComponent.createObject(page)
         page.deleteDialog.open()
     }
 
-    Rectangle { anchors.fill: parent; color: "white" }
-    CustomAppBar {
-        id: bar
-        y: 0
-        title: S.accountTitle
-        backButtonColor: "black"
-    }
-
-    // In the text colour: the theme's indicator colour is white, like the page.
+    // Over the whole page until the account is read, in the text colour (the
+    // theme's indicator colour is white, like the page).
     CustomLoadingIndicator {
         objectName: "profileLoading"
+        parent: page
         anchors.centerIn: parent
         color: Theme.of(page).textColor
         visible: !page.loaded
     }
 
-    PageBody {
-        objectName: "accountState"
-        anchors.top: bar.bottom
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        visible: page.loaded
-        isLoading: page.bloc ? page.bloc.isLoading : false
+    // One below the other at their exact heights (a layout would round
+    // each to whole pixels).
+    Column {
+        Layout.fillWidth: true
+        spacing: AppThemes.sizes.spacingL
 
-        PageScroller {
-            id: scroller
-            objectName: "accountScroll"
-            anchors.fill: parent
-            neededHeight: 16 + column.implicitHeight + 24 + logoutButton.height + 24
-            Column {
-                id: column
-                x: (parent.width - width) / 2
-                y: 16
-                width: Math.min(440, parent.width - 32)
-                spacing: 16
-
-                StyledText {
-                    objectName: "accountEmail"
-                    width: parent.width
-                    visible: page.view.hasEmail === true
-                    text: page.view.email || ""
-                    textStyle: AppThemes.textStyle(26, 700, 1.25)
-                    color: "black"
-                    wrapMode: Text.WrapAnywhere
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
-                SubscriptionCard {
-                    objectName: "subscriptionCard"
-                    width: parent.width
-                    planName: page.view.planName || ""
-                    planTitle: page.view.planTitle || ""
-                    activeUntil: page.view.activeUntilText || ""
-                    nextReset: page.view.nextResetText || ""
-                    verified: page.view.verified === true
-                    hasRemaining: page.view.hasRemaining === true
-                    remainingText: page.view.remainingText || ""
-                    maximumText: page.view.maximumText || ""
-                    unitText: page.view.unitText || ""
-                    remainingLow: page.view.remainingLow === true
-                }
-                // The rows run across the page's width (their own inner
-                // padding is 16).
-                Column {
-                    x: -16
-                    width: parent.width + 32
-                    SettingsItem {
-                        objectName: "changeEmailRow"
-                        width: parent.width
-                        iconAsset: "assets/svg/language_circle.svg"
-                        title: S.changeEmailTitle
-                        onClicked: Router.pushNamed("change-email")
-                    }
-                    InsetDivider { width: parent.width }
-                    SettingsItem {
-                        objectName: "changePasswordRow"
-                        width: parent.width
-                        iconAsset: "assets/svg/lock.svg"
-                        title: S.changePasswordTitle
-                        onClicked: Router.pushNamed("change-password")
-                    }
-                    InsetDivider { width: parent.width }
-                    SettingsItem {
-                        objectName: "deleteAccountRow"
-                        width: parent.width
-                        iconAsset: "assets/svg/trash_box.svg"
-                        title: S.accountDeleteAccount
-                        onClicked: page.askToDelete()
-                    }
-                    InsetDivider { width: parent.width }
-                }
+        StyledText {
+            objectName: "accountEmail"
+            width: parent.width
+            visible: page.view.hasEmail
+            text: page.view.email
+            textStyle: AppThemes.textStyle(26, 700, 1.25)
+            color: "black"
+            wrapMode: Text.WrapAnywhere
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        SubscriptionCard {
+            objectName: "subscriptionCard"
+            width: parent.width
+            view: page.view
+        }
+        // The rows run across the page's width (their own inner padding is 16).
+        Column {
+            x: -AppThemes.sizes.pageMargin
+            width: parent.width + 2 * AppThemes.sizes.pageMargin
+            SettingsItem {
+                objectName: "changeEmailRow"
+                width: parent.width
+                iconAsset: "assets/svg/language_circle.svg"
+                title: S.changeEmailTitle
+                onClicked: Router.pushTo(Route.ChangeEmail)
             }
-            AppElevatedButton {
-                id: logoutButton
-                objectName: "logoutButton"
-                x: (parent.width - width) / 2
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 24
-                width: Math.min(440, parent.width - 32)
-                text: S.accountLogoutAlertButtonsLogout
-                onClicked: if (page.bloc) page.bloc.logout()
+            InsetDivider { width: parent.width }
+            SettingsItem {
+                objectName: "changePasswordRow"
+                width: parent.width
+                iconAsset: "assets/svg/lock.svg"
+                title: S.changePasswordTitle
+                onClicked: Router.pushTo(Route.ChangePassword)
             }
+            InsetDivider { width: parent.width }
+            SettingsItem {
+                objectName: "deleteAccountRow"
+                width: parent.width
+                iconAsset: "assets/svg/trash_box.svg"
+                title: S.accountDeleteAccount
+                onClicked: page.askToDelete()
+            }
+            InsetDivider { width: parent.width }
         }
     }
 }

@@ -16,7 +16,7 @@ ThemeScope {
     blurBackdrop: scaffold.backdrop
 
     ReferralInjector { id: injector }
-    readonly property var bloc: injector.bloc
+    readonly property ReferralBloc bloc: injector.bloc
 
     ScaffoldBackground {
         id: scaffold
@@ -62,8 +62,8 @@ ThemeScope {
                 id: subtitle
                 width: parent.width
                 text: S.referralSubtitle
-                textStyle: AppThemes.textStyle(16, 400, 1.4)
-                color: "#E4E7EC"
+                textStyle: AppThemes.text.bodyLoose
+                color: AppThemes.palette.subtitleOnDark
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
@@ -94,7 +94,7 @@ ThemeScope {
                     width: (parent.width - parent.spacing) / 2
                     iconAsset: "assets/svg/link.svg"
                     label: S.referralShareShareLink
-                    onClicked: injector.shareLink()
+                    onClicked: page.bloc.shareLink()
                 }
                 ReferralShareButton {
                     id: shareQr
@@ -103,7 +103,7 @@ ThemeScope {
                     width: (parent.width - parent.spacing) / 2
                     iconAsset: "assets/svg/qr.svg"
                     label: S.referralShareShareQR
-                    onClicked: injector.shareQr()
+                    onClicked: page.bloc.shareQr()
                 }
             }
             Item { width: 1; height: body.freeSpace }
@@ -117,7 +117,7 @@ ThemeScope {
                 id: rewards
                 objectName: "rewardsArea"
                 width: parent.width
-                implicitHeight: page.bloc && page.bloc.isLoading ? 56 : rewardList.implicitHeight
+                implicitHeight: page.bloc.isLoading ? 56 : rewardList.implicitHeight
                 height: implicitHeight
                 BusyIndicator {
                     objectName: "rewardsLoading"
@@ -126,21 +126,20 @@ ThemeScope {
                     height: 40
                     running: visible
                     palette.dark: "white"
-                    visible: page.bloc ? page.bloc.isLoading : false
+                    visible: page.bloc.isLoading
                 }
                 Column {
                     id: rewardList
                     width: parent.width
                     spacing: 8
-                    visible: page.bloc ? !page.bloc.isLoading : false
+                    visible: !page.bloc.isLoading
                     Repeater {
-                        model: page.bloc ? page.bloc.rewards : []
+                        model: page.bloc.rewards
                         delegate: ReferralItem {
-                            required property var modelData
+                            required property string name
                             objectName: "referralItem"
                             width: rewardList.width // qmllint disable unqualified
-                            text: modelData.name
-                            granted: modelData.granted
+                            text: name
                         }
                     }
                 }

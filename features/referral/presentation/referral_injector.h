@@ -1,9 +1,7 @@
-// The page of route "referral": a new ReferralBloc with `started`, and the
-// two share actions.
+// The page of route "referral": a new ReferralBloc with `started`.
 #pragma once
 
 #include "features/referral/presentation/bloc/referral_bloc.h"
-#include "features/referral/presentation/referral_share.h"
 #include "features/shared/presentation/injector.h"
 
 #include <QQmlEngine>
@@ -18,12 +16,8 @@ public:
 
     ReferralBloc* bloc() const { return blocAs<ReferralBloc>(); }
 
-    Q_INVOKABLE void shareLink();
-    Q_INVOKABLE void shareQr();
-
 protected:
-    std::shared_ptr<BlocBase> create() override;
-
-private:
-    std::shared_ptr<ReferralShare> m_share;
+    std::shared_ptr<BlocBase> create() override {
+        return takeFromRegistry<ReferralBloc>([](ReferralBloc& b) { b.add(ReferralEvent::started()); });
+    }
 };

@@ -23,6 +23,9 @@
 #include "core/services/platform/platform_test_support.h"
 #include "support/backend_stack.h"
 #include "support/coro.h"
+#include "support/events.h"
+
+#include <QSignalSpy>
 
 #include <QTest>
 #include "support/test_main.h"
@@ -136,10 +139,52 @@ private slots:
         WelcomeBloc bloc(std::make_shared<FirebaseServiceImpl>(), s.firebaseLogin, s.google, s.appInner,
                          s.logger.service, s.appsFlyer);
         QList<bool> loading;
-        connect(&bloc, &BlocBase::stateChanged, this, [&] { loading.append(bloc.isLoading()); });
+        connect(&bloc, &WelcomeBloc::loadingChanged, this, [&] { loading.append(bloc.isLoading()); });
+        QSignalSpy google(&bloc, &WelcomeBloc::supportsGoogleAuthenticateChanged);
         bloc.add(WelcomeEvent::init());
         QTRY_COMPARE(loading, (QList<bool>{true, false}));
         QVERIFY(!bloc.supportsGoogleAuthenticate());
+        QCOMPARE(google.count(), 0);
+    }
+
+    // Each group of a form's values notifies only when its values changed,
+    // before the state's `stateChanged`; the failure is due once.
+    void eachFormGroupNotifiesItsOwnChanges_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("refused login") << "login"
+                                       << QStringList{"loading=1", "state", "loading=0", "message=1", "failure", "state",
+                                                      "message=0", "state"};
+        QTest::newRow("reset mail sent") << "reset"
+                                         << QStringList{"loading=1", "state", "loading=0", "mailWasSent=1", "state"};
+    }
+
+    void eachFormGroupNotifiesItsOwnChanges() {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, expected);
+        std::unique_ptr<AccountFormBlocBase> bloc;
+        if (screen == QLatin1String("login")) bloc = loginBloc();
+        else bloc = std::make_unique<ResetPasswordBloc>(std::make_shared<ResetPasswordUseCase>(m_stack->repository));
+        QStringList seen;
+        AccountFormBlocBase* b = bloc.get();
+        connect(b, &BlocBase::stateChanged, this, [&] { seen << "state"; });
+        connect(b, &AccountFormBlocBase::loadingChanged, this, [&] { seen << QStringLiteral("loading=%1").arg(b->isLoading()); });
+        connect(b, &AccountFormBlocBase::showMessageChanged, this,
+                [&] { seen << QStringLiteral("message=%1").arg(b->showMessage()); });
+        connect(b, &AccountFormBlocBase::failureToShow, this, [&] {
+            seen << "failure";
+            b->switchMessage();
+        });
+        if (auto* reset = qobject_cast<ResetPasswordBloc*>(b)) {
+            connect(reset, &ResetPasswordBloc::mailWasSentChanged, this,
+                    [&, reset] { seen << QStringLiteral("mailWasSent=%1").arg(reset->mailWasSent()); });
+            reset->resetPassword(m_user.email);
+        } else {
+            static_cast<LoginByEmailBloc*>(b)->login(m_user.email, QStringLiteral("wrong-password"));
+        }
+        QTRY_COMPARE(seen, expected);
+        testsupport::drainPostedEvents();
+        QCOMPARE(seen, expected);
     }
 
     // ---- login ----

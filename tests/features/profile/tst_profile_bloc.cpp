@@ -102,6 +102,7 @@ private slots:
     void cleanup() {
         m_stack.reset();
         m_backend.reset();
+        S::load(QStringLiteral("en"));  // after a language test that failed half-way
     }
 
     void loadJoinsProfileAndQuota_data() {
@@ -179,17 +180,17 @@ private slots:
         // The held profile is the one shown.
         QCOMPARE(m_stack->appUser->profile, state.profile);
 
-        const QVariantMap view = bloc->view();
-        QCOMPARE(view.value("email").toString(), m_user.email);
-        QCOMPARE(view.value("planName").toString(), planName);
-        QCOMPARE(view.value("planTitle").toString(), planTitle);
-        QCOMPARE(view.value("verified").toBool(), verified);
-        QCOMPARE(view.value("activeUntilText").toString().isEmpty(), activeUntil.isEmpty());
-        QCOMPARE(view.value("nextResetText").toString().isEmpty(), nextReset.isEmpty());
+        const AccountView view = bloc->view();
+        QCOMPARE(view.email, m_user.email);
+        QCOMPARE(view.planName, planName);
+        QCOMPARE(view.planTitle, planTitle);
+        QCOMPARE(view.verified, verified);
+        QCOMPARE(view.activeUntilText.isEmpty(), activeUntil.isEmpty());
+        QCOMPARE(view.nextResetText.isEmpty(), nextReset.isEmpty());
         QString shownQuota;
-        if (view.value("hasRemaining").toBool()) {
-            shownQuota = view.value("remainingText").toString() + "/" + view.value("maximumText").toString() + " " +
-                         view.value("unitText").toString() + (view.value("remainingLow").toBool() ? " low" : "");
+        if (view.hasRemaining) {
+            shownQuota = view.remainingText + "/" + view.maximumText + " " + view.unitText +
+                         (view.remainingLow ? " low" : "");
         }
         QCOMPARE(shownQuota, quota);
         QCOMPARE(shown.count(), 0);
@@ -205,8 +206,72 @@ private slots:
         startWith(account);
         auto bloc = loaded();
         QVERIFY(bloc);
-        QCOMPARE(bloc->view().value("activeUntilText").toString(), QStringLiteral("Jan 15, 2030"));
-        QCOMPARE(bloc->view().value("nextResetText").toString(), QStringLiteral("Feb 1, 2027"));
+        QCOMPARE(bloc->view().activeUntilText, QStringLiteral("Jan 15, 2030"));
+        QCOMPARE(bloc->view().nextResetText, QStringLiteral("Feb 1, 2027"));
+    }
+
+    // A change of language renews the view's texts alone (viewChanged once,
+    // no new state); the same language again, or a closed holder, changes
+    // nothing.
+    void aChangeOfLanguageRenewsTheView() {
+        devbackend::Account account{.email = "account@norvane.test", .password = "secret-password"};
+        account.isVerified = false;
+        account.activeUntil = QStringLiteral("2030-01-15T12:00:00");
+        account.maxUsage = 10 * kGb;
+        startWith(account);
+        auto bloc = loaded();
+        QVERIFY(bloc);
+        const AccountView english = bloc->view();
+        QSignalSpy viewChanged(bloc.get(), &ProfileBloc::viewChanged);
+        QSignalSpy stateChanged(bloc.get(), &BlocBase::stateChanged);
+
+        S::load(QStringLiteral("ru"));
+        QCOMPARE(viewChanged.count(), 1);
+        QCOMPARE(bloc->view(), AccountView::from(*bloc->state().account));
+        QCOMPARE(bloc->view().planName, S::current().accountSubscriptionSubscriptionTypeFree());
+        QVERIFY(bloc->view().planName != english.planName);
+        QVERIFY(bloc->view().activeUntilText != english.activeUntilText);
+        QCOMPARE(bloc->view().email, english.email);
+        S::load(QStringLiteral("ru"));
+        QCOMPARE(viewChanged.count(), 1);
+        S::load(QStringLiteral("en"));
+        QCOMPARE(viewChanged.count(), 2);
+        QCOMPARE(bloc->view(), english);
+        QCOMPARE(stateChanged.count(), 0);
+
+        bloc->close();
+        S::load(QStringLiteral("ru"));
+        QCOMPARE(viewChanged.count(), 2);
+        S::load(QStringLiteral("en"));
+    }
+
+    // Each property group notifies only when its own value changed: the load
+    // changes `isInitial` and the view, a refused sign-out only `isLoading`
+    // (there and back).
+    void eachGroupNotifiesItsOwnChanges() {
+        startWith({.email = "account@norvane.test", .password = "secret-password"});
+        auto bloc = m_stack->bloc();
+        QSignalSpy initial(bloc.get(), &ProfileBloc::initialChanged);
+        QSignalSpy loading(bloc.get(), &ProfileBloc::loadingChanged);
+        QSignalSpy view(bloc.get(), &ProfileBloc::viewChanged);
+        QSignalSpy states(bloc.get(), &BlocBase::stateChanged);
+        QCOMPARE(bloc->view(), AccountView{});
+        bloc->add(ProfileEvent::load());
+        QTRY_COMPARE(states.count(), 1);
+        QCOMPARE(initial.count(), 1);
+        QCOMPARE(view.count(), 1);
+        QCOMPARE(bloc->view().email, m_user.email);
+        QCOMPARE(loading.count(), 0);
+
+        m_backend->answerError({.code = 10003, .title = "Refused", .detail = "Cannot sign out now"}, 400,
+                               {.path = kLogoutPath});
+        QList<bool> loadingValues;
+        connect(bloc.get(), &ProfileBloc::loadingChanged, this, [&] { loadingValues << bloc->isLoading(); });
+        bloc->logout();
+        QTRY_COMPARE(states.count(), 4);  // loading, failed, message switched off
+        QCOMPARE(loadingValues, (QList<bool>{true, false}));
+        QCOMPARE(initial.count(), 1);
+        QCOMPARE(view.count(), 1);
     }
 
     void aFailedLoadShowsNeitherAndSaysSomethingWentWrong_data() {
@@ -251,12 +316,12 @@ private slots:
             QCOMPARE(m_backend->requestCount("GET", kLimitsPath), 1);
         }
         // The body without profile and quota.
-        const QVariantMap view = bloc->view();
-        QCOMPARE(view.value("hasEmail").toBool(), false);
-        QCOMPARE(view.value("planName").toString(), QStringLiteral("Free"));
-        QCOMPARE(view.value("planTitle").toString(), QStringLiteral("Subscription plan"));
-        QCOMPARE(view.value("verified").toBool(), false);
-        QCOMPARE(view.value("hasRemaining").toBool(), false);
+        const AccountView view = bloc->view();
+        QCOMPARE(view.hasEmail, false);
+        QCOMPARE(view.planName, QStringLiteral("Free"));
+        QCOMPARE(view.planTitle, QStringLiteral("Subscription plan"));
+        QCOMPARE(view.verified, false);
+        QCOMPARE(view.hasRemaining, false);
         testsupport::drainPostedEvents();
         QCOMPARE(shown.count(), 1);
     }
@@ -350,7 +415,7 @@ private slots:
         QCOMPARE(m_backend->requestCount("POST", kLogoutPath), 0);
         testsupport::drainPostedEvents();
         QVERIFY(m_stack->events.isEmpty());
-        QCOMPARE(bloc->view().value("email").toString(), m_user.email);
+        QCOMPARE(bloc->view().email, m_user.email);
     }
 
     void nothingToSignOutBeforeTheLoad() {

@@ -18,6 +18,7 @@
 #include "qr_reader.h"
 #include "support/backend_stack.h"
 #include "support/coro.h"
+#include "support/events.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -223,19 +224,24 @@ private slots:
             reward(QStringLiteral("dora"), QStringLiteral("Claimed"), QStringLiteral("2026-11-03T10:00:00Z")),
         };
         startWith(account);
-        ReferralBloc bloc(m_stack->referral, m_stack->logger.service);
+        ReferralBloc bloc(m_stack->referral, m_stack->logger.service, nullptr);
         QList<ReferralState> states;
+        QList<bool> loading;
         connect(&bloc, &BlocBase::stateChanged, this, [&] { states << bloc.state(); });
+        connect(&bloc, &ReferralBloc::loadingChanged, this, [&] { loading << bloc.isLoading(); });
         bloc.add(ReferralEvent::started());
         QTRY_COMPARE(states.size(), 2);
         QVERIFY(states[0].isLoading);
         QVERIFY(states[0].deferredRewards.isEmpty());
         QVERIFY(!states[1].isLoading);
         QVERIFY(!states[1].errorMessage);
+        QCOMPARE(loading, (QList<bool>{true, false}));
+        const RewardRowsModel* model = bloc.rewards();
         QStringList rows;
-        for (const QVariant& row : bloc.rewards()) {
-            const QVariantMap map = row.toMap();
-            rows << map.value("name").toString() + (map.value("granted").toBool() ? ":granted" : ":pending");
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex row = model->index(i);
+            rows << row.data(RewardRowsModel::NameRole).toString() +
+                        (row.data(RewardRowsModel::GrantedRole).toBool() ? ":granted" : ":pending");
         }
         QCOMPARE(rows, (QStringList{"anna:granted", "ben:pending", "carl:pending", "dora:granted"}));
         QCOMPARE(m_backend->requestCount("GET", kRewardsPath), 1);
@@ -244,7 +250,7 @@ private slots:
     void failedRewardsCallShowsAnEmptyList() {
         startWith({.email = "friend@norvane.test", .password = "secret-password"});
         m_backend->failWithStatus(503, {.path = kRewardsPath});
-        ReferralBloc bloc(m_stack->referral, m_stack->logger.service);
+        ReferralBloc bloc(m_stack->referral, m_stack->logger.service, nullptr);
         QList<ReferralState> states;
         connect(&bloc, &BlocBase::stateChanged, this, [&] { states << bloc.state(); });
         bloc.add(ReferralEvent::started());
@@ -252,6 +258,45 @@ private slots:
         QVERIFY(!states[1].isLoading);
         QVERIFY(states[1].deferredRewards.isEmpty());
         QVERIFY(!states[1].errorMessage);
+        QCOMPARE(bloc.rewards()->rowCount(), 0);
+    }
+
+    // The page's share buttons are the holder's actions, with the share
+    // object its registration hands in; a closed holder shares nothing.
+    void theHolderSharesUntilItIsClosed() {
+        startWith({.email = "friend@norvane.test", .password = "secret-password"});
+        QTemporaryDir folder;
+        FakeSharePlugin plugin;
+        auto appUser = std::make_shared<AppUser>();
+        appUser->profile = ProfileEntity{.userId = m_user.userId, .email = m_user.email};
+        QStringList tracked;
+        const QString link = QStringLiteral("https://norvane.test/invite?referrer_user_id=") + m_user.userId;
+        auto share = std::make_shared<ReferralShare>(
+            appUser, ReferralShare::Hooks{.generateReferralLink = [link]() -> QCoro::Task<QString> { co_return link; },
+                                          .trackInviteSent = [&tracked](QString method) -> QCoro::Task<void> {
+                                              tracked << method;
+                                              co_return;
+                                          },
+                                          .temporaryFolder = [&folder] { return folder.path(); },
+                                          .now = [] { return qint64(1765000000999); },
+                                          .sharePlugin = &plugin});
+        ReferralBloc bloc(m_stack->referral, m_stack->logger.service, share);
+        share.reset();  // the holder keeps it
+        bloc.shareLink();
+        QTRY_COMPARE(tracked, QStringList{"link"});
+        QCOMPARE(plugin.uris, (QList<QStringList>{{link, "Try Norvane VPN", "Invitation to Norvane VPN"}}));
+        bloc.shareQr();
+        QTRY_COMPARE(tracked, (QStringList{"link", "qr"}));
+        QCOMPARE(plugin.files.size(), 1);
+        QCOMPARE(plugin.files[0].first(), folder.filePath(QStringLiteral("qr_code_1765000000999.png")));
+
+        bloc.close();
+        bloc.shareLink();
+        bloc.shareQr();
+        testsupport::drainPostedEvents();
+        QCOMPARE(tracked, (QStringList{"link", "qr"}));
+        QCOMPARE(plugin.uris.size(), 1);
+        QCOMPARE(plugin.files.size(), 1);
     }
 
     void shareQrHandsTheFileOfTheLink() {

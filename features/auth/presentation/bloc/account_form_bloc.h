@@ -42,8 +42,8 @@ class AccountFormBlocBase : public BlocBase {
     Q_OBJECT
     QML_NAMED_ELEMENT(AccountFormBloc)
     QML_UNCREATABLE("state holders come from injectors")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
-    Q_PROPERTY(bool showMessage READ showMessage NOTIFY stateChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool showMessage READ showMessage NOTIFY showMessageChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY textsChanged)
 
 public:
@@ -60,6 +60,18 @@ public:
 signals:
     // A failure is due on screen (see above); `text` is its message.
     void failureToShow(const QString& text);
+    // Each follows its own property, only when its value changed.
+    void loadingChanged();
+    void showMessageChanged();
+
+protected:
+    // The notifications of a published form state; called by
+    // AccountFormBloc before the screen's own `formTransition`.
+    void formTransition(const AccountFormState& previous, const AccountFormState& next) {
+        if (previous.isLoading != next.isLoading) emit loadingChanged();
+        if (previous.showMessage != next.showMessage) emit showMessageChanged();
+        if (AccountFormState::raisesFailure(previous, next)) emit failureToShow(next.failure->getMessage());
+    }
 };
 
 // A state holder whose state carries an AccountFormState in `form`.
@@ -71,8 +83,9 @@ public:
 
 protected:
     void onTransition(const State& previous, const State& next) override {
-        if (AccountFormState::raisesFailure(previous.form, next.form)) {
-            emit this->failureToShow(next.form.failure->getMessage());
-        }
+        this->formTransition(previous.form, next.form);
+        screenTransition(previous, next);
     }
+    // The notifications of the screen's own values.
+    virtual void screenTransition(const State& /*previous*/, const State& /*next*/) {}
 };

@@ -40,7 +40,13 @@ struct LoginByEmailEvent {
     static LoginByEmailEvent googleLogin() { return {GoogleLogin{}}; }
 };
 
+// moc is shown the QObject class beneath the template (the meta-object is
+// the same at run time), so that the QML tools know the inherited members.
+#ifdef Q_MOC_RUN
+class LoginByEmailBloc : public AccountFormBlocBase {
+#else
 class LoginByEmailBloc : public AccountFormBloc<LoginByEmailEvent, LoginByEmailState> {
+#endif
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("state holders come from injectors")

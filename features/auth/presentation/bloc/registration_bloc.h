@@ -34,7 +34,13 @@ struct RegistrationEvent {
     static RegistrationEvent switchMessage() { return {SwitchMessage{}}; }
 };
 
+// moc is shown the QObject class beneath the template (the meta-object is
+// the same at run time), so that the QML tools know the inherited members.
+#ifdef Q_MOC_RUN
+class RegistrationBloc : public AccountFormBlocBase {
+#else
 class RegistrationBloc : public AccountFormBloc<RegistrationEvent, RegistrationState> {
+#endif
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("state holders come from injectors")

@@ -31,11 +31,17 @@ struct ResetPasswordEvent {
     static ResetPasswordEvent switchMessage() { return {SwitchMessage{}}; }
 };
 
+// moc is shown the QObject class beneath the template (the meta-object is
+// the same at run time), so that the QML tools know the inherited members.
+#ifdef Q_MOC_RUN
+class ResetPasswordBloc : public AccountFormBlocBase {
+#else
 class ResetPasswordBloc : public AccountFormBloc<ResetPasswordEvent, ResetPasswordState> {
+#endif
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("state holders come from injectors")
-    Q_PROPERTY(bool mailWasSent READ mailWasSent NOTIFY stateChanged)
+    Q_PROPERTY(bool mailWasSent READ mailWasSent NOTIFY mailWasSentChanged)
 
 public:
     explicit ResetPasswordBloc(std::shared_ptr<ResetPasswordUseCase> resetPassword);
@@ -46,8 +52,14 @@ public:
     Q_INVOKABLE void resetPassword(const QString& email);
     void switchMessage() override { add(ResetPasswordEvent::switchMessage()); }
 
+signals:
+    void mailWasSentChanged();
+
 protected:
     QCoro::Task<void> onEvent(ResetPasswordEvent event) override;
+    void screenTransition(const ResetPasswordState& previous, const ResetPasswordState& next) override {
+        if (previous.mailWasSent != next.mailWasSent) emit mailWasSentChanged();
+    }
 
 private:
     std::shared_ptr<ResetPasswordUseCase> m_resetPassword;

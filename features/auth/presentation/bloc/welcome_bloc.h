@@ -29,12 +29,18 @@ struct WelcomeEvent {
     static WelcomeEvent init() { return {Init{}}; }
 };
 
+// moc is shown the QObject class beneath the template (the meta-object is
+// the same at run time), so that the QML tools know the inherited members.
+#ifdef Q_MOC_RUN
+class WelcomeBloc : public BlocBase {
+#else
 class WelcomeBloc : public Bloc<WelcomeEvent, WelcomeState> {
+#endif
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("state holders come from injectors")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
-    Q_PROPERTY(bool supportsGoogleAuthenticate READ supportsGoogleAuthenticate NOTIFY stateChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool supportsGoogleAuthenticate READ supportsGoogleAuthenticate NOTIFY supportsGoogleAuthenticateChanged)
 
 public:
     WelcomeBloc(std::shared_ptr<FirebaseService> firebaseService, std::shared_ptr<FirebaseLoginUseCase> firebaseLogin,
@@ -44,8 +50,18 @@ public:
     bool isLoading() const { return state().isLoading; }
     bool supportsGoogleAuthenticate() const { return state().supportsGoogleAuthenticate; }
 
+signals:
+    // Each follows its own property, only when its value changed.
+    void loadingChanged();
+    void supportsGoogleAuthenticateChanged();
+
 protected:
     QCoro::Task<void> onEvent(WelcomeEvent event) override;
+    void onTransition(const WelcomeState& previous, const WelcomeState& next) override {
+        if (previous.isLoading != next.isLoading) emit loadingChanged();
+        if (previous.supportsGoogleAuthenticate != next.supportsGoogleAuthenticate)
+            emit supportsGoogleAuthenticateChanged();
+    }
 
 private:
     std::shared_ptr<FirebaseService> m_firebaseService;

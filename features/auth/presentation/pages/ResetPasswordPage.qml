@@ -8,10 +8,10 @@ import Norvane.L10n
 SignedOutFrame {
     id: page
     property string routeName
-    readonly property var bloc: injector.bloc
-    readonly property bool mailWasSent: bloc ? bloc.mailWasSent : false
+    readonly property ResetPasswordBloc bloc: injector.bloc
+    readonly property bool mailWasSent: bloc.mailWasSent
     readonly property bool isEntered: EmailValidator.isEnteredError(email.text) === ""
-    isLoading: bloc ? bloc.isLoading : false
+    isLoading: bloc.isLoading
 
     ResetPasswordInjector { id: injector }
     Connections {
@@ -22,55 +22,70 @@ SignedOutFrame {
         }
     }
 
-    function resetPassword() { if (bloc) bloc.resetPassword(email.text) }
+    function resetPassword() { bloc.resetPassword(email.text) }
 
-    Item { width: 1; height: Math.max(24, page.viewHeight * 0.08) }
-    StyledText {
-        objectName: "resetTitle"
+    // One below the other at their exact heights.
+    Item {
         width: parent.width
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        text: S.recoverAccountWelcome
-        textStyle: Theme.styles(page).style1
-        color: "white"
-        Accessible.role: Accessible.Heading
-    }
-    Item { width: 1; height: 8 }
-    StyledText {
-        objectName: "resetPrompt"
-        width: parent.width
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        text: S.recoverAccountPrompt
-        textStyle: Theme.styles(page).style3
-        color: "white"
-    }
-    Item { width: 1; height: 32 }
-    EmailFormField {
-        id: email
-        objectName: "resetEmail"
-        width: parent.width
-        emailValidator: function(text) { return EmailValidator.isEnteredError(text) }
-        textField.onActiveFocusChanged: if (!textField.activeFocus && !autovalidate) { autovalidate = true; validate() }
-        onSubmitted: if (page.isEntered && !page.mailWasSent) page.resetPassword()
-    }
-    Item { width: 1; height: 8; visible: page.mailWasSent }
-    LinkedText {
-        objectName: "resendLine"
-        width: parent.width
-        visible: page.mailWasSent
-        enabled: page.isEntered
-        promptText: S.recoverAccountResendPrompt
-        actionText: S.recoverAccountResendButton
-        onClicked: page.resetPassword()
-    }
-    Item { width: 1; height: 24 }
-    AppElevatedButton {
-        objectName: "resetButton"
-        width: parent.width
-        text: S.recoverAccountTitleButton
-        enabled: !page.mailWasSent && page.isEntered
-        Accessible.name: S.recoverAccountTitleButton
-        onClicked: page.resetPassword()
+        implicitHeight: resetButton.y + resetButton.height
+
+        StyledText {
+            id: heading
+            anchors.top: parent.top
+            anchors.topMargin: Math.max(AppThemes.sizes.spacingXl, page.viewHeight * 0.08)
+            objectName: "resetTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: S.recoverAccountWelcome
+            textStyle: Theme.styles(page).style1
+            color: "white"
+            Accessible.role: Accessible.Heading
+        }
+        StyledText {
+            id: promptLine
+            anchors.top: heading.bottom
+            anchors.topMargin: AppThemes.sizes.spacingS
+            objectName: "resetPrompt"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: S.recoverAccountPrompt
+            textStyle: Theme.styles(page).style3
+            color: "white"
+        }
+        EmailFormField {
+            id: email
+            anchors.top: promptLine.bottom
+            anchors.topMargin: AppThemes.sizes.spacingXxl
+            objectName: "resetEmail"
+            width: parent.width
+            emailValidator: function(text) { return EmailValidator.isEnteredError(text) }
+            textField.onActiveFocusChanged: if (!textField.activeFocus && !autovalidate) { autovalidate = true; validate() }
+            onSubmitted: if (page.isEntered && !page.mailWasSent) page.resetPassword()
+        }
+        LinkedText {
+            id: resendLine
+            anchors.top: email.bottom
+            anchors.topMargin: AppThemes.sizes.spacingS
+            objectName: "resendLine"
+            width: parent.width
+            visible: page.mailWasSent
+            enabled: page.isEntered
+            promptText: S.recoverAccountResendPrompt
+            actionText: S.recoverAccountResendButton
+            onClicked: page.resetPassword()
+        }
+        AppElevatedButton {
+            id: resetButton
+            anchors.top: resendLine.visible ? resendLine.bottom : email.bottom
+            anchors.topMargin: AppThemes.sizes.spacingXl
+            objectName: "resetButton"
+            width: parent.width
+            text: S.recoverAccountTitleButton
+            enabled: !page.mailWasSent && page.isEntered
+            Accessible.name: S.recoverAccountTitleButton
+            onClicked: page.resetPassword()
+        }
     }
 }

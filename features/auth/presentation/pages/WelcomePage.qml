@@ -1,4 +1,6 @@
-// Route "welcome": the greeting and the two ways on.
+// Route "welcome": the greeting and the two ways on. The block fills the
+// room below the app bar: the greeting near the top, the two ways from a
+// little above the middle down.
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
@@ -6,18 +8,20 @@ import Norvane.L10n
 SignedOutFrame {
     id: page
     property string routeName
-    isLoading: injector.bloc ? injector.bloc.isLoading : false
+    readonly property WelcomeBloc bloc: injector.bloc
+    isLoading: bloc.isLoading
 
     WelcomeInjector { id: injector }
 
     Item {
         width: parent.width
-        height: Math.max(page.viewHeight - 32, titleBlock.height + actions.height + 96)
+        implicitHeight: Math.max(page.viewHeight - 2 * AppThemes.sizes.pageMargin,
+                                 titleBlock.height + actions.height + 96)
         Column {
             id: titleBlock
             width: parent.width
             y: Math.min(parent.height * 0.12, 96)
-            spacing: 12
+            spacing: AppThemes.sizes.spacingM
             StyledText {
                 objectName: "welcomeTitle"
                 width: parent.width
@@ -42,14 +46,14 @@ SignedOutFrame {
             id: actions
             width: parent.width
             y: Math.max(titleBlock.y + titleBlock.height + 48, parent.height * 0.55)
-            spacing: 16
+            spacing: AppThemes.sizes.spacingL
             CustomButton {
                 objectName: "signUpWithEmail"
                 width: parent.width
                 iconAsset: "assets/svg/mail.svg"
                 text: S.signUpWithEmail
                 Accessible.name: S.signUpWithEmail
-                onClicked: Router.pushNamed("registration-by-email")
+                onClicked: Router.pushTo(Route.RegistrationByEmail)
             }
             LoginTextButton { width: parent.width }
         }

@@ -33,7 +33,7 @@ AbstractButton {
         color: AppThemes.palette.hint
         opacity: button.enabled ? 1 : 0.5
         text: (button.prompt !== "" ? button.escaped(button.prompt) + " " : "")
-              + "<font color=\"#FFFFFF\">" + button.escaped(button.actionText) + "</font>"
+              + "<font color=\"white\">" + button.escaped(button.actionText) + "</font>"
     }
     function escaped(t) { return t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") }
     Keys.onReturnPressed: if (enabled) clicked()

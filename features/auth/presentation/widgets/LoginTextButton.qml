@@ -7,5 +7,5 @@ LinkedText {
     objectName: "loginTextButton"
     promptText: S.signUpAccountPrompt
     actionText: S.signInTitleButton
-    onClicked: Router.pushNamed("login-by-email")
+    onClicked: Router.pushTo(Route.LoginByEmail)
 }

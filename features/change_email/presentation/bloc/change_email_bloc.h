@@ -33,7 +33,13 @@ struct ChangeEmailEvent {
     bool operator==(const ChangeEmailEvent&) const = default;
 };
 
+// moc is shown the QObject class beneath the template (the meta-object is
+// the same at run time), so that the QML tools know the inherited members.
+#ifdef Q_MOC_RUN
+class ChangeEmailBloc : public AccountFormBlocBase {
+#else
 class ChangeEmailBloc : public AccountFormBloc<ChangeEmailEvent, ChangeEmailState> {
+#endif
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("state holders come from injectors")

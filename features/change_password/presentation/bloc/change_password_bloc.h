@@ -29,7 +29,13 @@ struct ChangePasswordEvent {
     static ChangePasswordEvent switchMessage() { return {SwitchMessage{}}; }
 };
 
+// moc is shown the QObject class beneath the template (the meta-object is
+// the same at run time), so that the QML tools know the inherited members.
+#ifdef Q_MOC_RUN
+class ChangePasswordBloc : public AccountFormBlocBase {
+#else
 class ChangePasswordBloc : public AccountFormBloc<ChangePasswordEvent, ChangePasswordState> {
+#endif
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("state holders come from injectors")

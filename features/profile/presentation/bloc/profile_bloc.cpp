@@ -104,21 +104,8 @@ AccountView AccountView::from(const ProfileAccount& account) {
     return view;
 }
 
-QVariantMap AccountView::toMap() const {
-    return {
-        {QStringLiteral("hasEmail"), hasEmail},
-        {QStringLiteral("email"), email},
-        {QStringLiteral("planName"), planName},
-        {QStringLiteral("planTitle"), planTitle},
-        {QStringLiteral("verified"), verified},
-        {QStringLiteral("activeUntilText"), activeUntilText},
-        {QStringLiteral("nextResetText"), nextResetText},
-        {QStringLiteral("hasRemaining"), hasRemaining},
-        {QStringLiteral("remainingText"), remainingText},
-        {QStringLiteral("maximumText"), maximumText},
-        {QStringLiteral("unitText"), unitText},
-        {QStringLiteral("remainingLow"), remainingLow},
-    };
+AccountView AccountView::of(const ProfileState& state) {
+    return state.account ? from(*state.account) : AccountView{};
 }
 
 // ---- ProfileBloc ----
@@ -135,11 +122,6 @@ ProfileBloc::ProfileBloc(std::shared_ptr<LogoutUseCase> logoutUseCase,
       m_getLimitsUseCase(std::move(getLimitsUseCase)),
       m_getSubscriptionTypeUseCase(std::move(getSubscriptionTypeUseCase)) {}
 
-QVariantMap ProfileBloc::view() const {
-    if (!state().account) return {};
-    return AccountView::from(*state().account).toMap();
-}
-
 bool ProfileBloc::raisesFailure(const ProfileState& previous, const ProfileState& next) {
     if (!next.account || !next.account->showMessage || !next.account->failure) return false;
     // The same failure still waiting to be switched off is not shown twice.
@@ -149,9 +131,22 @@ bool ProfileBloc::raisesFailure(const ProfileState& previous, const ProfileState
 }
 
 void ProfileBloc::onTransition(const ProfileState& previous, const ProfileState& next) {
+    if (previous.isInitial() != next.isInitial()) emit initialChanged();
+    const auto loading = [](const ProfileState& s) { return s.account && s.account->isLoading; };
+    if (loading(previous) != loading(next)) emit loadingChanged();
+    refreshView();
     if (!raisesFailure(previous, next)) return;
     add(ProfileEvent::switchMessage());
     emit failureToShow(next.account->failure->getMessage());
+}
+
+void ProfileBloc::onLanguageChanged() { refreshView(); }
+
+void ProfileBloc::refreshView() {
+    AccountView next = AccountView::of(state());
+    if (next == m_view) return;
+    m_view = std::move(next);
+    emit viewChanged();
 }
 
 QCoro::Task<void> ProfileBloc::onEvent(ProfileEvent event) {

@@ -18,7 +18,6 @@
 #include <QDateTime>
 #include <QQmlEngine>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -73,8 +72,25 @@ struct ProfileState {
     bool operator==(const ProfileState&) const = default;
 };
 
-// What the account page shows of an `account` state, formatted.
+// What the account page shows of an `account` state, formatted (QML value
+// type `accountView`; the default value is the empty view of `initial`).
 struct AccountView {
+    Q_GADGET
+    QML_VALUE_TYPE(accountView)
+    Q_PROPERTY(bool hasEmail MEMBER hasEmail)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(QString planName MEMBER planName)
+    Q_PROPERTY(QString planTitle MEMBER planTitle)
+    Q_PROPERTY(bool verified MEMBER verified)
+    Q_PROPERTY(QString activeUntilText MEMBER activeUntilText)
+    Q_PROPERTY(QString nextResetText MEMBER nextResetText)
+    Q_PROPERTY(bool hasRemaining MEMBER hasRemaining)
+    Q_PROPERTY(QString remainingText MEMBER remainingText)
+    Q_PROPERTY(QString maximumText MEMBER maximumText)
+    Q_PROPERTY(QString unitText MEMBER unitText)
+    Q_PROPERTY(bool remainingLow MEMBER remainingLow)
+
+public:
     bool hasEmail = false;
     QString email;
     QString planName;
@@ -99,18 +115,25 @@ struct AccountView {
     static QString planTitleOf(std::optional<SubscriptionType> type);
 
     static AccountView from(const ProfileAccount& account);
-    QVariantMap toMap() const;
+    // The view of a state: empty in `initial`.
+    static AccountView of(const ProfileState& state);
     bool operator==(const AccountView&) const = default;
 };
 
+// moc is shown the QObject class beneath the template (the meta-object is
+// the same at run time), so that the QML tools know the inherited members.
+#ifdef Q_MOC_RUN
+class ProfileBloc : public BlocBase {
+#else
 class ProfileBloc : public Bloc<ProfileEvent, ProfileState> {
+#endif
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("from ProfileInjector")
-    Q_PROPERTY(bool isInitial READ isInitial NOTIFY stateChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
-    // AccountView::toMap of the account state (empty in `initial`).
-    Q_PROPERTY(QVariantMap view READ view NOTIFY textsChanged)
+    Q_PROPERTY(bool isInitial READ isInitial NOTIFY initialChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // AccountView::of the state, in the current language.
+    Q_PROPERTY(AccountView view READ view NOTIFY viewChanged)
 
 public:
     ProfileBloc(std::shared_ptr<LogoutUseCase> logoutUseCase, std::shared_ptr<LoadProfileUseCase> loadProfileUseCase,
@@ -120,7 +143,7 @@ public:
 
     bool isInitial() const { return state().isInitial(); }
     bool isLoading() const { return state().account && state().account->isLoading; }
-    QVariantMap view() const;
+    const AccountView& view() const { return m_view; }
 
     Q_INVOKABLE void logout() { add(ProfileEvent::logout()); }
     // Only after the confirmation dialog closed with true.
@@ -131,20 +154,29 @@ public:
 
 signals:
     void failureToShow(const QString& text);
+    // Each follows its own property, only when its value changed.
+    void initialChanged();
+    void loadingChanged();
+    void viewChanged();
 
 protected:
     QCoro::Task<void> onEvent(ProfileEvent event) override;
     void onTransition(const ProfileState& previous, const ProfileState& next) override;
+    void onLanguageChanged() override;
 
 private:
     QCoro::Task<void> onLoad();
     QCoro::Task<void> onSignOut(bool deleteFirst);
+    // The view of the current state in the current language (viewChanged
+    // when it differs).
+    void refreshView();
 
     std::shared_ptr<LogoutUseCase> m_logoutUseCase;
     std::shared_ptr<LoadProfileUseCase> m_loadProfileUseCase;
     std::shared_ptr<DeleteProfileUseCase> m_deleteProfileUseCase;
     std::shared_ptr<GetLimitsUseCase> m_getLimitsUseCase;
     std::shared_ptr<GetSubscriptionTypeUseCase> m_getSubscriptionTypeUseCase;
+    AccountView m_view;
 };
 
 // The page of route "profile": a new ProfileBloc with `load`.

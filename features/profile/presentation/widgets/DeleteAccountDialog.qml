@@ -21,7 +21,7 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     // The black-and-white theme's barrier (38 % black).
     Overlay.modal: Rectangle { objectName: "deleteAccountBarrier"; color: AppThemes.blackAndWhite.dialogBarrier }
-    background: Rectangle { color: "white"; radius: 20 }
+    background: Rectangle { color: "white"; radius: AppThemes.sizes.radiusCard }
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
     onClosed: destroy()
 
@@ -48,7 +48,7 @@ Popup {
             width: parent.width
             text: S.accountDeleteAlertDescription
             textStyle: AppThemes.textStyle(16, 400, 1.35)
-            color: "#344054"
+            color: AppThemes.palette.dialogText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }

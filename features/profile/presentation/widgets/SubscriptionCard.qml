@@ -1,28 +1,18 @@
 // The plan card of the account page: the plan name over its title, then the
 // cells that apply (status when not verified, active until, next reset,
 // remaining), spread over the width, on two lines when they do not fit on
-// one. The texts come formatted from C++.
+// one. The texts come formatted from C++ (ProfileBloc's view).
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
 
 Rectangle {
     id: card
-    property string planName: ""
-    property string planTitle: ""
-    property string activeUntil: ""   // empty: no end date
-    property string nextReset: ""     // empty: no next reset
-    property bool verified: false
-    // The quota text, when shown.
-    property bool hasRemaining: false
-    property string remainingText: ""
-    property string maximumText: ""
-    property string unitText: ""
-    property bool remainingLow: false
+    property accountView view
 
-    readonly property var valueStyle: AppThemes.textStyle(16, 600, 1.25)
-    radius: 16
-    color: "#F2F4F7"
+    readonly property appTextStyle valueStyle: AppThemes.text.label
+    radius: AppThemes.sizes.radiusXl
+    color: AppThemes.palette.fieldFill
     implicitHeight: content.implicitHeight + 32
 
     Column {
@@ -35,10 +25,10 @@ Rectangle {
         SubscriptionCardItem {
             objectName: "subscriptionPlan"
             anchors.left: parent.left
-            label: card.planTitle
+            label: card.view.planTitle
             StyledText {
                 objectName: "subscriptionPlanName"
-                text: card.planName
+                text: card.view.planName
                 textStyle: AppThemes.textStyle(22, 700, 1.2)
                 color: "black"
             }
@@ -52,7 +42,7 @@ Rectangle {
             id: cells
             objectName: "subscriptionCells"
             width: parent.width
-            visible: !card.verified || card.activeUntil !== "" || card.nextReset !== "" || card.hasRemaining
+            visible: !card.view.verified || card.view.activeUntilText !== "" || card.view.nextResetText !== "" || card.view.hasRemaining
             readonly property real minimumGap: 16
             readonly property bool statusShown: status.visible
             readonly property int otherCount: (activeUntilCell.visible ? 1 : 0) + (nextResetCell.visible ? 1 : 0)
@@ -75,14 +65,14 @@ Rectangle {
             SubscriptionCardItem {
                 id: status
                 objectName: "subscriptionStatus"
-                visible: !card.verified
+                visible: !card.view.verified
                 anchors.left: parent.left
                 label: S.accountSubscriptionDescriptionStatus
                 StyledText {
                     text: S.accountNotVerified
                     width: Math.min(implicitWidth, cells.width)
                     textStyle: card.valueStyle
-                    color: "#FF4015"
+                    color: AppThemes.palette.alert
                     wrapMode: Text.WordWrap
                 }
             }
@@ -98,28 +88,28 @@ Rectangle {
                 SubscriptionCardItem {
                     id: activeUntilCell
                     objectName: "subscriptionActiveUntil"
-                    visible: card.activeUntil !== ""
+                    visible: card.view.activeUntilText !== ""
                     label: S.subscriptionsFreeActiveUntil
-                    StyledText { text: card.activeUntil; textStyle: card.valueStyle; color: "black" }
+                    StyledText { text: card.view.activeUntilText; textStyle: card.valueStyle; color: "black" }
                 }
                 SubscriptionCardItem {
                     id: nextResetCell
                     objectName: "subscriptionNextReset"
-                    visible: card.nextReset !== ""
+                    visible: card.view.nextResetText !== ""
                     label: S.accountSubscriptionDescriptionNextReset
-                    StyledText { text: card.nextReset; textStyle: card.valueStyle; color: "black" }
+                    StyledText { text: card.view.nextResetText; textStyle: card.valueStyle; color: "black" }
                 }
                 SubscriptionCardItem {
                     id: remainingCell
                     objectName: "subscriptionRemaining"
-                    visible: card.hasRemaining
+                    visible: card.view.hasRemaining
                     label: S.accountSubscriptionDescriptionRemaining
                     RemainingTextWidget {
                         objectName: "remainingText"
-                        remainingText: card.remainingText
-                        maximumText: card.maximumText
-                        unitText: card.unitText
-                        remainingLow: card.remainingLow
+                        remainingText: card.view.remainingText
+                        maximumText: card.view.maximumText
+                        unitText: card.view.unitText
+                        remainingLow: card.view.remainingLow
                         textStyle: card.valueStyle
                     }
                 }

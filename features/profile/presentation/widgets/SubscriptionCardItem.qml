@@ -19,8 +19,8 @@ Column {
         objectName: "subscriptionCardLabel"
         anchors.left: parent.left
         text: cell.label
-        textStyle: AppThemes.textStyle(12, 400, 1.33)
-        color: "#667085"
+        textStyle: AppThemes.text.captionTall
+        color: AppThemes.palette.mutedText
         maximumLineCount: 1
     }
 }

@@ -1,10 +1,11 @@
 #include "features/referral/presentation/bloc/referral_bloc.h"
 
 #include "core/services/logger/logger_service.h"
+#include "core/utils/error_zone.h"
 #include "features/referral/data/repositories/referral_service.h"
+#include "features/referral/presentation/referral_share.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 QString ReferralEvent::toString() const {
     return std::holds_alternative<Started>(value) ? QStringLiteral("ReferralEvent.started()")
@@ -32,19 +33,40 @@ bool isRewardGranted(const DeferredReward& reward) {
     return reward.status.compare(QLatin1String("pending"), Qt::CaseInsensitive) != 0 && reward.claimedAt.has_value();
 }
 
+QList<RewardRowsModel::Row> rewardRowsOf(const ReferralState& state) {
+    QList<RewardRowsModel::Row> rows;
+    rows.reserve(state.deferredRewards.size());
+    for (const DeferredReward& reward : state.deferredRewards)
+        rows.append({reward.uuid, reward.referrerId, isRewardGranted(reward)});
+    return rows;
+}
+
 ReferralBloc::ReferralBloc(std::shared_ptr<ReferralService> referralService,
-                           std::shared_ptr<LoggerService> loggerService, QObject* parent)
+                           std::shared_ptr<LoggerService> loggerService, std::shared_ptr<ReferralShare> share,
+                           QObject* parent)
     : Bloc(ReferralState::initial(), parent),
       m_referralService(std::move(referralService)),
-      m_loggerService(std::move(loggerService)) {}
+      m_loggerService(std::move(loggerService)),
+      m_share(std::move(share)) {
+    m_rewards.setRows(rewardRowsOf(state()));
+}
 
-QVariantList ReferralBloc::rewards() const {
-    QVariantList out;
-    for (const DeferredReward& reward : state().deferredRewards) {
-        out.append(QVariantMap{{QStringLiteral("name"), reward.referrerId},
-                               {QStringLiteral("granted"), isRewardGranted(reward)}});
-    }
-    return out;
+void ReferralBloc::onTransition(const ReferralState& previous, const ReferralState& next) {
+    if (previous.isLoading != next.isLoading) emit loadingChanged();
+    m_rewards.setRows(rewardRowsOf(next));
+}
+
+void ReferralBloc::shareLink() {
+    if (isClosed() || !m_share) return;
+    // The coroutine holds the share object until it ends.
+    errorzone::launch([](std::shared_ptr<ReferralShare> s) -> QCoro::Task<void> { co_await s->shareLink(); }(m_share),
+                      QStringLiteral("share link"));
+}
+
+void ReferralBloc::shareQr() {
+    if (isClosed() || !m_share) return;
+    errorzone::launch([](std::shared_ptr<ReferralShare> s) -> QCoro::Task<void> { co_await s->shareQr(); }(m_share),
+                      QStringLiteral("share QR"));
 }
 
 QCoro::Task<void> ReferralBloc::onEvent(ReferralEvent event) {

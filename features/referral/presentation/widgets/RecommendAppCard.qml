@@ -9,8 +9,8 @@ Item {
     id: card
     implicitHeight: content.implicitHeight + 32
 
-    BackdropBlur { anchors.fill: parent; radius: 20; color: "#661D2433" }
-    Rectangle { anchors.fill: parent; radius: 20; color: "transparent"; border.width: 1; border.color: "#33FFFFFF" }
+    BackdropBlur { anchors.fill: parent; radius: AppThemes.sizes.radiusCard; color: AppThemes.palette.referralCardGlass }
+    Rectangle { anchors.fill: parent; radius: AppThemes.sizes.radiusCard; color: "transparent"; border.width: AppThemes.sizes.divider; border.color: AppThemes.palette.glassLine }
     Column {
         id: content
         x: 16
@@ -28,7 +28,7 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: S.referralFreeTitle
-                textStyle: AppThemes.textStyle(16, 600, 1.3)
+                textStyle: AppThemes.text.labelRelaxed
                 color: "white"
                 wrapMode: Text.WordWrap
             }
@@ -38,15 +38,15 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: S.referralFreeGB(15) // qmllint disable type
-                backgroundColor: "#007FFE"
+                backgroundColor: AppThemes.palette.link
                 textColor: "white"
             }
         }
         StyledText {
             width: parent.width
             text: S.referralSubtitle
-            textStyle: AppThemes.textStyle(14, 400, 1.4)
-            color: "#D0D5DD"
+            textStyle: AppThemes.text.smallLoose
+            color: AppThemes.palette.captionOnGlass
             wrapMode: Text.WordWrap
         }
     }

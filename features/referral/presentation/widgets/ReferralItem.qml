@@ -1,6 +1,7 @@
 // One reward of the user's invitations: a rounded glass strip with the
 // invited user's id at the start (one line, elided) and, at the end, "15 GB"
-// for a granted reward, else "Premium" over "1 month".
+// for a granted reward, else "Premium" over "1 month". As a delegate of the
+// reward rows it takes `granted` from its row.
 import QtQuick
 import Norvane.Core
 import Norvane.L10n
@@ -8,12 +9,12 @@ import Norvane.L10n
 Item {
     id: item
     property string text: ""
-    property bool granted: false
+    required property bool granted
     implicitHeight: 60
     Accessible.role: Accessible.ListItem
     Accessible.name: item.text + ", " + (item.granted ? "15 " + S.commonGB : S.commonPremium + " 1 month")
 
-    BackdropBlur { anchors.fill: parent; radius: 16; color: "#4D1D2433" }
+    BackdropBlur { anchors.fill: parent; radius: AppThemes.sizes.radiusXl; color: AppThemes.palette.referralItemGlass }
     StyledText {
         objectName: "referralItemName"
         anchors.left: parent.left
@@ -22,7 +23,7 @@ Item {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: item.text
-        textStyle: AppThemes.textStyle(15, 500, 1.3)
+        textStyle: AppThemes.text.subhead
         color: "white"
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -41,7 +42,7 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "\u202A15\u202C " + S.commonGB
-            textStyle: AppThemes.textStyle(16, 700, 1.25)
+            textStyle: AppThemes.text.labelBold
             color: "white"
         }
         StyledText {
@@ -51,7 +52,7 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             text: S.commonPremium
-            textStyle: AppThemes.textStyle(16, 700, 1.25)
+            textStyle: AppThemes.text.labelBold
             color: "white"
             horizontalAlignment: Text.AlignRight
         }
@@ -61,8 +62,8 @@ Item {
             anchors.right: parent.right
             anchors.top: premiumText.bottom
             text: "1 month"
-            textStyle: AppThemes.textStyle(12, 400, 1.33)
-            color: "#D0D5DD"
+            textStyle: AppThemes.text.captionTall
+            color: AppThemes.palette.captionOnGlass
             horizontalAlignment: Text.AlignRight
         }
     }
