@@ -36,7 +36,7 @@ ServicePlanView ServicePlanView::from(const ServicePlanState& state, const QDate
     if (state.configEntity) {
         if (const RuleEntity* rule = asRule(*state.configEntity)) {
             view.card.hasRule = true;
-            view.card.rule = rulerows::toRow(*rule);
+            view.card.rule = rulerows::rowOf(*rule);
         } else {
             view.card.hasServer = true;
             view.card.serverCode = configOf(*state.configEntity).server.countryCode;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "features/service_plan/presentation/bloc/service_plan_state.h"
+#include "features/shared/presentation/rule_rows.h"
 
 #include <QDateTime>
 #include <QString>
@@ -40,7 +41,7 @@ struct ServicePlanCard {
     Q_GADGET
     QML_VALUE_TYPE(servicePlanCard)
     Q_PROPERTY(bool hasRule MEMBER hasRule)
-    Q_PROPERTY(QVariantMap rule MEMBER rule)
+    Q_PROPERTY(RuleRow rule MEMBER rule)
     Q_PROPERTY(bool hasServer MEMBER hasServer)
     Q_PROPERTY(QString serverCode MEMBER serverCode)
     Q_PROPERTY(QString serverName MEMBER serverName)
@@ -49,7 +50,7 @@ struct ServicePlanCard {
 
 public:
     bool hasRule = false;
-    QVariantMap rule;  // the rule card's row (rulerows::toRow)
+    RuleRow rule;  // the rule card's row (rulerows::rowOf)
     bool hasServer = false;
     QString serverCode;
     QString serverName;

@@ -674,8 +674,8 @@ private slots:
         state.configEntity = rule;
         view = ServicePlanView::from(state, kNow);
         QVERIFY(view.card.hasRule && !view.card.hasServer);
-        QCOMPARE(view.card.rule.value(QStringLiteral("title")).toString(), S::current().routingUnnamedRule());
-        QCOMPARE(view.card.rule.value(QStringLiteral("index")).toInt(), 4);
+        QCOMPARE(view.card.rule.title, S::current().routingUnnamedRule());
+        QCOMPARE(view.card.rule.index, 4);
     }
 
     // A change of language rebuilds the view's texts at once (the page
@@ -711,7 +711,7 @@ private slots:
         QCOMPARE(arabic.speed.speedLabel, s.dashboardConnectedInformationSpeed());
         QCOMPARE(arabic.speed.pingLabel, s.dashboardConnectedInformationPing());
         if (rule) {
-            QCOMPARE(arabic.card.rule.value(QStringLiteral("title")).toString(), s.routingUnnamedRule());
+            QCOMPARE(arabic.card.rule.title, s.routingUnnamedRule());
         } else {
             QCOMPARE(arabic.card.serverName, CountryTable::instance().name(QStringLiteral("DE")));
         }

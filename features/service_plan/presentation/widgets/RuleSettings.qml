@@ -6,7 +6,7 @@ import Norvane.L10n
 
 Column {
     id: settings
-    property var row: ({})
+    property ruleRow row
     spacing: 8
 
     ButtonBase {
