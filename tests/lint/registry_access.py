@@ -17,8 +17,10 @@ import sys
 ALLOWED = {
     # Takes each screen's new state holder from the registry.
     "features/shared/presentation/injector.h",
-    # The QML singletons' factories.
+    # The QML singletons: `Router`'s factory and `Navigation`, which pushes
+    # routes on the registered router.
     "features/shared/presentation/core_qml_types.cpp",
+    "features/shared/presentation/navigation_helpers.cpp",
 }
 CALL = re.compile(r"\bServiceRegistry::instance\s*\(")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
