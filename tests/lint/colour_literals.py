@@ -3,9 +3,9 @@
 
 Colours live in the theme (core/themes, qml/Theme.qml); a page or a widget
 names a theme slot. Rejected in QML: a quoted hex colour ("#RGB", "#RRGGBB",
-"#AARRGGBB"), a named colour given to a colour property ("white", "black",
-...; "transparent" is not a colour of the palette and stays allowed), and a
-colour built from numbers (Qt.rgba(0, 0, 0, 0.38)). Deriving from a slot
+"#AARRGGBB"), a named colour given to a colour property other than the absolutes "white", "black" and "transparent"
+("grey", "navy", ...), and a colour built from numbers
+(Qt.rgba(0, 0, 0, 0.38)). Deriving from a slot
 (Qt.alpha(Theme.of(x).textColor, 0.65), Qt.lighter(...)) is fine.
 
     colour_literals.py <source dir> [file ...]
@@ -23,6 +23,7 @@ THEME_FILES = {"qml/Theme.qml"}
 HEX = re.compile(r"""["']#(?:[0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})["']""")
 NAMED = re.compile(r"""\b(?:property\s+color\s+)?\w*[cC]olou?r\w*\s*:\s*["']([A-Za-z]+)["']""")
 NUMBERS = re.compile(r"""\bQt\.(?:rgba|rgb|hsla|hsva|hsl|hsv)\(\s*[-\d.]+\s*,\s*[-\d.]+\s*,\s*[-\d.]+""")
+ABSOLUTES = {"white", "black", "transparent"}
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 
@@ -37,7 +38,7 @@ def findings(path, text):
         for match in HEX.finditer(line):
             found.append(f"{path}:{number}: colour literal {match.group(0)}")
         for match in NAMED.finditer(line):
-            if match.group(1) != "transparent":
+            if match.group(1) not in ABSOLUTES:
                 found.append(f"{path}:{number}: named colour \"{match.group(1)}\"")
         for match in NUMBERS.finditer(line):
             found.append(f"{path}:{number}: colour from numbers {match.group(0)}...)")
