@@ -251,6 +251,26 @@ QRectF ScreenHarness::sceneRect(const QString& objectName) const {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
 }
 
+QQuickItem* ScreenHarness::findAccessible(QAccessible::Role role, const QString& name, int timeoutMs) const {
+    if (!m_window) return nullptr;
+    if (!QAccessible::isActive()) QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    QQuickItem* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            QList<QQuickItem*> queue{m_window->contentItem()};
+            while (!queue.isEmpty() && !found) {
+                QQuickItem* item = queue.takeFirst();
+                if (!item->isVisible()) continue;
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+                if (iface && iface->role() == role && iface->text(QAccessible::Name) == name) found = item;
+                queue << item->childItems();
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
 bool ScreenHarness::click(const QString& objectName) {
     QQuickItem* item = waitFor(objectName);
     if (!item) return false;

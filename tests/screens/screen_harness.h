@@ -20,6 +20,7 @@
 #include "tools/devbackend/dev_backend.h"
 #include "tools/winsim/winsim_control.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPointF>
 #include <QQuickItem>
@@ -114,6 +115,11 @@ public:
     bool mirrored() const;
     // The item's rectangle in window coordinates.
     QRectF sceneRect(const QString& objectName) const;
+    // The visible item that a screen reader is told has `role` and `name`
+    // (its accessible interface: role and QAccessible::Name), or null; waits
+    // up to `timeoutMs` for it. Screen readers are served while an update
+    // handler is installed: the first call installs one for the process.
+    QQuickItem* findAccessible(QAccessible::Role role, const QString& name, int timeoutMs = 5000) const;
 
     // Waits until the window's picture stands still: no image still loading
     // and two frames one after the other drawn alike (the screenshots).
