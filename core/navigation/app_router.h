@@ -61,8 +61,9 @@ public:
     static bool requiresExtra(AppRoutes route);
 
     // Goes to a location (redirect applied). False when it matches no route;
-    // the current location then stays.
-    Q_INVOKABLE bool go(const QString& location);
+    // the current location then stays. Not for views: they name routes by
+    // the Route enumeration, which qmllint checks.
+    bool go(const QString& location);
     // Goes to a route by member: the stack becomes the pages of its location.
     bool goTo(AppRoutes route, const QVariant& extra = {});
     // Puts the route's own page on top of the current stack.
@@ -72,9 +73,10 @@ public:
     // is refused with a warning.
     Q_INVOKABLE bool goTo(routeenum::Route route, const QVariant& extra = {});
     Q_INVOKABLE bool pushTo(routeenum::Route route, const QVariant& extra = {});
-    // By route name, for QML.
-    Q_INVOKABLE bool goNamed(const QString& routeName, const QVariant& extra = {});
-    Q_INVOKABLE bool pushNamed(const QString& routeName, const QVariant& extra = {});
+    // By route name (the root's effects, deep links, tests); views use the
+    // Route forms above.
+    bool goNamed(const QString& routeName, const QVariant& extra = {});
+    bool pushNamed(const QString& routeName, const QVariant& extra = {});
     // Removes the top page; false when only one page is left.
     Q_INVOKABLE bool pop();
 
