@@ -322,6 +322,23 @@ struct AppTextStyles {
     Q_PROPERTY(AppTextStyle smallBold READ smallBold)
     Q_PROPERTY(AppTextStyle caption READ caption)
     Q_PROPERTY(AppTextStyle captionTall READ captionTall)
+    // Styles of one place each.
+    Q_PROPERTY(AppTextStyle buttonLabel READ buttonLabel)
+    Q_PROPERTY(AppTextStyle ruleNumber READ ruleNumber)
+    Q_PROPERTY(AppTextStyle badge READ badge)
+    Q_PROPERTY(AppTextStyle sectionTitle READ sectionTitle)
+    Q_PROPERTY(AppTextStyle introTitle READ introTitle)
+    Q_PROPERTY(AppTextStyle formDescription READ formDescription)
+    Q_PROPERTY(AppTextStyle profileTitle READ profileTitle)
+    Q_PROPERTY(AppTextStyle planName READ planName)
+    Q_PROPERTY(AppTextStyle dialogTitle READ dialogTitle)
+    Q_PROPERTY(AppTextStyle dialogBody READ dialogBody)
+    Q_PROPERTY(AppTextStyle settingsTitle READ settingsTitle)
+    Q_PROPERTY(AppTextStyle policyBody READ policyBody)
+    Q_PROPERTY(AppTextStyle timer READ timer)
+    Q_PROPERTY(AppTextStyle serverCaption READ serverCaption)
+    Q_PROPERTY(AppTextStyle referralLabel READ referralLabel)
+    Q_PROPERTY(AppTextStyle referralTitle READ referralTitle)
 
 public:
     static AppTextStyle body();          // 16 / 400 / 1.25
@@ -336,6 +353,22 @@ public:
     static AppTextStyle smallBold();     // 14 / 700 / 1.3
     static AppTextStyle caption();       // 12 / 400 / 1.3
     static AppTextStyle captionTall();   // 12 / 400 / 1.33
+    static AppTextStyle buttonLabel();   // 16 / 600 / 1.125: a plain button's label
+    static AppTextStyle ruleNumber();    // 12 / 600 / 1.2: a rule's number
+    static AppTextStyle badge();         // 12 / 600 / 1.5: a badge
+    static AppTextStyle sectionTitle();  // 24 / 600 / 1.25: the title of the empty routing page
+    static AppTextStyle introTitle();    // 17 / 600 / 1.29: the routing introduction's title
+    static AppTextStyle formDescription(); // 14 / 400 / 1.35: a form label's description
+    static AppTextStyle profileTitle();  // 26 / 700 / 1.25: the account page's title
+    static AppTextStyle planName();      // 22 / 700 / 1.2: the plan's name
+    static AppTextStyle dialogTitle();   // 20 / 700 / 1.3: a confirmation dialog's title
+    static AppTextStyle dialogBody();    // 16 / 400 / 1.35: a confirmation dialog's text
+    static AppTextStyle settingsTitle(); // 21 / 600 / 1.19: the settings page's title
+    static AppTextStyle policyBody();    // 15 / 400 / 1.45: the privacy policy's text
+    static AppTextStyle timer();         // 40 / 700 / 1.1: the connection time
+    static AppTextStyle serverCaption(); // 13 / 400 / 1.3: the server card's second line
+    static AppTextStyle referralLabel(); // 18 / 600 / 1.3: the referral page's labels
+    static AppTextStyle referralTitle(); // 28 / 700 / 1.25: the referral page's title
 
     bool operator==(const AppTextStyles&) const = default;
 };

@@ -61,7 +61,7 @@ ThemeScope {
                     y: 16
                     width: parent.width - 32
                     text: injector.policySummary
-                    textStyle: AppThemes.textStyle(15, 400, 1.45)
+                    textStyle: AppThemes.text.policyBody
                     color: AppThemes.palette.cardText
                     wrapMode: Text.WordWrap
                     // The document is in English: left to right in every layout.

@@ -70,7 +70,7 @@ ScreenPage {
             width: parent.width
             visible: page.view.hasEmail
             text: page.view.email
-            textStyle: AppThemes.textStyle(26, 700, 1.25)
+            textStyle: AppThemes.text.profileTitle
             color: "black"
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 2

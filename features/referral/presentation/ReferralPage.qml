@@ -50,7 +50,7 @@ ThemeScope {
                 objectName: "referralTitle"
                 width: parent.width
                 text: S.referralTitle
-                textStyle: AppThemes.textStyle(28, 700, 1.25)
+                textStyle: AppThemes.text.referralTitle
                 color: "white"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap

@@ -38,7 +38,7 @@ Popup {
         StyledText {
             width: parent.width
             text: S.accountDeleteAccount
-            textStyle: AppThemes.textStyle(20, 700, 1.3)
+            textStyle: AppThemes.text.dialogTitle
             color: "black"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -47,7 +47,7 @@ Popup {
             objectName: "deleteAccountQuestion"
             width: parent.width
             text: S.accountDeleteAlertDescription
-            textStyle: AppThemes.textStyle(16, 400, 1.35)
+            textStyle: AppThemes.text.dialogBody
             color: AppThemes.palette.dialogText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap

@@ -29,7 +29,7 @@ Rectangle {
             StyledText {
                 objectName: "subscriptionPlanName"
                 text: card.view.planName
-                textStyle: AppThemes.textStyle(22, 700, 1.2)
+                textStyle: AppThemes.text.planName
                 color: "black"
             }
         }

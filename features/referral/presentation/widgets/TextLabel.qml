@@ -4,7 +4,7 @@ import QtQuick
 import Norvane.Core
 
 StyledText {
-    textStyle: AppThemes.textStyle(18, 600, 1.3)
+    textStyle: AppThemes.text.referralLabel
     color: "white"
     width: parent ? parent.width : implicitWidth
     wrapMode: Text.WordWrap

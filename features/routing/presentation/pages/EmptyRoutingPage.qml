@@ -37,7 +37,7 @@ ScreenPage {
             objectName: "emptyRoutingTitle"
             width: page.column.width
             text: S.networkCustomRoutingTitle
-            textStyle: AppThemes.textStyle(24, 600, 1.25)
+            textStyle: AppThemes.text.sectionTitle
             color: "black"
             wrapMode: Text.WordWrap
             Accessible.role: Accessible.Heading

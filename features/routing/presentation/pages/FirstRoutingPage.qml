@@ -42,7 +42,7 @@ ThemeScope {
         backgroundColor: "transparent"
         backButtonColor: "white"
         appBar.titleItem: Component {
-            StyledText { text: S.routingRoutingTitle; textStyle: AppThemes.textStyle(17, 600, 1.29); color: "white" }
+            StyledText { text: S.routingRoutingTitle; textStyle: AppThemes.text.introTitle; color: "white" }
         }
         // The card and the button take the room below the (empty) column.
         bottomMargin: AppThemes.sizes.pageBottomMargin + bottomBlock.height

@@ -27,7 +27,7 @@ Item {
             width: parent.width
             visible: label.description !== ""
             text: label.description
-            textStyle: AppThemes.textStyle(14, 400, 1.35)
+            textStyle: AppThemes.text.formDescription
             color: AppThemes.palette.hint
             wrapMode: Text.WordWrap
         }

@@ -58,7 +58,7 @@ ButtonBase {
                 objectName: "serverStatus"
                 width: parent.width
                 text: row.statusText
-                textStyle: AppThemes.textStyle(13, 400, 1.3)
+                textStyle: AppThemes.text.serverCaption
                 color: AppThemes.palette.secondaryOnDark
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -16,7 +16,7 @@ Item {
         anchors.rightMargin: 8
         anchors.top: parent.top
         text: row.timeText
-        textStyle: AppThemes.textStyle(40, 700, 1.1)
+        textStyle: AppThemes.text.timer
         color: "white"
         elide: Text.ElideRight
         maximumLineCount: 1

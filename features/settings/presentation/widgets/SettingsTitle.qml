@@ -19,7 +19,7 @@ Item {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         text: title.text
-        textStyle: AppThemes.textStyle(21, 600, 1.19)
+        textStyle: AppThemes.text.settingsTitle
         color: AppThemes.palette.ink
         wrapMode: Text.Wrap
     }

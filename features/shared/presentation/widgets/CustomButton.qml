@@ -28,7 +28,7 @@ ButtonBase {
             StyledText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text // qmllint disable unqualified
-                textStyle: AppThemes.textStyle(16, 600, 1.125)
+                textStyle: AppThemes.text.buttonLabel
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }

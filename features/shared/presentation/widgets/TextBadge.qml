@@ -18,7 +18,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, badge.width - 24)
         text: badge.text
-        textStyle: AppThemes.textStyle(12, 600, 1.5)
+        textStyle: AppThemes.text.badge
         color: badge.textColor
         maximumLineCount: 1
         fontSizeMode: Text.HorizontalFit

@@ -12,7 +12,7 @@ Rectangle {
     StyledText {
         anchors.centerIn: parent
         text: String(badge.index)
-        textStyle: AppThemes.textStyle(12, 600, 1.2)
+        textStyle: AppThemes.text.ruleNumber
         color: "white"
         horizontalAlignment: Text.AlignHCenter
         maximumLineCount: 1
