@@ -61,8 +61,10 @@ ServerRuleRow ruleRow(const RuleEntity& rule, bool selected) {
 // ---- ServerRowsModel ----
 
 QVariant ServerRowsModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const ServerRow& row = m_rows[index.row()];
+    return isRow(index) ? roleOf(m_rows.at(index.row()), role) : QVariant();
+}
+
+QVariant ServerRowsModel::roleOf(const ServerRow& row, int role) {
     switch (role) {
     case ServerIdRole: return row.serverId;
     case CountryCodeRole: return row.countryCode;
@@ -76,22 +78,17 @@ QHash<int, QByteArray> ServerRowsModel::roleNames() const {
     return {{ServerIdRole, "serverId"}, {CountryCodeRole, "countryCode"}, {NameRole, "name"}, {SelectedRole, "selected"}};
 }
 
-void ServerRowsModel::setRows(QList<ServerRow> next) {
-    syncRows(m_rows, std::move(next), [](const ServerRow& row) { return row.serverId; },
-             [](const ServerRow& a, const ServerRow& b) {
-                 QList<int> roles;
-                 if (a.countryCode != b.countryCode) roles << CountryCodeRole;
-                 if (a.name != b.name) roles << NameRole;
-                 if (a.selected != b.selected) roles << SelectedRole;
-                 return roles;
-             });
+void ServerRowsModel::setRows(const QList<ServerRow>& next) {
+    syncRows(m_rows, next, [](const ServerRow& row) { return row.serverId; }, &roleOf);
 }
 
 // ---- ServerRuleRowsModel ----
 
 QVariant ServerRuleRowsModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const ServerRuleRow& row = m_rows[index.row()];
+    return isRow(index) ? roleOf(m_rows.at(index.row()), role) : QVariant();
+}
+
+QVariant ServerRuleRowsModel::roleOf(const ServerRuleRow& row, int role) {
     switch (role) {
     case RuleIndexRole: return row.ruleIndex;
     case TitleRole: return row.title;
@@ -122,20 +119,6 @@ QHash<int, QByteArray> ServerRuleRowsModel::roleNames() const {
             {SelectedRole, "selected"}};
 }
 
-void ServerRuleRowsModel::setRows(QList<ServerRuleRow> next) {
-    syncRows(m_rows, std::move(next), [](const ServerRuleRow& row) { return row.ruleIndex; },
-             [](const ServerRuleRow& a, const ServerRuleRow& b) {
-                 QList<int> roles;
-                 if (a.title != b.title) roles << TitleRole;
-                 if (a.mainServerLabel != b.mainServerLabel) roles << MainServerLabelRole;
-                 if (a.mainServer != b.mainServer) roles << MainServerRole;
-                 if (a.bypassLabel != b.bypassLabel) roles << BypassLabelRole;
-                 if (a.bypass != b.bypass) roles << BypassRole;
-                 if (a.exclusive != b.exclusive) roles << ExclusiveRole;
-                 if (a.directionLabel != b.directionLabel) roles << DirectionLabelRole;
-                 if (a.directions != b.directions) roles << DirectionsRole;
-                 if (a.description != b.description) roles << DescriptionRole;
-                 if (a.selected != b.selected) roles << SelectedRole;
-                 return roles;
-             });
+void ServerRuleRowsModel::setRows(const QList<ServerRuleRow>& next) {
+    syncRows(m_rows, next, [](const ServerRuleRow& row) { return QString::number(row.ruleIndex); }, &roleOf);
 }

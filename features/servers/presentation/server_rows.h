@@ -6,7 +6,7 @@
 
 #include "features/shared/domain/entities/config_request_entity.h"
 #include "features/shared/domain/entities/rule_entity.h"
-#include "features/shared/presentation/keyed_list_model.h"
+#include "features/shared/presentation/row_list_model.h"
 
 #include <QList>
 #include <QQmlEngine>
@@ -61,7 +61,7 @@ ServerRuleRow ruleRow(const RuleEntity& rule, bool selected);
 
 // The server list's servers, keyed by server id. Roles: serverId,
 // countryCode, name, selected.
-class ServerRowsModel : public KeyedListModel {
+class ServerRowsModel : public RowListModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("held by ServersBloc")
@@ -69,23 +69,25 @@ class ServerRowsModel : public KeyedListModel {
 public:
     enum Role { ServerIdRole = Qt::UserRole + 1, CountryCodeRole, NameRole, SelectedRole };
 
-    using KeyedListModel::KeyedListModel;
+    using RowListModelBase::RowListModelBase;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<ServerRow>& rows() const { return m_rows; }
-    void setRows(QList<ServerRow> next);
+    void setRows(const QList<ServerRow>& next);
 
 private:
+    static QVariant roleOf(const ServerRow& row, int role);
+
     QList<ServerRow> m_rows;
 };
 
 // The server list's rules, keyed by rule index. Roles: ruleIndex, title,
 // mainServerLabel, mainServer, bypassLabel, bypass, exclusive,
 // directionLabel, directions, description, selected (as ServerRuleRow).
-class ServerRuleRowsModel : public KeyedListModel {
+class ServerRuleRowsModel : public RowListModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("held by ServersBloc")
@@ -105,15 +107,17 @@ public:
         SelectedRole,
     };
 
-    using KeyedListModel::KeyedListModel;
+    using RowListModelBase::RowListModelBase;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<ServerRuleRow>& rows() const { return m_rows; }
-    void setRows(QList<ServerRuleRow> next);
+    void setRows(const QList<ServerRuleRow>& next);
 
 private:
+    static QVariant roleOf(const ServerRuleRow& row, int role);
+
     QList<ServerRuleRow> m_rows;
 };

@@ -39,8 +39,10 @@ QList<SettingsEntry> entries() {
 }  // namespace settingsentries
 
 QVariant SettingsEntriesModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const SettingsEntry& entry = m_rows[index.row()];
+    return isRow(index) ? roleOf(m_rows.at(index.row()), role) : QVariant();
+}
+
+QVariant SettingsEntriesModel::roleOf(const SettingsEntry& entry, int role) {
     switch (role) {
     case KindRole: return entry.kind;
     case TextRole: return entry.text;
@@ -55,17 +57,8 @@ QHash<int, QByteArray> SettingsEntriesModel::roleNames() const {
     return {{KindRole, "kind"}, {TextRole, "text"}, {IconRole, "icon"}, {BadgeRole, "badge"}, {ActionRole, "action"}};
 }
 
-void SettingsEntriesModel::setRows(QList<SettingsEntry> next) {
-    syncRows(m_rows, std::move(next), [](const SettingsEntry& entry) { return entry.key; },
-             [](const SettingsEntry& a, const SettingsEntry& b) {
-                 QList<int> roles;
-                 if (a.kind != b.kind) roles << KindRole;
-                 if (a.text != b.text) roles << TextRole;
-                 if (a.icon != b.icon) roles << IconRole;
-                 if (a.badge != b.badge) roles << BadgeRole;
-                 if (a.action != b.action) roles << ActionRole;
-                 return roles;
-             });
+void SettingsEntriesModel::setRows(const QList<SettingsEntry>& next) {
+    syncRows(m_rows, next, [](const SettingsEntry& entry) { return entry.key; }, &roleOf);
 }
 
 SettingsPageState::SettingsPageState(std::shared_ptr<AppRouter> router, AppRoutes routingPage,

@@ -10,7 +10,7 @@
 #include "core/navigation/app_routes.h"
 #include "features/shared/presentation/bloc/bloc.h"
 #include "features/shared/presentation/injector.h"
-#include "features/shared/presentation/keyed_list_model.h"
+#include "features/shared/presentation/row_list_model.h"
 
 #include <QList>
 #include <QQmlEngine>
@@ -43,7 +43,7 @@ QList<SettingsEntry> entries();
 
 // The settings list. Roles: kind, text, icon, badge, action (a change of
 // language is a dataChanged of text and badge).
-class SettingsEntriesModel : public KeyedListModel {
+class SettingsEntriesModel : public RowListModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("held by SettingsPageState")
@@ -51,16 +51,18 @@ class SettingsEntriesModel : public KeyedListModel {
 public:
     enum Role { KindRole = Qt::UserRole + 1, TextRole, IconRole, BadgeRole, ActionRole };
 
-    using KeyedListModel::KeyedListModel;
+    using RowListModelBase::RowListModelBase;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<SettingsEntry>& rows() const { return m_rows; }
-    void setRows(QList<SettingsEntry> next);
+    void setRows(const QList<SettingsEntry>& next);
 
 private:
+    static QVariant roleOf(const SettingsEntry& entry, int role);
+
     QList<SettingsEntry> m_rows;
 };
 

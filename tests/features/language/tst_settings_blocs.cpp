@@ -56,7 +56,7 @@ private slots:
 
     // A change of language keeps the 21 rows: their names change in place
     // and the mark moves from one row to the other (dataChanged of those
-    // roles only, no row inserted, removed or reset).
+    // roles only, no row inserted, removed, moved or reset).
     void rowsFollowTheLanguage() {
         S::load(QStringLiteral("en"));
         LanguageBloc bloc(nullptr);
@@ -66,6 +66,7 @@ private slots:
         QStringList notified;
         connect(model, &QAbstractItemModel::rowsInserted, this, [&] { notified << "insert"; });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [&] { notified << "remove"; });
+        connect(model, &QAbstractItemModel::rowsMoved, this, [&] { notified << "move"; });
         connect(model, &QAbstractItemModel::modelReset, this, [&] { notified << "reset"; });
         QList<int> marksMoved;
         int renamed = 0;

@@ -118,7 +118,7 @@ using ServersRecorder = Recorder<ServersBloc, ServersState>;
 using NetworkRecorder = Recorder<NetworkBloc, NetworkState>;
 
 // The notifications of a row model, one line each: "insert 2", "remove 0",
-// "reset", "changed 1 selected" (the roles by name).
+// "move 2 to 0", "reset", "changed 1 selected" (the roles by name).
 struct ModelLog {
     explicit ModelLog(QAbstractItemModel& model) {
         auto* m = &model;
@@ -128,6 +128,10 @@ struct ModelLog {
         connections << QObject::connect(m, &QAbstractItemModel::rowsRemoved, m, [this](const QModelIndex&, int first, int last) {
             for (int i = last; i >= first; --i) lines << QStringLiteral("remove %1").arg(i);
         });
+        connections << QObject::connect(m, &QAbstractItemModel::rowsMoved, m,
+                                        [this](const QModelIndex&, int first, int, const QModelIndex&, int to) {
+                                            lines << QStringLiteral("move %1 to %2").arg(first).arg(to);
+                                        });
         connections << QObject::connect(m, &QAbstractItemModel::modelReset, m, [this] { lines << QStringLiteral("reset"); });
         connections << QObject::connect(m, &QAbstractItemModel::dataChanged, m,
                                         [this, m](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
@@ -415,8 +419,8 @@ private slots:
     }
 
     // The first load inserts the rows; a new list removes the rows that went
-    // and inserts the new ones where they stand; only a new order of the
-    // rows that stay starts the list anew.
+    // and inserts the new ones where they stand; a row that stays and changes
+    // place is moved (its delegate kept), never a reset.
     void rowsComeAndGo_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
@@ -429,7 +433,9 @@ private slots:
         QTest::newRow("all gone") << "a b" << "" << QStringList{"remove 1", "remove 0"};
         QTest::newRow("all replaced") << "a b" << "c d" << QStringList{"remove 1", "remove 0", "insert 0", "insert 1"};
         QTest::newRow("one gone, one new") << "a b c" << "a c d" << QStringList{"remove 1", "insert 2"};
-        QTest::newRow("a new order") << "a b c" << "c a b" << QStringList{"reset"};
+        QTest::newRow("a new order") << "a b c" << "c a b" << QStringList{"move 2 to 0"};
+        QTest::newRow("one gone, one new, a new order")
+            << "a b c" << "b d a" << QStringList{"remove 2", "move 1 to 0", "insert 1"};
     }
     void rowsComeAndGo() {
         QFETCH(QString, before);

@@ -82,13 +82,14 @@ private slots:
 
     // A change of language changes the texts of the entries in place: a
     // dataChanged of the text (and the badge) on each entry with a text, no
-    // entry inserted, removed or reset.
+    // entry inserted, removed, moved or reset.
     void entriesFollowTheLanguage() {
         auto settings = page(AppRoutes::routingFirst);
         SettingsEntriesModel* model = settings->entries();
         QStringList notified;
         connect(model, &QAbstractItemModel::rowsInserted, this, [&] { notified << "insert"; });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [&] { notified << "remove"; });
+        connect(model, &QAbstractItemModel::rowsMoved, this, [&] { notified << "move"; });
         connect(model, &QAbstractItemModel::modelReset, this, [&] { notified << "reset"; });
         connect(model, &QAbstractItemModel::dataChanged, this,
                 [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {

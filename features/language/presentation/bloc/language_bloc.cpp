@@ -21,8 +21,10 @@ QList<LanguageRow> rows(const QString& currentLocaleName) {
 }  // namespace languagelist
 
 QVariant LanguageRowsModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const LanguageRow& row = m_rows[index.row()];
+    return isRow(index) ? roleOf(m_rows.at(index.row()), role) : QVariant();
+}
+
+QVariant LanguageRowsModel::roleOf(const LanguageRow& row, int role) {
     switch (role) {
     case LanguageCodeRole: return row.languageCode;
     case NameRole: return row.name;
@@ -35,14 +37,8 @@ QHash<int, QByteArray> LanguageRowsModel::roleNames() const {
     return {{LanguageCodeRole, "languageCode"}, {NameRole, "name"}, {SelectedRole, "selected"}};
 }
 
-void LanguageRowsModel::setRows(QList<LanguageRow> next) {
-    syncRows(m_rows, std::move(next), [](const LanguageRow& row) { return row.languageCode; },
-             [](const LanguageRow& a, const LanguageRow& b) {
-                 QList<int> roles;
-                 if (a.name != b.name) roles << NameRole;
-                 if (a.selected != b.selected) roles << SelectedRole;
-                 return roles;
-             });
+void LanguageRowsModel::setRows(const QList<LanguageRow>& next) {
+    syncRows(m_rows, next, [](const LanguageRow& row) { return row.languageCode; }, &roleOf);
 }
 
 LanguageBloc::LanguageBloc(std::shared_ptr<AppInnerDatasource> appInnerDatasource, QObject* parent)

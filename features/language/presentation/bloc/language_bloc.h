@@ -8,7 +8,7 @@
 #include "core/buses/inner_datasources.h"
 #include "features/shared/presentation/bloc/bloc.h"
 #include "features/shared/presentation/injector.h"
-#include "features/shared/presentation/keyed_list_model.h"
+#include "features/shared/presentation/row_list_model.h"
 
 #include <QList>
 #include <QQmlEngine>
@@ -47,7 +47,7 @@ QList<LanguageRow> rows(const QString& currentLocaleName);
 
 // The language list, keyed by language code. Roles: languageCode, name,
 // selected.
-class LanguageRowsModel : public KeyedListModel {
+class LanguageRowsModel : public RowListModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("held by LanguageBloc")
@@ -55,16 +55,18 @@ class LanguageRowsModel : public KeyedListModel {
 public:
     enum Role { LanguageCodeRole = Qt::UserRole + 1, NameRole, SelectedRole };
 
-    using KeyedListModel::KeyedListModel;
+    using RowListModelBase::RowListModelBase;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<LanguageRow>& rows() const { return m_rows; }
-    void setRows(QList<LanguageRow> next);
+    void setRows(const QList<LanguageRow>& next);
 
 private:
+    static QVariant roleOf(const LanguageRow& row, int role);
+
     QList<LanguageRow> m_rows;
 };
 

@@ -1,7 +1,7 @@
 // The rule editor's row lists (CreateRuleBloc.servers, .directions).
 #pragma once
 
-#include "features/routing/presentation/bloc/row_list_model.h"
+#include "features/shared/presentation/row_list_model.h"
 #include "features/shared/domain/entities/config_request_entity.h"
 
 #include <QQmlEngine>

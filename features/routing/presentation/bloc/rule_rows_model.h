@@ -4,7 +4,7 @@
 // RuleEntity in a QVariant).
 #pragma once
 
-#include "features/routing/presentation/bloc/row_list_model.h"
+#include "features/shared/presentation/row_list_model.h"
 #include "features/shared/presentation/rule_rows.h"
 
 #include <QQmlEngine>

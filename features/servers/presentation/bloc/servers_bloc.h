@@ -66,7 +66,7 @@ class ServersBloc : public Bloc<ServersEvent, ServersState> {
     QML_UNCREATABLE("from ServersInjector")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     // The rows follow the state and the language in place (see
-    // KeyedListModel): a new selection changes the `selected` role of the
+    // RowListModelBase): a new selection changes the `selected` role of the
     // rows it leaves and reaches, a change of language the text roles.
     Q_PROPERTY(ServerRuleRowsModel* ruleRows READ ruleRows CONSTANT)
     Q_PROPERTY(ServerRowsModel* serverRows READ serverRows CONSTANT)

@@ -1,3 +1,3 @@
-#include "features/routing/presentation/bloc/row_list_model.h"
+#include "features/shared/presentation/row_list_model.h"
 
 RowListModelBase::RowListModelBase(QObject* parent) : QAbstractListModel(parent) {}

@@ -1,13 +1,17 @@
-// The base of the routing screens' row lists: a QAbstractListModel over a
-// list of plain row values that is brought to a new list in place.
+// The base of the small row models that state holders hand to their pages
+// (the server list, the language list, the settings list, the routing
+// screens' lists): a QAbstractListModel over a list of plain row values that
+// is brought to a new list in place.
 //
 // `syncRows(rows, next, keyOf, roleOf)` matches rows by their key: a row
 // whose key is gone is removed, a new key is inserted, a row that changed
 // place is moved, and a row that stayed sends dataChanged for the roles whose
 // values differ (none when it is equal). So a view keeps the delegates of the
-// rows that stay, with their focus, and a mark that moves changes the roles
-// of two rows. A model derives from this class itself (not through a
-// template), so that qmllint knows its base and its `count`.
+// rows that stay, with their focus; a mark that moves changes a role of two
+// rows, a change of language the text roles. A model's data() answers with
+// the same roleOf, so that each role is written once. A model derives from
+// this class itself (not through a template), so that qmllint knows its base
+// and its `count`.
 //
 //   class ServerRowsModel : public RowListModelBase {
 //       ...
