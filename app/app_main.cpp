@@ -3,4 +3,6 @@
 
 #include "app/app_module.h"
 
-extern "C" NORVANE_APP_EXPORT int norvane_app_main(const NorvaneHostContext* context) { return startAppModule(context); }
+extern "C" NORVANE_APP_EXPORT int norvane_app_main(const NorvaneHostContext* context) {
+    return startAppModule(context);
+}

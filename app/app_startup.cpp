@@ -44,7 +44,8 @@ AppStartup::AppStartup(QQmlEngine* engine, QQuickWindow* window, ServiceRegistry
       m_engine(engine),
       m_window(window),
       m_registry(registry),
-      m_configure(configure ? std::move(configure) : Configure([](ServiceRegistry& r) { return configureDependencies(r); })) {}
+      m_configure(configure ? std::move(configure)
+                            : Configure([](ServiceRegistry& r) { return configureDependencies(r); })) {}
 
 AppStartup::~AppStartup() {
     if (m_app) m_app->dispose();
@@ -124,7 +125,8 @@ void AppStartup::mountRootView() {
     m_app = new App(App::servicesFrom(m_registry), std::move(blocProvider), m_startupItem);
     QQmlEngine::setObjectOwnership(m_app, QQmlEngine::CppOwnership);
 
-    QObject* created = m_rootComponent->createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m_app.data())}});
+    QObject* created =
+        m_rootComponent->createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m_app.data())}});
     m_rootItem = qobject_cast<QQuickItem*>(created);
     if (!m_rootItem) {
         reportComponentErrors(*m_rootComponent, "App.qml");

@@ -110,7 +110,9 @@ QCoro::Task<std::shared_ptr<AppConfigService>> initialized(std::shared_ptr<AppCo
 // E eager single instance (built now), A awaited single instance. Places whose
 // service is not part of the module yet are listed in docs/app.md.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller owns the registry and awaits the registration
-QCoro::Task<void> configureDependencies(ServiceRegistry& r) { co_await configureDependencies(r, {}); }
+QCoro::Task<void> configureDependencies(ServiceRegistry& r) {
+    co_await configureDependencies(r, {});
+}
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller owns the registry and awaits the registration
 QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides overrides) {
@@ -133,7 +135,8 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     r.registerSingleton<ConsoleLogger>([](R&) { return std::make_shared<ConsoleLogger>(); });
     // 7 E
     r.registerSingleton<DeepLinkSource>([](R&) {
-        return std::make_shared<DeepLinkSource>(DeepLinkSource{hostplugins::find(QString::fromLatin1(hostplugins::appLinks))});
+        return std::make_shared<DeepLinkSource>(
+            DeepLinkSource{hostplugins::find(QString::fromLatin1(hostplugins::appLinks))});
     });
     // 8 E: the attribution kit stays off.
     r.registerSingleton<AppsFlyerConfig>([](R&) { return std::make_shared<AppsFlyerConfig>(); });
@@ -152,13 +155,15 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     r.registerSingleton<RoutingInnerDatasource>([](R&) { return std::make_shared<RoutingInnerDatasource>(); });
     r.registerSingleton<ServersInnerDatasource>([](R&) { return std::make_shared<ServersInnerDatasource>(); });
     // 16 L: follows the host's connectivity plug-in.
-    r.registerLazySingleton<InternetReachability>([make = overrides.reachability](R&) -> std::shared_ptr<InternetReachability> {
-        if (make) return make();
-        return std::make_shared<HostInternetReachability>(
-            hostplugins::find(QString::fromLatin1(hostplugins::connectivity)));
-    });
+    r.registerLazySingleton<InternetReachability>(
+        [make = overrides.reachability](R&) -> std::shared_ptr<InternetReachability> {
+            if (make) return make();
+            return std::make_shared<HostInternetReachability>(
+                hostplugins::find(QString::fromLatin1(hostplugins::connectivity)));
+        });
     // 17 L
-    r.registerLazySingleton<StoreReview>([](R&) -> std::shared_ptr<StoreReview> { return std::make_shared<UrlStoreReview>(); });
+    r.registerLazySingleton<StoreReview>(
+        [](R&) -> std::shared_ptr<StoreReview> { return std::make_shared<UrlStoreReview>(); });
     // 18 L
     r.registerLazySingleton<AppRouter>([](R&) { return std::make_shared<AppRouter>(); });
     // 19 L
@@ -235,8 +240,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     r.registerLazySingleton<VpnService>(
         [](R& r) -> std::shared_ptr<VpnService> { return std::make_shared<VpnServiceImpl>(r.get<VPNInteractor>()); });
     // 37 E
-    r.registerSingleton<HttpService>(
-        [](R& r) -> std::shared_ptr<HttpService> { return std::make_shared<HttpServiceImpl>(r.get<NonAuthClientProvider>()); });
+    r.registerSingleton<HttpService>([](R& r) -> std::shared_ptr<HttpService> {
+        return std::make_shared<HttpServiceImpl>(r.get<NonAuthClientProvider>());
+    });
     // 38 L
     r.registerLazySingleton<AuthRemoteDatasource>([](R& r) -> std::shared_ptr<AuthRemoteDatasource> {
         return std::make_shared<AuthRemoteDatasourceImpl>(r.get<HttpService>());
@@ -357,9 +363,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     });
     // 68 L
     r.registerLazySingleton<RoutingRepository>([](R& r) -> std::shared_ptr<RoutingRepository> {
-        return std::make_shared<RoutingRepositoryImpl>(r.get<RoutingLocalDatasource>(),
-                                                       r.get<ExceptionToFailureConverter>(),
-                                                       r.get<RoutingRemoteDatasource>(), r.get<ServersInnerDatasource>());
+        return std::make_shared<RoutingRepositoryImpl>(
+            r.get<RoutingLocalDatasource>(), r.get<ExceptionToFailureConverter>(), r.get<RoutingRemoteDatasource>(),
+            r.get<ServersInnerDatasource>());
     });
     // 69 L: a completed sign-out also resets what the routing and servers
     // repositories and AppUser hold in memory (looked up then; they are
@@ -425,7 +431,8 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
         [](R& r) { return std::make_shared<LoadProfileUseCase>(r.get<ProfileRepository>()); });
     r.registerFactory<LogoutUseCase>([](R& r) { return std::make_shared<LogoutUseCase>(r.get<ProfileRepository>()); });
     // 85 F
-    r.registerFactory<GetLimitsUseCase>([](R& r) { return std::make_shared<GetLimitsUseCase>(r.get<ProfileRepository>()); });
+    r.registerFactory<GetLimitsUseCase>(
+        [](R& r) { return std::make_shared<GetLimitsUseCase>(r.get<ProfileRepository>()); });
     // 86 E
     r.registerSingleton<ReferralService>([](R& r) {
         return std::make_shared<ReferralService>(r.get<AppsFlyerService>(), r.get<LoggerService>(),
@@ -455,10 +462,9 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
     });
     // 93 F
     r.registerFactory<LoginByEmailBloc>([](R& r) {
-        return std::make_shared<LoginByEmailBloc>(r.get<LoginByEmailUseCase>(), r.get<FirebaseLoginUseCase>(),
-                                                  r.get<LoggerService>(), r.get<AppInnerDatasource>(),
-                                                  r.get<GoogleRepository>(), r.get<ReferralService>(),
-                                                  r.get<AppsFlyerService>());
+        return std::make_shared<LoginByEmailBloc>(
+            r.get<LoginByEmailUseCase>(), r.get<FirebaseLoginUseCase>(), r.get<LoggerService>(),
+            r.get<AppInnerDatasource>(), r.get<GoogleRepository>(), r.get<ReferralService>(), r.get<AppsFlyerService>());
     });
     // 94 F
     r.registerFactory<WelcomeBloc>([](R& r) {
@@ -486,7 +492,8 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
         [](R& r) { return std::make_shared<ChangeEmailBloc>(r.get<ChangeEmailUseCase>()); });
     // 99-101 F
     r.registerFactory<ConnectVpnUseCase>([](R& r) { return std::make_shared<ConnectVpnUseCase>(r.get<VpnRepository>()); });
-    r.registerFactory<GetServerUseCase>([](R& r) { return std::make_shared<GetServerUseCase>(r.get<ServersRepository>()); });
+    r.registerFactory<GetServerUseCase>(
+        [](R& r) { return std::make_shared<GetServerUseCase>(r.get<ServersRepository>()); });
     r.registerFactory<LoadServersUseCase>(
         [](R& r) { return std::make_shared<LoadServersUseCase>(r.get<ServersRepository>()); });
     // 102 F
@@ -524,9 +531,8 @@ QCoro::Task<void> configureDependencies(ServiceRegistry& r, DependencyOverrides 
                                                 r.get<ServersInnerDatasource>(), r.get<AppUser>());
     });
     // The dashboard's state holder F (the list has no place of its own for it).
-    r.registerFactory<DashboardPageState>([](R& r) {
-        return std::make_shared<DashboardPageState>(r.get<DashboardRepository>(), r.get<AppRouter>());
-    });
+    r.registerFactory<DashboardPageState>(
+        [](R& r) { return std::make_shared<DashboardPageState>(r.get<DashboardRepository>(), r.get<AppRouter>()); });
     // The settings screen's state holder F (no numbered place either): the
     // routing page is read now, the review service at the "Rate us" tap.
     r.registerFactory<SettingsPageState>([](R& r) {

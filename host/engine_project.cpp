@@ -4,8 +4,7 @@
 
 namespace host {
 
-EngineProject makeEngineProject(std::wstring_view dataFolder, wchar_t separator,
-                                std::vector<std::string> arguments) {
+EngineProject makeEngineProject(std::wstring_view dataFolder, wchar_t separator, std::vector<std::string> arguments) {
     EngineProject project;
     project.modulePath.reserve(dataFolder.size() + 1 + kModuleFileName.size());
     project.modulePath.append(dataFolder);

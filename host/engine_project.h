@@ -25,7 +25,6 @@ struct EngineProject {
 
 // Builds the project from the data folder's name; `separator` is the
 // platform's path separator (a backslash on Windows, a slash elsewhere).
-EngineProject makeEngineProject(std::wstring_view dataFolder, wchar_t separator,
-                                std::vector<std::string> arguments);
+EngineProject makeEngineProject(std::wstring_view dataFolder, wchar_t separator, std::vector<std::string> arguments);
 
 }  // namespace host

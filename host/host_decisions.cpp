@@ -13,8 +13,8 @@ InstanceOutcome instanceOutcome(bool handleReturned, std::uint32_t lastError) {
 }
 
 bool activateFirstInstance(const std::function<bool()>& findAndActivate,
-                           const std::function<void(std::chrono::milliseconds)>& sleep,
-                           int tries, std::chrono::milliseconds pause) {
+                           const std::function<void(std::chrono::milliseconds)>& sleep, int tries,
+                           std::chrono::milliseconds pause) {
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (findAndActivate()) {
             return true;
@@ -24,8 +24,7 @@ bool activateFirstInstance(const std::function<bool()>& findAndActivate,
     return false;
 }
 
-std::vector<std::string> argumentsAfterProgramName(
-    const std::optional<std::vector<ConvertedArgument>>& split) {
+std::vector<std::string> argumentsAfterProgramName(const std::optional<std::vector<ConvertedArgument>>& split) {
     std::vector<std::string> arguments;
     if (!split || split->empty()) {
         return arguments;
@@ -74,8 +73,7 @@ bool isWellFormedUtf8(std::string_view text) {
             }
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
-        if (codePoint < minimum || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             return false;
         }
         i += static_cast<std::size_t>(length);

@@ -39,8 +39,7 @@ inline constexpr std::chrono::milliseconds kActivationPause{100};
 // `pause` after each miss. `findAndActivate` brings the window forward when
 // it finds it and says whether it did. Returns whether a window was found.
 bool activateFirstInstance(const std::function<bool()>& findAndActivate,
-                           const std::function<void(std::chrono::milliseconds)>& sleep,
-                           int tries = kActivationTries,
+                           const std::function<void(std::chrono::milliseconds)>& sleep, int tries = kActivationTries,
                            std::chrono::milliseconds pause = kActivationPause);
 
 // One split command-line element after its UTF-8 conversion: none when the
@@ -51,8 +50,7 @@ using ConvertedArgument = std::optional<std::string>;
 // first (the program name), in order; an element that could not be converted
 // keeps its place as the empty string. `split` is none when the command line
 // could not be split, which gives no arguments.
-std::vector<std::string> argumentsAfterProgramName(
-    const std::optional<std::vector<ConvertedArgument>>& split);
+std::vector<std::string> argumentsAfterProgramName(const std::optional<std::vector<ConvertedArgument>>& split);
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).

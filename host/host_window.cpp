@@ -135,8 +135,7 @@ bool HostWindow::onWindowCreated() {
 
     // The window is put on the screen with its first frame; until then it is
     // shown only to the engine, which draws into it.
-    connect(m_window.get(), &QQuickWindow::frameSwapped, this, &HostWindow::showHostWindow,
-            Qt::QueuedConnection);
+    connect(m_window.get(), &QQuickWindow::frameSwapped, this, &HostWindow::showHostWindow, Qt::QueuedConnection);
     hostplatform::concealWindow(m_window.get());
     m_window->setVisible(true);
     m_window->update();
@@ -155,17 +154,16 @@ bool HostWindow::startModule() {
         return false;
     }
     qCDebug(lcHostStartup, "step module loaded");
-    const QByteArray symbol = m_project.entryPoint.empty()
-                                  ? QByteArray(NORVANE_APP_ENTRY_SYMBOL)
-                                  : QByteArray::fromStdString(m_project.entryPoint);
+    const QByteArray symbol = m_project.entryPoint.empty() ? QByteArray(NORVANE_APP_ENTRY_SYMBOL)
+                                                           : QByteArray::fromStdString(m_project.entryPoint);
     const auto entry = reinterpret_cast<NorvaneAppMainFn>(library->resolve(symbol.constData()));
     if (entry == nullptr) {
         std::fprintf(stderr, "norvane: the application module has no entry point: %s\n",
                      qPrintable(library->errorString()));
         return false;
     }
-    const NorvaneHostContext context{m_engine.get(), m_window.get(), m_plugins->table(),
-                                     m_plugins->count(), &m_arguments};
+    const NorvaneHostContext context{m_engine.get(), m_window.get(), m_plugins->table(), m_plugins->count(),
+                                     &m_arguments};
     try {
         return entry(&context) == 0;
     } catch (const std::exception& error) {

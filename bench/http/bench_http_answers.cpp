@@ -50,8 +50,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"keys", false, JsonShape::manyKeys},      {"duplicates", false, JsonShape::duplicateKeys},
-    {"array", false, JsonShape::longArray},    {"string", false, JsonShape::longString},
+    {"keys", false, JsonShape::manyKeys},        {"duplicates", false, JsonShape::duplicateKeys},
+    {"array", false, JsonShape::longArray},      {"string", false, JsonShape::longString},
     {"objects", false, JsonShape::smallObjects}, {"busy", true, JsonShape::manyKeys},
 };
 
@@ -85,7 +85,9 @@ QString describe(const std::shared_ptr<HttpResponse>& response, const QString& f
     const auto* json = response->json();
     if (!json) return QStringLiteral("decoded: no JSON");
     return QStringLiteral("decoded: %1 %2")
-        .arg(json->is_object() ? "object of" : json->is_array() ? "array of" : "text of")
+        .arg(json->is_object()  ? "object of"
+             : json->is_array() ? "array of"
+                                : "text of")
         .arg(json->is_string() ? json->get_ref<const std::string&>().size() : json->size());
 }
 
@@ -102,9 +104,7 @@ int runCase(const Case& c, double mebibytes) {
     qint64 longestHold = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestHold = std::max(longestHold, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestHold = std::max(longestHold, sinceTick.restart()); });
     sinceTick.start();
     ticker.start(5);
 
@@ -137,11 +137,12 @@ int runCase(const Case& c, double mebibytes) {
     response.reset();
     const double freeSeconds = freeing.elapsed() / 1000.0;
 
-    std::printf("%-10s %9.2f MiB (limit %.0f MiB)  %7.2f s  loop held %6.3f s  freed in %5.3f s  peak %7.1f MiB "
-                "(before %6.1f)  server sent %7.1f MiB  %s\n",
-                c.name, static_cast<double>(c.busy ? bytes : body.size()) / 1048576.0,
-                static_cast<double>(limit) / 1048576.0, seconds, static_cast<double>(longestHold) / 1000.0, freeSeconds,
-                statusMiB("VmHWM:"), before, static_cast<double>(server.sent()) / 1048576.0, qPrintable(outcome.left(120)));
+    std::printf(
+        "%-10s %9.2f MiB (limit %.0f MiB)  %7.2f s  loop held %6.3f s  freed in %5.3f s  peak %7.1f MiB "
+        "(before %6.1f)  server sent %7.1f MiB  %s\n",
+        c.name, static_cast<double>(c.busy ? bytes : body.size()) / 1048576.0, static_cast<double>(limit) / 1048576.0,
+        seconds, static_cast<double>(longestHold) / 1000.0, freeSeconds, statusMiB("VmHWM:"), before,
+        static_cast<double>(server.sent()) / 1048576.0, qPrintable(outcome.left(120)));
     std::fflush(stdout);
     return 0;
 }

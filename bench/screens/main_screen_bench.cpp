@@ -77,7 +77,8 @@ Rectangle {
     width: 430; height: 900
     gradient: Gradient { GradientStop { position: 0.2; color: "#42566C" } GradientStop { position: 1; color: "black" } }
     Button { anchors.centerIn: parent; text: "Connect" }
-})", QUrl());
+})",
+                      QUrl());
     auto* root = qobject_cast<QQuickItem*>(component.create());
     root->setParentItem(window.contentItem());
     window.show();
@@ -106,8 +107,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("startup or idle"));
-    QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("runs (startup)"), QStringLiteral("n"), QStringLiteral("5"));
-    QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("idle time"), QStringLiteral("s"), QStringLiteral("20"));
+    QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("runs (startup)"), QStringLiteral("n"),
+                            QStringLiteral("5"));
+    QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("idle time"), QStringLiteral("s"),
+                               QStringLiteral("20"));
     parser.addOptions({runs, seconds});
     parser.addHelpOption();
     parser.process(app);
@@ -130,17 +133,16 @@ int main(int argc, char** argv) {
         const double reference = median(bare);
         const auto beside = [&](const QList<double>& values) {
             const double value = median(values);
-            return ms(value).rightJustified(6) + QStringLiteral(" ms  ") +
-                   QString::number(value / reference, 'f', 2) + QStringLiteral("x the bare window (+") +
-                   ms(value - reference) + QStringLiteral(" ms)");
+            return ms(value).rightJustified(6) + QStringLiteral(" ms  ") + QString::number(value / reference, 'f', 2) +
+                   QStringLiteral("x the bare window (+") + ms(value - reference) + QStringLiteral(" ms)");
         };
         const double signedInRatio = median(signedIn) / reference;
         out << "first frame with content, median of " << bare.size() << " runs:\n";
         out << "  bare window            " << ms(reference).rightJustified(6) << " ms\n";
         out << "  fresh start (welcome)  " << beside(fresh) << "\n";
         out << "  signed in (main)       " << beside(signedIn) << "\n";
-        out << "signed in / bare: " << QString::number(signedInRatio, 'f', 2) << "x (target at most 1.3x: "
-            << (signedInRatio <= 1.3 ? "met" : "missed") << ")" << Qt::endl;
+        out << "signed in / bare: " << QString::number(signedInRatio, 'f', 2)
+            << "x (target at most 1.3x: " << (signedInRatio <= 1.3 ? "met" : "missed") << ")" << Qt::endl;
         return 0;
     }
     if (mode == QLatin1String("idle")) {
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
             out << "could not open the main screen" << Qt::endl;
             return 1;
         }
-        if (!QTest::qWaitFor([&] { return h.text(QStringLiteral("serverStatus")) == QStringLiteral("Connected"); }, 60000)) {
+        if (!QTest::qWaitFor([&] { return h.text(QStringLiteral("serverStatus")) == QStringLiteral("Connected"); },
+                             60000)) {
             out << "could not connect" << Qt::endl;
             return 1;
         }

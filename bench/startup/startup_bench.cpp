@@ -167,8 +167,8 @@ std::optional<Sample> measure(const QString& program, const Setup& setup, int id
     };
     if (!frameAt) {
         *problem = setup.afterStep.isEmpty()
-            ? QStringLiteral("%1 drew no frame within 30 s").arg(program)
-            : QStringLiteral("%1 drew no frame after \"%2\" within 30 s").arg(program, setup.afterStep);
+                       ? QStringLiteral("%1 drew no frame within 30 s").arg(program)
+                       : QStringLiteral("%1 drew no frame after \"%2\" within 30 s").arg(program, setup.afterStep);
         stop(true);
         return std::nullopt;
     }
@@ -272,8 +272,8 @@ public:
         qputenv("LOCALAPPDATA", previous);
         if (!ok) return false;
         const devbackend::Tokens tokens = m_backends.front()->signIn(QString::fromLatin1(devbackend::kDemoEmail));
-        m_tokensStored = finish(AuthLocalDatasourceImpl(m_keychain).saveTokenModel(
-            TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
+        m_tokensStored = finish(AuthLocalDatasourceImpl(m_keychain)
+                                    .saveTokenModel(TokenModel{tokens.accessToken, tokens.refreshToken, std::nullopt}));
         return m_tokensStored;
     }
     ~ReturningUser() {
@@ -297,20 +297,27 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Start-up time and idle memory of norvane against a bare Qt Quick window."));
+    parser.setApplicationDescription(
+        QStringLiteral("Start-up time and idle memory of norvane against a bare Qt Quick window."));
     parser.addHelpOption();
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs of each program."), QStringLiteral("n"), QStringLiteral("7"));
-    const QCommandLineOption idleOption(QStringLiteral("idle-ms"), QStringLiteral("Wait after the first frame before reading memory."), QStringLiteral("ms"), QStringLiteral("3000"));
-    const QCommandLineOption clientOption(QStringLiteral("client"), QStringLiteral("The client executable."), QStringLiteral("path"), QStringLiteral(NORVANE_CLIENT));
-    const QCommandLineOption bareOption(QStringLiteral("bare"), QStringLiteral("The bare window executable."), QStringLiteral("path"), QStringLiteral(NORVANE_BARE_WINDOW));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs of each program."),
+                                        QStringLiteral("n"), QStringLiteral("7"));
+    const QCommandLineOption idleOption(QStringLiteral("idle-ms"),
+                                        QStringLiteral("Wait after the first frame before reading memory."),
+                                        QStringLiteral("ms"), QStringLiteral("3000"));
+    const QCommandLineOption clientOption(QStringLiteral("client"), QStringLiteral("The client executable."),
+                                          QStringLiteral("path"), QStringLiteral(NORVANE_CLIENT));
+    const QCommandLineOption bareOption(QStringLiteral("bare"), QStringLiteral("The bare window executable."),
+                                        QStringLiteral("path"), QStringLiteral(NORVANE_BARE_WINDOW));
     parser.addOptions({runsOption, idleOption, clientOption, bareOption});
     parser.process(application);
 
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int idleMs = std::max(0, parser.value(idleOption).toInt());
     QTextStream out(stdout);
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM",
-        qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("(Qt's default)") : QStringLiteral("xcb"));
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY")
+                                                                         ? QStringLiteral("(Qt's default)")
+                                                                         : QStringLiteral("xcb"));
     out << "platform plug-in: " << platform << ", runs: " << runs << ", idle: " << idleMs << " ms\n";
 
     struct Subject {
@@ -350,8 +357,9 @@ int main(int argc, char** argv) {
                 if (!subject.steps.contains(step)) subject.stepOrder.push_back(step);
                 subject.steps[step].push_back(at);
             }
-            out << "run " << run + 1 << ", " << subject.name << ": first frame " << QString::number(sample->firstFrameMs, 'f', 0)
-                << " ms, resident " << QString::number(sample->residentMb, 'f', 1) << " MB\n";
+            out << "run " << run + 1 << ", " << subject.name << ": first frame "
+                << QString::number(sample->firstFrameMs, 'f', 0) << " ms, resident "
+                << QString::number(sample->residentMb, 'f', 1) << " MB\n";
             out.flush();
         }
     }
@@ -376,7 +384,8 @@ int main(int argc, char** argv) {
         const double memory = median(client.memory);
         const double ratio = frame / bareFrame;
         const double extra = memory - bareMemory;
-        out << "\n" << client.name << " beside the bare window:\n"
+        out << "\n"
+            << client.name << " beside the bare window:\n"
             << "  " << (client.signedIn ? "main screen's first frame with content" : "first frame") << "  "
             << QString::number(ratio, 'f', 2) << "x (+" << QString::number(frame - bareFrame, 'f', 0)
             << " ms; target at most 1.3x: " << (ratio <= 1.3 ? "met" : "missed") << ")\n"
@@ -394,7 +403,8 @@ int main(int argc, char** argv) {
                     << QString::number(at - before, 'f', 0).rightJustified(7) << "\n";
                 before = at;
             }
-            out << "    " << QStringLiteral("first frame").leftJustified(36) << QString::number(frame, 'f', 0).rightJustified(6)
+            out << "    " << QStringLiteral("first frame").leftJustified(36)
+                << QString::number(frame, 'f', 0).rightJustified(6)
                 << QString::number(frame - before, 'f', 0).rightJustified(7) << "\n";
         }
     }

@@ -129,10 +129,11 @@ int runScenario(const char* title, bool windowsLike, int cycles, int idleSeconds
     for (const auto& s : samples) processes.push_back(s.processes);
     std::printf("  failed connects: %d of %d\n", failedConnects, cycles);
     std::printf("  %-34s %10s %10s\n", "", "median ms", "p95 ms");
-    const std::pair<const char*, double Sample::*> rows[] = {
-        {"time to connected (connect call)", &Sample::total}, {"  prepared", &Sample::prepared},
-        {"  adapter", &Sample::adapter},                      {"  routes and DNS", &Sample::routes},
-        {"  first answer through the server", &Sample::answer}};
+    const std::pair<const char*, double Sample::*> rows[] = {{"time to connected (connect call)", &Sample::total},
+                                                             {"  prepared", &Sample::prepared},
+                                                             {"  adapter", &Sample::adapter},
+                                                             {"  routes and DNS", &Sample::routes},
+                                                             {"  first answer through the server", &Sample::answer}};
     for (const auto& [name, field] : rows) {
         const auto [median, p95] = column(field);
         std::printf("  %-34s %10.0f %10.0f\n", name, median, p95);

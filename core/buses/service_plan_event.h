@@ -54,9 +54,9 @@ struct ServicePlanEvent {
         ConnectionStatus status;
         bool operator==(const VpnStatusChanged&) const = default;
     };
-    using Variant = std::variant<NoInternet, HasInternet, SwitchMessage, Init, ChangeRoutingPage, Connect, Disconnect,
-                                 UpdateConnectionTimer, HideAcceptVpnPrivacyPolicy, ChangeRequestConfig,
-                                 VpnStatusChanged>;
+    using Variant =
+        std::variant<NoInternet, HasInternet, SwitchMessage, Init, ChangeRoutingPage, Connect, Disconnect,
+                     UpdateConnectionTimer, HideAcceptVpnPrivacyPolicy, ChangeRequestConfig, VpnStatusChanged>;
 
     Variant value;
 
@@ -78,7 +78,9 @@ struct ServicePlanEvent {
         struct Visitor {
             QString operator()(const NoInternet&) const { return QStringLiteral("ServicePlanEvent.noInternet()"); }
             QString operator()(const HasInternet&) const { return QStringLiteral("ServicePlanEvent.hasInternet()"); }
-            QString operator()(const SwitchMessage&) const { return QStringLiteral("ServicePlanEvent.switchMessage()"); }
+            QString operator()(const SwitchMessage&) const {
+                return QStringLiteral("ServicePlanEvent.switchMessage()");
+            }
             QString operator()(const Init&) const { return QStringLiteral("ServicePlanEvent.init()"); }
             QString operator()(const ChangeRoutingPage& e) const {
                 return QStringLiteral("ServicePlanEvent.changeRoutingPage(route: ") + approutes::toString(e.route) +

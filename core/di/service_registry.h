@@ -72,14 +72,12 @@ public:
         }
         Entry& entry = it->second;
         switch (entry.kind) {
-        case Kind::factory:
-            return std::any_cast<std::shared_ptr<T>>(entry.build(*this));
+        case Kind::factory: return std::any_cast<std::shared_ptr<T>>(entry.build(*this));
         case Kind::lazySingleton:
             if (!entry.instance.has_value()) entry.instance = entry.build(*this);
             return std::any_cast<std::shared_ptr<T>>(entry.instance);
         case Kind::singleton:
-        case Kind::asyncSingleton:
-            return std::any_cast<std::shared_ptr<T>>(entry.instance);
+        case Kind::asyncSingleton: return std::any_cast<std::shared_ptr<T>>(entry.instance);
         }
         return {};
     }

@@ -53,4 +53,6 @@ QString buttonText(VpnConnectionType value) {
     return {};
 }
 
-QString units(StorageUnits value) { return value == StorageUnits::mb ? S::current().commonMB() : S::current().commonGB(); }
+QString units(StorageUnits value) {
+    return value == StorageUnits::mb ? S::current().commonMB() : S::current().commonGB();
+}

@@ -30,7 +30,8 @@ Failure ExceptionToFailureConverter::convert(std::exception_ptr error, const QSt
     };
     auto logError = [&] {
         if (m_logger) m_logger->error(QString(), error, stackTrace);
-        if (m_crashReporter) errorzone::launch(m_crashReporter->recordError(error, stackTrace), QStringLiteral("crash report"));
+        if (m_crashReporter)
+            errorzone::launch(m_crashReporter->recordError(error, stackTrace), QStringLiteral("crash report"));
     };
     try {
         std::rethrow_exception(error);
@@ -45,8 +46,7 @@ Failure ExceptionToFailureConverter::convert(std::exception_ptr error, const QSt
         return Failure::noInternet().withCause(Failure::Cause::noResponse);
     } catch (const EmptySecureStorageValue&) {
         warn();
-        return Failure::messageFailure(S::current().errorsEmptySecureStorage())
-            .withCause(Failure::Cause::emptySecureStorage);
+        return Failure::messageFailure(S::current().errorsEmptySecureStorage()).withCause(Failure::Cause::emptySecureStorage);
     } catch (const TransportException& e) {
         warn();
         return Failure::messageFailure(e.message()).withCause(Failure::Cause::noResponse);

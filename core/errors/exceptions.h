@@ -96,7 +96,10 @@ class TransportException : public AppException {
 public:
     enum class Kind { connectionError, timeout, cancelled, other };
     TransportException(Kind kind, std::optional<QString> message, QString reason = {})
-        : AppException(message.value_or(reason)), m_kind(kind), m_message(std::move(message)), m_reason(std::move(reason)) {}
+        : AppException(message.value_or(reason)),
+          m_kind(kind),
+          m_message(std::move(message)),
+          m_reason(std::move(reason)) {}
     Kind kind() const { return m_kind; }
     const std::optional<QString>& message() const { return m_message; }
     const QString& reason() const { return m_reason; }

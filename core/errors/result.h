@@ -9,4 +9,6 @@ template <typename T>
 using Result = std::expected<T, Failure>;
 
 // Result<void> success value.
-inline std::expected<void, Failure> ok() { return {}; }
+inline std::expected<void, Failure> ok() {
+    return {};
+}

@@ -7,7 +7,9 @@
 namespace l10n {
 
 AppLocale::AppLocale(QString languageCode, std::optional<QString> countryCode, std::optional<QString> scriptCode)
-    : m_languageCode(std::move(languageCode)), m_countryCode(std::move(countryCode)), m_scriptCode(std::move(scriptCode)) {}
+    : m_languageCode(std::move(languageCode)),
+      m_countryCode(std::move(countryCode)),
+      m_scriptCode(std::move(scriptCode)) {}
 
 AppLocale AppLocale::fromName(QStringView name) {
     static const QRegularExpression separator(QStringLiteral("[-_]"));

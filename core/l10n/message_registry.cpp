@@ -62,9 +62,9 @@ QString MessageRegistry::lookupMessage(const QString& englishText, std::string_v
     const QString locale = currentLocaleName();
     if (!m_lastLocale || *m_lastLocale != locale) {
         ++m_resolutions;
-        const QString resolved =
-            resolveLocaleName(locale, [this](const QString& candidate) { return m_catalogues.contains(candidate); })
-                .value_or(locale);
+        const QString resolved = resolveLocaleName(locale, [this](const QString& candidate) {
+                                     return m_catalogues.contains(candidate);
+                                 }).value_or(locale);
         m_lastLocale = locale;
         m_lastCatalogue = m_catalogues.value(resolved);
     }

@@ -97,18 +97,12 @@ QString pluralForm(double number, const PluralForms& forms) {
     if (number == 1 && forms.one) return *forms.one;
     if (number == 2 && forms.two) return *forms.two;
     switch (pluralCategory(number, currentLocaleName())) {
-    case PluralCategory::zero:
-        return forms.zero.value_or(forms.other);
-    case PluralCategory::one:
-        return forms.one.value_or(forms.other);
-    case PluralCategory::two:
-        return forms.two ? *forms.two : forms.few.value_or(forms.other);
-    case PluralCategory::few:
-        return forms.few.value_or(forms.other);
-    case PluralCategory::many:
-        return forms.many.value_or(forms.other);
-    case PluralCategory::other:
-        break;
+    case PluralCategory::zero: return forms.zero.value_or(forms.other);
+    case PluralCategory::one: return forms.one.value_or(forms.other);
+    case PluralCategory::two: return forms.two ? *forms.two : forms.few.value_or(forms.other);
+    case PluralCategory::few: return forms.few.value_or(forms.other);
+    case PluralCategory::many: return forms.many.value_or(forms.other);
+    case PluralCategory::other: break;
     }
     return forms.other;
 }

@@ -22,9 +22,8 @@ Node shell(QString id, std::vector<Node> children) {
 std::vector<Node> buildTree() {
     return {
         page(AppRoutes::init),
-        shell(QStringLiteral("auth"),
-              {page(AppRoutes::welcome), page(AppRoutes::loginByEmail), page(AppRoutes::registrationByEmail),
-               page(AppRoutes::resetPassword)}),
+        shell(QStringLiteral("auth"), {page(AppRoutes::welcome), page(AppRoutes::loginByEmail),
+                                       page(AppRoutes::registrationByEmail), page(AppRoutes::resetPassword)}),
         shell(QStringLiteral("main"),
               {page(AppRoutes::dashboard),
                page(AppRoutes::main,
@@ -32,9 +31,8 @@ std::vector<Node> buildTree() {
                      page(AppRoutes::settings,
                           {page(AppRoutes::language), page(AppRoutes::notifications), page(AppRoutes::network)}),
                      page(AppRoutes::referral),
-                     shell(QStringLiteral("routingMain"),
-                           {page(AppRoutes::routingEmpty), page(AppRoutes::routingFirst), page(AppRoutes::rules),
-                            page(AppRoutes::createRule)}),
+                     shell(QStringLiteral("routingMain"), {page(AppRoutes::routingEmpty), page(AppRoutes::routingFirst),
+                                                           page(AppRoutes::rules), page(AppRoutes::createRule)}),
                      page(AppRoutes::servers), page(AppRoutes::acceptVpnPrivacyPolicy)})}),
         page(AppRoutes::webview),
     };

@@ -38,14 +38,17 @@ namespace approutes {
 
 // Every member, in declaration order.
 inline constexpr std::array<AppRoutes, 22> all = {
-    AppRoutes::init,           AppRoutes::createRule,     AppRoutes::rules,
-    AppRoutes::routingFirst,   AppRoutes::routingEmpty,   AppRoutes::network,
-    AppRoutes::notifications,  AppRoutes::main,           AppRoutes::changeEmail,
-    AppRoutes::changePassword, AppRoutes::language,       AppRoutes::profile,
-    AppRoutes::settings,       AppRoutes::dashboard,      AppRoutes::welcome,
-    AppRoutes::registrationByEmail, AppRoutes::loginByEmail, AppRoutes::webview,
-    AppRoutes::resetPassword,  AppRoutes::referral,       AppRoutes::servers,
-    AppRoutes::acceptVpnPrivacyPolicy,
+    AppRoutes::init,          AppRoutes::createRule,
+    AppRoutes::rules,         AppRoutes::routingFirst,
+    AppRoutes::routingEmpty,  AppRoutes::network,
+    AppRoutes::notifications, AppRoutes::main,
+    AppRoutes::changeEmail,   AppRoutes::changePassword,
+    AppRoutes::language,      AppRoutes::profile,
+    AppRoutes::settings,      AppRoutes::dashboard,
+    AppRoutes::welcome,       AppRoutes::registrationByEmail,
+    AppRoutes::loginByEmail,  AppRoutes::webview,
+    AppRoutes::resetPassword, AppRoutes::referral,
+    AppRoutes::servers,       AppRoutes::acceptVpnPrivacyPolicy,
 };
 
 // "init-loader", "create-rule", ...
@@ -117,6 +120,8 @@ static_assert(routeenum::Servers == static_cast<int>(AppRoutes::servers));
 static_assert(routeenum::AcceptVpnPrivacyPolicy == static_cast<int>(AppRoutes::acceptVpnPrivacyPolicy));
 static_assert(routeenum::AcceptVpnPrivacyPolicy + 1 == approutes::all.size(), "a new route needs its Route value");
 
-inline AppRoutes toAppRoute(routeenum::Route route) { return static_cast<AppRoutes>(route); }
+inline AppRoutes toAppRoute(routeenum::Route route) {
+    return static_cast<AppRoutes>(route);
+}
 
 Q_DECLARE_METATYPE(AppRoutes)

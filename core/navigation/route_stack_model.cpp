@@ -23,9 +23,8 @@ QVariant RouteStackModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> RouteStackModel::roleNames() const {
-    return {{KindRole, "kind"},         {RouteNameRole, "routeName"}, {LocationRole, "location"},
-            {ExtraRole, "extra"},       {ShellIdRole, "shellId"},     {ChildStackRole, "childStack"},
-            {IsTopRole, "isTop"}};
+    return {{KindRole, "kind"},       {RouteNameRole, "routeName"},   {LocationRole, "location"}, {ExtraRole, "extra"},
+            {ShellIdRole, "shellId"}, {ChildStackRole, "childStack"}, {IsTopRole, "isTop"}};
 }
 
 bool RouteStackModel::sameRow(const Entry& entry, const Row& row) {

@@ -19,7 +19,15 @@ class RouteStackModel : public QAbstractListModel {
     Q_PROPERTY(QString shellId READ shellId CONSTANT)
 
 public:
-    enum Role { KindRole = Qt::UserRole + 1, RouteNameRole, LocationRole, ExtraRole, ShellIdRole, ChildStackRole, IsTopRole };
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        RouteNameRole,
+        LocationRole,
+        ExtraRole,
+        ShellIdRole,
+        ChildStackRole,
+        IsTopRole
+    };
 
     // One row as the router computes it.
     struct Row {

@@ -17,11 +17,11 @@ struct NorvaneHostPlugin {
 };
 
 struct NorvaneHostContext {
-    QQmlEngine* engine;             // the UI engine (owned by the host)
-    QQuickWindow* window;           // the main window; the module puts its root view into it
+    QQmlEngine* engine;    // the UI engine (owned by the host)
+    QQuickWindow* window;  // the main window; the module puts its root view into it
     const NorvaneHostPlugin* plugins;
     int pluginCount;
-    const QStringList* arguments;   // command-line arguments after the program name
+    const QStringList* arguments;  // command-line arguments after the program name
 };
 
 #if defined(_WIN32)

@@ -181,31 +181,87 @@ AppButtonStyle AppThemes::whiteBorderedElevatedButton() {
     return b;
 }
 
-AppTextStyle AppTextStyles::body() { return AppThemes::style(16, 400, 1.25); }
-AppTextStyle AppTextStyles::bodyRelaxed() { return AppThemes::style(16, 400, 1.3); }
-AppTextStyle AppTextStyles::bodyLoose() { return AppThemes::style(16, 400, 1.4); }
-AppTextStyle AppTextStyles::label() { return AppThemes::style(16, 600, 1.25); }
-AppTextStyle AppTextStyles::labelRelaxed() { return AppThemes::style(16, 600, 1.3); }
-AppTextStyle AppTextStyles::labelBold() { return AppThemes::style(16, 700, 1.25); }
-AppTextStyle AppTextStyles::subhead() { return AppThemes::style(15, 500, 1.3); }
-AppTextStyle AppTextStyles::small() { return AppThemes::style(14, 400, 1.3); }
-AppTextStyle AppTextStyles::smallLoose() { return AppThemes::style(14, 400, 1.4); }
-AppTextStyle AppTextStyles::smallBold() { return AppThemes::style(14, 700, 1.3); }
-AppTextStyle AppTextStyles::caption() { return AppThemes::style(12, 400, 1.3); }
-AppTextStyle AppTextStyles::captionTall() { return AppThemes::style(12, 400, 1.33); }
-AppTextStyle AppTextStyles::buttonLabel() { return AppThemes::style(16, 600, 1.125); }
-AppTextStyle AppTextStyles::ruleNumber() { return AppThemes::style(12, 600, 1.2); }
-AppTextStyle AppTextStyles::badge() { return AppThemes::style(12, 600, 1.5); }
-AppTextStyle AppTextStyles::sectionTitle() { return AppThemes::style(24, 600, 1.25); }
-AppTextStyle AppTextStyles::introTitle() { return AppThemes::style(17, 600, 1.29); }
-AppTextStyle AppTextStyles::formDescription() { return AppThemes::style(14, 400, 1.35); }
-AppTextStyle AppTextStyles::profileTitle() { return AppThemes::style(26, 700, 1.25); }
-AppTextStyle AppTextStyles::planName() { return AppThemes::style(22, 700, 1.2); }
-AppTextStyle AppTextStyles::dialogTitle() { return AppThemes::style(20, 700, 1.3); }
-AppTextStyle AppTextStyles::dialogBody() { return AppThemes::style(16, 400, 1.35); }
-AppTextStyle AppTextStyles::settingsTitle() { return AppThemes::style(21, 600, 1.19); }
-AppTextStyle AppTextStyles::policyBody() { return AppThemes::style(15, 400, 1.45); }
-AppTextStyle AppTextStyles::timer() { return AppThemes::style(40, 700, 1.1); }
-AppTextStyle AppTextStyles::serverCaption() { return AppThemes::style(13, 400, 1.3); }
-AppTextStyle AppTextStyles::referralLabel() { return AppThemes::style(18, 600, 1.3); }
-AppTextStyle AppTextStyles::referralTitle() { return AppThemes::style(28, 700, 1.25); }
+AppTextStyle AppTextStyles::body() {
+    return AppThemes::style(16, 400, 1.25);
+}
+AppTextStyle AppTextStyles::bodyRelaxed() {
+    return AppThemes::style(16, 400, 1.3);
+}
+AppTextStyle AppTextStyles::bodyLoose() {
+    return AppThemes::style(16, 400, 1.4);
+}
+AppTextStyle AppTextStyles::label() {
+    return AppThemes::style(16, 600, 1.25);
+}
+AppTextStyle AppTextStyles::labelRelaxed() {
+    return AppThemes::style(16, 600, 1.3);
+}
+AppTextStyle AppTextStyles::labelBold() {
+    return AppThemes::style(16, 700, 1.25);
+}
+AppTextStyle AppTextStyles::subhead() {
+    return AppThemes::style(15, 500, 1.3);
+}
+AppTextStyle AppTextStyles::small() {
+    return AppThemes::style(14, 400, 1.3);
+}
+AppTextStyle AppTextStyles::smallLoose() {
+    return AppThemes::style(14, 400, 1.4);
+}
+AppTextStyle AppTextStyles::smallBold() {
+    return AppThemes::style(14, 700, 1.3);
+}
+AppTextStyle AppTextStyles::caption() {
+    return AppThemes::style(12, 400, 1.3);
+}
+AppTextStyle AppTextStyles::captionTall() {
+    return AppThemes::style(12, 400, 1.33);
+}
+AppTextStyle AppTextStyles::buttonLabel() {
+    return AppThemes::style(16, 600, 1.125);
+}
+AppTextStyle AppTextStyles::ruleNumber() {
+    return AppThemes::style(12, 600, 1.2);
+}
+AppTextStyle AppTextStyles::badge() {
+    return AppThemes::style(12, 600, 1.5);
+}
+AppTextStyle AppTextStyles::sectionTitle() {
+    return AppThemes::style(24, 600, 1.25);
+}
+AppTextStyle AppTextStyles::introTitle() {
+    return AppThemes::style(17, 600, 1.29);
+}
+AppTextStyle AppTextStyles::formDescription() {
+    return AppThemes::style(14, 400, 1.35);
+}
+AppTextStyle AppTextStyles::profileTitle() {
+    return AppThemes::style(26, 700, 1.25);
+}
+AppTextStyle AppTextStyles::planName() {
+    return AppThemes::style(22, 700, 1.2);
+}
+AppTextStyle AppTextStyles::dialogTitle() {
+    return AppThemes::style(20, 700, 1.3);
+}
+AppTextStyle AppTextStyles::dialogBody() {
+    return AppThemes::style(16, 400, 1.35);
+}
+AppTextStyle AppTextStyles::settingsTitle() {
+    return AppThemes::style(21, 600, 1.19);
+}
+AppTextStyle AppTextStyles::policyBody() {
+    return AppThemes::style(15, 400, 1.45);
+}
+AppTextStyle AppTextStyles::timer() {
+    return AppThemes::style(40, 700, 1.1);
+}
+AppTextStyle AppTextStyles::serverCaption() {
+    return AppThemes::style(13, 400, 1.3);
+}
+AppTextStyle AppTextStyles::referralLabel() {
+    return AppThemes::style(18, 600, 1.3);
+}
+AppTextStyle AppTextStyles::referralTitle() {
+    return AppThemes::style(28, 700, 1.25);
+}

@@ -219,38 +219,38 @@ struct AppPalette {
     Q_PROPERTY(QColor sheetBarrier MEMBER sheetBarrier)
 
 public:
-    QColor glass = QColor::fromRgba(0x663F4B57);             // glass surfaces over a blur
-    QColor hint = QColor::fromRgb(0x949FAE);                 // hints, placeholders, sheet handles, descriptions under a switch
-    QColor subtitle = QColor::fromRgb(0xC4C4C4);             // second lines under a title
-    QColor radioOff = QColor::fromRgb(0xE0E5EC);             // an unselected radio mark
-    QColor alertCard = QColor::fromRgb(0xE7E8E9);            // the error card
-    QColor link = QColor::fromRgb(0x007FFE);                 // links in text, blue buttons, the remaining traffic
-    QColor startGradientTop = QColor::fromRgb(0x42566C);     // top of the page gradients
-    QColor ink = QColor::fromRgb(0x171F26);                  // dark titles on light pages (settings)
-    QColor focusRing = QColor::fromRgb(0x4DA3FF);            // keyboard focus outline
-    QColor flagFrame = QColor::fromRgb(0xE0E5EC);            // the frame behind a country flag
-    QColor fieldFill = QColor::fromRgb(0xF2F4F7);            // inputs and cards on white pages
-    QColor ruleCard = QColor::fromRgb(0xF2F3F5);             // rule and routing cards
-    QColor ruleIndex = QColor::fromRgb(0x8E939B);            // a rule's number
-    QColor knobOutline = QColor::fromRgba(0x1F000000);       // the switch knob's outline while off
-    QColor mutedText = QColor::fromRgb(0x667085);            // labels of the subscription card
-    QColor dialogText = QColor::fromRgb(0x344054);           // body text of a confirmation dialog
-    QColor alert = QColor::fromRgb(0xFF4015);                // warnings: low traffic, not verified
-    QColor cardText = QColor::fromRgb(0x1D2433);             // text on the privacy-policy card
-    QColor panelGlass = QColor::fromRgba(0x99111827);        // the main screen's glass panels
-    QColor glassLine = QColor::fromRgba(0x33FFFFFF);         // dividers and outlines on glass
-    QColor scrim = QColor::fromRgba(0x66000000);             // the drawer's modal shade, dark round buttons
-    QColor drawerGlass = QColor::fromRgba(0xF20B1020);       // the drawer's glass
-    QColor secondaryOnDark = QColor::fromRgb(0xA4A9B0);      // second lines on the dark main screen
-    QColor mainGradientTop = QColor::fromRgb(0x2A3140);      // the main screen's background gradient
+    QColor glass = QColor::fromRgba(0x663F4B57);   // glass surfaces over a blur
+    QColor hint = QColor::fromRgb(0x949FAE);       // hints, placeholders, sheet handles, descriptions under a switch
+    QColor subtitle = QColor::fromRgb(0xC4C4C4);   // second lines under a title
+    QColor radioOff = QColor::fromRgb(0xE0E5EC);   // an unselected radio mark
+    QColor alertCard = QColor::fromRgb(0xE7E8E9);  // the error card
+    QColor link = QColor::fromRgb(0x007FFE);       // links in text, blue buttons, the remaining traffic
+    QColor startGradientTop = QColor::fromRgb(0x42566C);  // top of the page gradients
+    QColor ink = QColor::fromRgb(0x171F26);               // dark titles on light pages (settings)
+    QColor focusRing = QColor::fromRgb(0x4DA3FF);         // keyboard focus outline
+    QColor flagFrame = QColor::fromRgb(0xE0E5EC);         // the frame behind a country flag
+    QColor fieldFill = QColor::fromRgb(0xF2F4F7);         // inputs and cards on white pages
+    QColor ruleCard = QColor::fromRgb(0xF2F3F5);          // rule and routing cards
+    QColor ruleIndex = QColor::fromRgb(0x8E939B);         // a rule's number
+    QColor knobOutline = QColor::fromRgba(0x1F000000);    // the switch knob's outline while off
+    QColor mutedText = QColor::fromRgb(0x667085);         // labels of the subscription card
+    QColor dialogText = QColor::fromRgb(0x344054);        // body text of a confirmation dialog
+    QColor alert = QColor::fromRgb(0xFF4015);             // warnings: low traffic, not verified
+    QColor cardText = QColor::fromRgb(0x1D2433);          // text on the privacy-policy card
+    QColor panelGlass = QColor::fromRgba(0x99111827);     // the main screen's glass panels
+    QColor glassLine = QColor::fromRgba(0x33FFFFFF);      // dividers and outlines on glass
+    QColor scrim = QColor::fromRgba(0x66000000);          // the drawer's modal shade, dark round buttons
+    QColor drawerGlass = QColor::fromRgba(0xF20B1020);    // the drawer's glass
+    QColor secondaryOnDark = QColor::fromRgb(0xA4A9B0);   // second lines on the dark main screen
+    QColor mainGradientTop = QColor::fromRgb(0x2A3140);   // the main screen's background gradient
     QColor mainGradientBottom = QColor::fromRgb(0x07090E);
-    QColor rowOutline = QColor::fromRgba(0x1A000000);        // outline of a server row's mark
-    QColor referralCardGlass = QColor::fromRgba(0x661D2433); // the referral screen's glass card
-    QColor referralItemGlass = QColor::fromRgba(0x4D1D2433); // the referral screen's glass rows
-    QColor captionOnGlass = QColor::fromRgb(0xD0D5DD);       // captions on the referral glass
-    QColor subtitleOnDark = QColor::fromRgb(0xE4E7EC);       // the referral subtitle
-    QColor darkCard = QColor::fromRgba(0x99000000);          // a card over the routing introduction's picture
-    QColor sheetBarrier = QColor::fromRgba(0x61000000);      // the shade behind the server sheet (38 % black)
+    QColor rowOutline = QColor::fromRgba(0x1A000000);         // outline of a server row's mark
+    QColor referralCardGlass = QColor::fromRgba(0x661D2433);  // the referral screen's glass card
+    QColor referralItemGlass = QColor::fromRgba(0x4D1D2433);  // the referral screen's glass rows
+    QColor captionOnGlass = QColor::fromRgb(0xD0D5DD);        // captions on the referral glass
+    QColor subtitleOnDark = QColor::fromRgb(0xE4E7EC);        // the referral subtitle
+    QColor darkCard = QColor::fromRgba(0x99000000);           // a card over the routing introduction's picture
+    QColor sheetBarrier = QColor::fromRgba(0x61000000);       // the shade behind the server sheet (38 % black)
 
     bool operator==(const AppPalette&) const = default;
 };
@@ -295,13 +295,13 @@ public:
     qreal radiusM = 8;
     qreal radiusL = 12;
     qreal radiusXl = 16;
-    qreal radiusCard = 20;        // cards, glass panels, inputs, buttons
-    qreal appBarHeight = 42;      // CustomAppBar
-    qreal buttonHeight = 50;      // elevated buttons
-    qreal divider = 1;            // a divider line's thickness
-    qreal formMaxWidth = 440;     // a form's column and its button at most
-    qreal switchTextInset = 66;   // a description under a switch row keeps clear of the switch
-    qreal menuRowHeight = 56;     // a drawer entry
+    qreal radiusCard = 20;       // cards, glass panels, inputs, buttons
+    qreal appBarHeight = 42;     // CustomAppBar
+    qreal buttonHeight = 50;     // elevated buttons
+    qreal divider = 1;           // a divider line's thickness
+    qreal formMaxWidth = 440;    // a form's column and its button at most
+    qreal switchTextInset = 66;  // a description under a switch row keeps clear of the switch
+    qreal menuRowHeight = 56;    // a drawer entry
 
     bool operator==(const AppSizes&) const = default;
 };
@@ -341,34 +341,34 @@ struct AppTextStyles {
     Q_PROPERTY(AppTextStyle referralTitle READ referralTitle)
 
 public:
-    static AppTextStyle body();          // 16 / 400 / 1.25
-    static AppTextStyle bodyRelaxed();   // 16 / 400 / 1.3
-    static AppTextStyle bodyLoose();     // 16 / 400 / 1.4
-    static AppTextStyle label();         // 16 / 600 / 1.25
-    static AppTextStyle labelRelaxed();  // 16 / 600 / 1.3
-    static AppTextStyle labelBold();     // 16 / 700 / 1.25
-    static AppTextStyle subhead();       // 15 / 500 / 1.3
-    static AppTextStyle small();         // 14 / 400 / 1.3
-    static AppTextStyle smallLoose();    // 14 / 400 / 1.4
-    static AppTextStyle smallBold();     // 14 / 700 / 1.3
-    static AppTextStyle caption();       // 12 / 400 / 1.3
-    static AppTextStyle captionTall();   // 12 / 400 / 1.33
-    static AppTextStyle buttonLabel();   // 16 / 600 / 1.125: a plain button's label
-    static AppTextStyle ruleNumber();    // 12 / 600 / 1.2: a rule's number
-    static AppTextStyle badge();         // 12 / 600 / 1.5: a badge
-    static AppTextStyle sectionTitle();  // 24 / 600 / 1.25: the title of the empty routing page
-    static AppTextStyle introTitle();    // 17 / 600 / 1.29: the routing introduction's title
-    static AppTextStyle formDescription(); // 14 / 400 / 1.35: a form label's description
-    static AppTextStyle profileTitle();  // 26 / 700 / 1.25: the account page's title
-    static AppTextStyle planName();      // 22 / 700 / 1.2: the plan's name
-    static AppTextStyle dialogTitle();   // 20 / 700 / 1.3: a confirmation dialog's title
-    static AppTextStyle dialogBody();    // 16 / 400 / 1.35: a confirmation dialog's text
-    static AppTextStyle settingsTitle(); // 21 / 600 / 1.19: the settings page's title
-    static AppTextStyle policyBody();    // 15 / 400 / 1.45: the privacy policy's text
-    static AppTextStyle timer();         // 40 / 700 / 1.1: the connection time
-    static AppTextStyle serverCaption(); // 13 / 400 / 1.3: the server card's second line
-    static AppTextStyle referralLabel(); // 18 / 600 / 1.3: the referral page's labels
-    static AppTextStyle referralTitle(); // 28 / 700 / 1.25: the referral page's title
+    static AppTextStyle body();             // 16 / 400 / 1.25
+    static AppTextStyle bodyRelaxed();      // 16 / 400 / 1.3
+    static AppTextStyle bodyLoose();        // 16 / 400 / 1.4
+    static AppTextStyle label();            // 16 / 600 / 1.25
+    static AppTextStyle labelRelaxed();     // 16 / 600 / 1.3
+    static AppTextStyle labelBold();        // 16 / 700 / 1.25
+    static AppTextStyle subhead();          // 15 / 500 / 1.3
+    static AppTextStyle small();            // 14 / 400 / 1.3
+    static AppTextStyle smallLoose();       // 14 / 400 / 1.4
+    static AppTextStyle smallBold();        // 14 / 700 / 1.3
+    static AppTextStyle caption();          // 12 / 400 / 1.3
+    static AppTextStyle captionTall();      // 12 / 400 / 1.33
+    static AppTextStyle buttonLabel();      // 16 / 600 / 1.125: a plain button's label
+    static AppTextStyle ruleNumber();       // 12 / 600 / 1.2: a rule's number
+    static AppTextStyle badge();            // 12 / 600 / 1.5: a badge
+    static AppTextStyle sectionTitle();     // 24 / 600 / 1.25: the title of the empty routing page
+    static AppTextStyle introTitle();       // 17 / 600 / 1.29: the routing introduction's title
+    static AppTextStyle formDescription();  // 14 / 400 / 1.35: a form label's description
+    static AppTextStyle profileTitle();     // 26 / 700 / 1.25: the account page's title
+    static AppTextStyle planName();         // 22 / 700 / 1.2: the plan's name
+    static AppTextStyle dialogTitle();      // 20 / 700 / 1.3: a confirmation dialog's title
+    static AppTextStyle dialogBody();       // 16 / 400 / 1.35: a confirmation dialog's text
+    static AppTextStyle settingsTitle();    // 21 / 600 / 1.19: the settings page's title
+    static AppTextStyle policyBody();       // 15 / 400 / 1.45: the privacy policy's text
+    static AppTextStyle timer();            // 40 / 700 / 1.1: the connection time
+    static AppTextStyle serverCaption();    // 13 / 400 / 1.3: the server card's second line
+    static AppTextStyle referralLabel();    // 18 / 600 / 1.3: the referral page's labels
+    static AppTextStyle referralTitle();    // 28 / 700 / 1.25: the referral page's title
 
     bool operator==(const AppTextStyles&) const = default;
 };

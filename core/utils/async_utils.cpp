@@ -24,8 +24,7 @@ QCoro::Task<void> timeoutAfter(DelayFactory delay, std::chrono::milliseconds lim
 
 }  // namespace
 
-QCoro::Task<void> waitUntilOneOfTasksFinished(QCoro::Task<void> first, QCoro::Task<void> second,
-                                              QCoro::Task<void> timer) {
+QCoro::Task<void> waitUntilOneOfTasksFinished(QCoro::Task<void> first, QCoro::Task<void> second, QCoro::Task<void> timer) {
     Completer<Done> winner;
     settleWhenDone(std::move(first), winner);
     settleWhenDone(std::move(second), winner);

@@ -16,8 +16,7 @@
 // Completes as soon as the first of the three tasks completes: with nothing
 // when one of them succeeds first, with its error when one fails first. The
 // others are not cancelled; their later results and errors are ignored.
-QCoro::Task<void> waitUntilOneOfTasksFinished(QCoro::Task<void> first, QCoro::Task<void> second,
-                                              QCoro::Task<void> timer);
+QCoro::Task<void> waitUntilOneOfTasksFinished(QCoro::Task<void> first, QCoro::Task<void> second, QCoro::Task<void> timer);
 
 // A task that waits for the given time. The default is a real timer; tests
 // inject one they complete themselves.

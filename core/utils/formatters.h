@@ -11,7 +11,9 @@
 namespace NumX {
 // 0 gives "–"; any other integer its decimal digits.
 QString format(qint64 value);
-inline QString format(int value) { return format(static_cast<qint64>(value)); }
+inline QString format(int value) {
+    return format(static_cast<qint64>(value));
+}
 // Above 0: rounded to one decimal ("3.0", "2.5"); otherwise "––.–".
 QString format(double value);
 }  // namespace NumX

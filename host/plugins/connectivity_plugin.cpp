@@ -46,16 +46,11 @@ QStringList ConnectivityPlugin::checkConnectivity() const {
         return {QStringLiteral("none")};
     }
     switch (information->transportMedium()) {
-    case QNetworkInformation::TransportMedium::Ethernet:
-        return {QStringLiteral("ethernet")};
-    case QNetworkInformation::TransportMedium::WiFi:
-        return {QStringLiteral("wifi")};
-    case QNetworkInformation::TransportMedium::Cellular:
-        return {QStringLiteral("mobile")};
-    case QNetworkInformation::TransportMedium::Bluetooth:
-        return {QStringLiteral("bluetooth")};
-    case QNetworkInformation::TransportMedium::Unknown:
-        break;
+    case QNetworkInformation::TransportMedium::Ethernet: return {QStringLiteral("ethernet")};
+    case QNetworkInformation::TransportMedium::WiFi: return {QStringLiteral("wifi")};
+    case QNetworkInformation::TransportMedium::Cellular: return {QStringLiteral("mobile")};
+    case QNetworkInformation::TransportMedium::Bluetooth: return {QStringLiteral("bluetooth")};
+    case QNetworkInformation::TransportMedium::Unknown: break;
     }
     return {QStringLiteral("other")};
 }

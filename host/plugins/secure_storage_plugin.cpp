@@ -24,15 +24,9 @@ int SecureStoragePlugin::read(const QString& key) {
     auto* job = makeJob<QKeychain::ReadPasswordJob>(this, key);
     connect(job, &QKeychain::Job::finished, this, [this, request, job] {
         switch (job->error()) {
-        case QKeychain::NoError:
-            emit finished(request, true, true, job->textData(), {});
-            break;
-        case QKeychain::EntryNotFound:
-            emit finished(request, true, false, {}, {});
-            break;
-        default:
-            emit finished(request, false, false, {}, job->errorString());
-            break;
+        case QKeychain::NoError: emit finished(request, true, true, job->textData(), {}); break;
+        case QKeychain::EntryNotFound: emit finished(request, true, false, {}, {}); break;
+        default: emit finished(request, false, false, {}, job->errorString()); break;
         }
     });
     job->start();

@@ -7,9 +7,7 @@
 namespace host {
 
 QString SharePlugin::mailtoFor(const QString& uri, const QString& subject) {
-    const auto encode = [](const QString& text) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(text));
-    };
+    const auto encode = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
     QString mail = QStringLiteral("mailto:?");
     if (!subject.isEmpty()) {
         mail += QStringLiteral("subject=") + encode(subject) + QLatin1Char('&');

@@ -113,9 +113,8 @@ bool ensureSingleInstance() {
         // The descriptor, and with it the lock, stays open until the process ends.
         return true;
     }
-    host::activateFirstInstance(posixhost::signalMarkedWindow, [](std::chrono::milliseconds pause) {
-        std::this_thread::sleep_for(pause);
-    });
+    host::activateFirstInstance(posixhost::signalMarkedWindow,
+                                [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
     return false;
 }
 

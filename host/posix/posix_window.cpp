@@ -54,8 +54,7 @@ void markMainWindow(QWindow* window) {
     // only be a leftover of an earlier run.
     QLocalServer::removeServer(path);
     if (!marker->listen(path)) {
-        qWarning("norvane: a second start cannot reach this window: %s",
-                 qPrintable(marker->errorString()));
+        qWarning("norvane: a second start cannot reach this window: %s", qPrintable(marker->errorString()));
         return;
     }
     QObject::connect(marker, &QLocalServer::newConnection, window, [marker, window] {

@@ -37,8 +37,7 @@ std::optional<std::string> convertWideToUtf8(const wchar_t* text) {
     if (text == nullptr) {
         return std::string{};
     }
-    const int size = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0,
-                                           nullptr, nullptr);
+    const int size = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     if (size == 1) {
         return std::string{};
     }
@@ -47,8 +46,8 @@ std::optional<std::string> convertWideToUtf8(const wchar_t* text) {
     }
     std::string converted(static_cast<std::size_t>(size - 1), '\0');
     const int length = static_cast<int>(::wcslen(text));
-    if (::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, length, converted.data(),
-                              size - 1, nullptr, nullptr) == 0) {
+    if (::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, length, converted.data(), size - 1, nullptr,
+                              nullptr) == 0) {
         return std::nullopt;
     }
     return converted;
@@ -92,9 +91,8 @@ bool ensureSingleInstance() {
     if (host::instanceOutcome(guard != nullptr, error) == host::InstanceOutcome::FirstInstance) {
         return true;
     }
-    host::activateFirstInstance(win32host::activateMarkedWindow, [](std::chrono::milliseconds pause) {
-        ::Sleep(static_cast<DWORD>(pause.count()));
-    });
+    host::activateFirstInstance(win32host::activateMarkedWindow,
+                                [](std::chrono::milliseconds pause) { ::Sleep(static_cast<DWORD>(pause.count())); });
     return false;
 }
 

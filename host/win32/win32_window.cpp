@@ -13,8 +13,7 @@ namespace win32host {
 
 namespace {
 
-constexpr const wchar_t* kPersonalizeKey =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr const wchar_t* kPersonalizeKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr const wchar_t* kLightThemeValue = L"AppsUseLightTheme";
 
 // Desktop window manager attributes (not every SDK names them).
@@ -72,8 +71,8 @@ host::TitleBarTheme applySystemTheme(HWND window) {
     DWORD value = 0;
     DWORD size = sizeof(value);
     std::optional<std::uint32_t> setting;
-    if (::RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kLightThemeValue, RRF_RT_REG_DWORD,
-                       nullptr, &value, &size) == ERROR_SUCCESS) {
+    if (::RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kLightThemeValue, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+        ERROR_SUCCESS) {
         setting = value;
     }
     const host::TitleBarTheme theme = host::titleBarThemeFor(setting);
@@ -103,8 +102,7 @@ void placeWindow(HWND window, host::PixelRect logical) {
         dpiX = host::kBaseDpi;
     }
     const host::PixelRect scaled = host::scaleForDpi(logical, dpiX);
-    ::SetWindowPos(window, nullptr, scaled.x, scaled.y, scaled.width, scaled.height,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(window, nullptr, scaled.x, scaled.y, scaled.width, scaled.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void setCloaked(HWND window, bool cloaked) {
@@ -133,8 +131,8 @@ bool openUrlUnelevated(const std::wstring& url) {
     ::VariantInit(&noRoot);
     long desktopHandle = 0;
     ComRef<IDispatch> desktopDispatch;
-    if (shellWindows->FindWindowSW(&desktopLocation, &noRoot, SWC_DESKTOP, &desktopHandle,
-                                   SWFO_NEEDDISPATCH, desktopDispatch.put()) != S_OK ||
+    if (shellWindows->FindWindowSW(&desktopLocation, &noRoot, SWC_DESKTOP, &desktopHandle, SWFO_NEEDDISPATCH,
+                                   desktopDispatch.put()) != S_OK ||
         !desktopDispatch) {
         return false;
     }

@@ -82,8 +82,8 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
-        QTest::newRow("getConfigRequest") << QStringLiteral("getConfigRequest") << QByteArray("GET")
-                                          << QStringLiteral("/v2/vpn/availability");
+        QTest::newRow("getConfigRequest")
+            << QStringLiteral("getConfigRequest") << QByteArray("GET") << QStringLiteral("/v2/vpn/availability");
         QTest::newRow("getLimits") << QStringLiteral("getLimits") << QByteArray("GET")
                                    << QStringLiteral("/v1/profile/limits");
         QTest::newRow("loadProfile") << QStringLiteral("loadProfile") << QByteArray("GET")
@@ -101,7 +101,8 @@ private slots:
         ServicePlanPorts ports = servicePlanPortsFrom(registry());
         if (port == QLatin1String("getConfigRequest")) {
             // Nothing chosen yet: the first server of the list becomes the choice.
-            const std::optional<SelectedConfig> config = testsupport::run(ports.getConfigRequest(VpnConnectionType::disconnected));
+            const std::optional<SelectedConfig> config =
+                testsupport::run(ports.getConfigRequest(VpnConnectionType::disconnected));
             QVERIFY(config.has_value());
             QCOMPARE(configOf(*config).server.id, backend().servers().constFirst().id);
         } else if (port == QLatin1String("getLimits")) {

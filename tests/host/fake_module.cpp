@@ -31,11 +31,7 @@ void report(const QString& line) {
 
 QString geometryText(const QQuickWindow* window) {
     const QRect geometry = window->geometry();
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(geometry.x())
-        .arg(geometry.y())
-        .arg(geometry.width())
-        .arg(geometry.height());
+    return QStringLiteral("%1,%2 %3x%4").arg(geometry.x()).arg(geometry.y()).arg(geometry.width()).arg(geometry.height());
 }
 
 void watchWindow(QQuickWindow* window, const QStringList& arguments) {
@@ -72,9 +68,9 @@ void watchWindow(QQuickWindow* window, const QStringList& arguments) {
 extern "C" NORVANE_APP_EXPORT int norvane_app_main(const NorvaneHostContext* context) {
     QQuickWindow* window = context->window;
     const QStringList arguments = *context->arguments;
-    report(QStringLiteral("arguments %1")
-               .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(arguments))
-                                          .toJson(QJsonDocument::Compact))));
+    report(
+        QStringLiteral("arguments %1")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact))));
     QStringList plugins;
     for (int i = 0; i < context->pluginCount; ++i) {
         const NorvaneHostPlugin& plugin = context->plugins[i];

@@ -114,7 +114,8 @@ private:
     }
     // Keys typed into the window, one after the other.
     bool keys(const QStringList& names) {
-        const bool sent = xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120")} + names);
+        const bool sent =
+            xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120")} + names);
         // Let the page or the menu that the keys opened finish its transition.
         QTest::qWait(800);
         return sent;
@@ -158,10 +159,11 @@ private slots:
         }
         devbackend::DevBackend& backend = *backends.front();
         backend.setBootstrapConfig(
-            QJsonDocument(QJsonObject{{QStringLiteral("touch_endpoint"), endpoints.first()},
-                                      {QStringLiteral("api_endpoints"), QJsonArray::fromStringList(endpoints)},
-                                      {QStringLiteral("connection_config_url"), backend.bootstrapUrl().toString()},
-                                      {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}})
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("touch_endpoint"), endpoints.first()},
+                            {QStringLiteral("api_endpoints"), QJsonArray::fromStringList(endpoints)},
+                            {QStringLiteral("connection_config_url"), backend.bootstrapUrl().toString()},
+                            {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}})
                 .toJson(QJsonDocument::Compact));
         const devbackend::Account account = devbackend::premiumDemoAccount();
         backend.addAccount(account);
@@ -173,8 +175,10 @@ private slots:
         qputenv("LOCALAPPDATA", dataFolder.toUtf8());
         {
             SharedPreferences prefs(std::make_shared<PreferencesStore>(PreferencesStore::defaultFilePath()));
-            testsupport::run(prefs.setString(QString::fromLatin1(LocaleRepositoryImpl::appLocaleKey), QStringLiteral("en")));
-            testsupport::run(prefs.setBool(QString::fromLatin1(DashboardLocalDatasourceImpl::dashboardWasOpenedKey), true));
+            testsupport::run(
+                prefs.setString(QString::fromLatin1(LocaleRepositoryImpl::appLocaleKey), QStringLiteral("en")));
+            testsupport::run(
+                prefs.setBool(QString::fromLatin1(DashboardLocalDatasourceImpl::dashboardWasOpenedKey), true));
         }
         qputenv("LOCALAPPDATA", previousLocalAppData);
         auto keychain = std::make_shared<KeychainSecureStore>();
@@ -200,10 +204,10 @@ private slots:
         QVERIFY2(client.waitForLine(QStringLiteral("ServicePlanBloc Init: Current VPN status: disconnected")),
                  client.tail());
         QByteArray found;
-        QVERIFY(xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--pid"),
-                     QString::number(client.process().processId()), QStringLiteral("--name"),
-                     QStringLiteral("^Norvane VPN$")},
-                    &found));
+        QVERIFY(xdo(
+            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--pid"),
+             QString::number(client.process().processId()), QStringLiteral("--name"), QStringLiteral("^Norvane VPN$")},
+            &found));
         m_window = found.trimmed().split('\n').constFirst().toUInt();
         QVERIFY(m_window != 0);
         QVERIFY(xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(m_window)}));

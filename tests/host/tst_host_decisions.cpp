@@ -80,8 +80,7 @@ private slots:
         int tries = 0;
         std::vector<std::chrono::milliseconds> sleeps;
         const bool found = host::activateFirstInstance(
-            [&] { return ++tries == foundOnTry; },
-            [&](std::chrono::milliseconds pause) { sleeps.push_back(pause); });
+            [&] { return ++tries == foundOnTry; }, [&](std::chrono::milliseconds pause) { sleeps.push_back(pause); });
         QCOMPARE(found, expected);
         QCOMPARE(tries, expectedTries);
         QCOMPARE(static_cast<int>(sleeps.size()), expectedSleeps);
@@ -203,8 +202,8 @@ private slots:
     void engineProject() {
         QFETCH(QChar, separator);
         QFETCH(QString, modulePath);
-        const host::EngineProject project = host::makeEngineProject(
-            host::kDataFolder, static_cast<wchar_t>(separator.unicode()), Arguments{"--x", ""});
+        const host::EngineProject project =
+            host::makeEngineProject(host::kDataFolder, static_cast<wchar_t>(separator.unicode()), Arguments{"--x", ""});
         QCOMPARE(QString::fromStdWString(project.modulePath), modulePath);
         QVERIFY(project.entryPoint.empty());
         QCOMPARE(project.entryArguments, (Arguments{"--x", ""}));

@@ -38,7 +38,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("none") << QStringList{} << QString();
         QTest::newRow("options only") << QStringList{"--verbose", ""} << QString();
-        QTest::newRow("link") << QStringList{"--x", "norvane://promo?code=A1"} << QStringLiteral("norvane://promo?code=A1");
+        QTest::newRow("link") << QStringList{"--x", "norvane://promo?code=A1"}
+                              << QStringLiteral("norvane://promo?code=A1");
         QTest::newRow("first of two") << QStringList{"https://a.example/x", "norvane://b"}
                                       << QStringLiteral("https://a.example/x");
         QTest::newRow("windows path is no link") << QStringList{"C:\\Users\\x"} << QString();
@@ -88,9 +89,12 @@ private slots:
         QTest::addColumn<QString>("uri");
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("with subject") << "https://x.example/r?a=1&b=2" << "Try Norvane VPN"
-                                      << "mailto:?subject=Try%20Norvane%20VPN&body=https%3A%2F%2Fx.example%2Fr%3Fa%3D1%26b%3D2";
-        QTest::newRow("without subject") << "https://x.example/" << ""
+        QTest::newRow("with subject")
+            << "https://x.example/r?a=1&b=2"
+            << "Try Norvane VPN"
+            << "mailto:?subject=Try%20Norvane%20VPN&body=https%3A%2F%2Fx.example%2Fr%3Fa%3D1%26b%3D2";
+        QTest::newRow("without subject") << "https://x.example/"
+                                         << ""
                                          << "mailto:?body=https%3A%2F%2Fx.example%2F";
     }
 

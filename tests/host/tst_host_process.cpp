@@ -192,9 +192,9 @@ private slots:
         const QString line = run.waitForLine(QStringLiteral("arguments "));
         QVERIFY(!line.isEmpty());
         const QJsonArray received = QJsonDocument::fromJson(line.mid(10).toUtf8()).array();
-        QCOMPARE(received.toVariantList(),
-                 QJsonArray::fromStringList(QStringList(arguments) << QStringLiteral("--close-when-shown"))
-                     .toVariantList());
+        QCOMPARE(
+            received.toVariantList(),
+            QJsonArray::fromStringList(QStringList(arguments) << QStringLiteral("--close-when-shown")).toVariantList());
         QCOMPARE(run.finish(), 0);
     }
 
@@ -209,8 +209,7 @@ private slots:
     void missingModuleKeepsAWindowThatASecondStartFinds() {
         HostFolder folder(QString{});
         HostRun first(folder, {});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            first.errors().contains("the application module could not be loaded"), kStartTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(first.errors().contains("the application module could not be loaded"), kStartTimeout);
         QCOMPARE(first.process().state(), QProcess::Running);
 
         HostRun second(folder, {});

@@ -89,7 +89,9 @@ public:
         return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
     }
 
-    QStringList output() { return QString::fromUtf8(m_process->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QStringList output() {
+        return QString::fromUtf8(m_process->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     QProcess& process() { return *m_process; }
 
 private:
@@ -154,12 +156,13 @@ private slots:
         QTest::newRow("two") << QStringLiteral("a b") << QByteArrayList{"a", "b"};
         QTest::newRow("quoted, with blanks") << QStringLiteral("\"a b\"   c") << QByteArrayList{"a b", "c"};
         QTest::newRow("empty ones keep their places") << QStringLiteral("\"\" x \"\"") << QByteArrayList{"", "x", ""};
-        QTest::newRow("quotes and backslashes")
-            << QStringLiteral("\"say \\\"hi\\\"\" C:\\dir\\ \"D:\\x\\\\\"") << QByteArrayList{"say \"hi\"", "C:\\dir\\", "D:\\x\\"};
+        QTest::newRow("quotes and backslashes") << QStringLiteral("\"say \\\"hi\\\"\" C:\\dir\\ \"D:\\x\\\\\"")
+                                                << QByteArrayList{"say \"hi\"", "C:\\dir\\", "D:\\x\\"};
         const QString outside = QStringLiteral("日本語 Ελληνικά ") + QString::fromUcs4(U"\U0001F600");
         QTest::newRow("outside the ANSI code page")
-            << outside << QByteArrayList{QStringLiteral("日本語").toUtf8(), QStringLiteral("Ελληνικά").toUtf8(),
-                                         QString::fromUcs4(U"\U0001F600").toUtf8()};
+            << outside
+            << QByteArrayList{QStringLiteral("日本語").toUtf8(), QStringLiteral("Ελληνικά").toUtf8(),
+                              QString::fromUcs4(U"\U0001F600").toUtf8()};
         QTest::newRow("a lone surrogate keeps its place")
             << (QStringLiteral("a ") + QChar(0xD800) + QStringLiteral(" b")) << QByteArrayList{"a", "", "b"};
         QTest::newRow("a pair the wrong way round inside a word")
@@ -188,11 +191,13 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("seen");
         QTest::newRow("window closed") << QStringLiteral("NORVANE_PROBE_CLOSE") << 0
-                                       << QStringLiteral("job=1 awareness=2 com-at-start=main-sta "
-                                                         "window=10,10,430,900 com-at-close=main-sta com-at-exit=none");
+                                       << QStringLiteral(
+                                              "job=1 awareness=2 com-at-start=main-sta "
+                                              "window=10,10,430,900 com-at-close=main-sta com-at-exit=none");
         QTest::newRow("window cannot be made") << QStringLiteral("NORVANE_PROBE_NO_WINDOW") << 1
-                                               << QStringLiteral("job=1 awareness=2 com-at-start=main-sta "
-                                                                 "window=none com-at-close=- com-at-exit=main-sta");
+                                               << QStringLiteral(
+                                                      "job=1 awareness=2 com-at-start=main-sta "
+                                                      "window=none com-at-close=- com-at-exit=main-sta");
     }
     void startUpOrderAndExitCodes() {
         QFETCH(QString, probeSwitch);
@@ -202,7 +207,8 @@ private slots:
         QCOMPARE(run.finish(), exitCode);
         QStringList found;
         for (const char* name : {"job", "awareness", "com-at-start", "window", "com-at-close", "com-at-exit"}) {
-            found << QLatin1String(name) + QLatin1Char('=') + run.value(QLatin1String(name)).replace(QLatin1Char(' '), QLatin1Char(','));
+            found << QLatin1String(name) + QLatin1Char('=') +
+                         run.value(QLatin1String(name)).replace(QLatin1Char(' '), QLatin1Char(','));
         }
         QCOMPARE(found.join(QLatin1Char(' ')), seen);
         QCOMPARE(run.value(QStringLiteral("exit")), QString::number(exitCode));
@@ -231,7 +237,8 @@ private slots:
         const QString window = first.value(QStringLiteral("hwnd"));
         QCOMPARE(operation({QStringLiteral("find-marked")}), QStringLiteral("marked %1 1").arg(window));
 
-        auto other = m_wine.start(m_wine.program(QStringLiteral("host_probe.exe")), {QStringLiteral("foreground-window")});
+        auto other =
+            m_wine.start(m_wine.program(QStringLiteral("host_probe.exe")), {QStringLiteral("foreground-window")});
         QVERIFY(other->waitForReadyRead(kTimeout));
         QCOMPARE(other->readAllStandardOutput().trimmed(), QByteArray("foreground 1"));
         if (minimised) QCOMPARE(operation({QStringLiteral("minimize"), window}), QStringLiteral("iconic 1"));
@@ -282,7 +289,8 @@ private slots:
     void consoleAttachedOrOpened() {
         QFETCH(QString, parent);
         QFETCH(QString, console);
-        HostRun run(m_wine, m_logs.path(), {parent, utf16Hex(QStringLiteral("host"))}, {QStringLiteral("NORVANE_PROBE_CLOSE")});
+        HostRun run(m_wine, m_logs.path(), {parent, utf16Hex(QStringLiteral("host"))},
+                    {QStringLiteral("NORVANE_PROBE_CLOSE")});
         QCOMPARE(run.finish(), 0);
         QCOMPARE(run.value(QStringLiteral("console")), console);
         QCOMPARE(run.value(QStringLiteral("exit")), QStringLiteral("0"));
@@ -343,7 +351,8 @@ private slots:
         QTest::newRow("colorisation change") << 0x0320u << QString() << QStringLiteral("0") << QStringLiteral("dark");
         QTest::newRow("setting change of another area")
             << 0x001Au << QStringLiteral("Environment") << QStringLiteral("0") << QStringLiteral("-");
-        QTest::newRow("setting change without an area") << 0x001Au << QString() << QStringLiteral("0") << QStringLiteral("-");
+        QTest::newRow("setting change without an area")
+            << 0x001Au << QString() << QStringLiteral("0") << QStringLiteral("-");
     }
     void themeFollowsItsMessages() {
         QFETCH(uint, message);
@@ -358,7 +367,8 @@ private slots:
         if (!area.isEmpty()) send << area;
         QCOMPARE(operation(send), QStringLiteral("sent"));
         if (message == 0x001Au) {
-            QCOMPARE(run.values(QStringLiteral("setting-change")), QStringList{area.isEmpty() ? QStringLiteral("-") : area});
+            QCOMPARE(run.values(QStringLiteral("setting-change")),
+                     QStringList{area.isEmpty() ? QStringLiteral("-") : area});
         }
         QCOMPARE(run.value(QStringLiteral("theme-change")), themeChange);
         QCOMPARE(operation({QStringLiteral("close"), window}), QStringLiteral("closing"));

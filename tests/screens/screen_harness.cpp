@@ -102,10 +102,11 @@ ScreenHarness::ScreenHarness(HarnessOptions options) : m_options(std::move(optio
     if (!m_options.buildSettingsPorts) {
         // The bootstrap document names the same addresses, so that its
         // refresh keeps the client on this backend.
-        QJsonObject config = QJsonObject{{QStringLiteral("touch_endpoint"), m_backends.front()->baseUrlString()},
-                                         {QStringLiteral("api_endpoints"), QJsonArray::fromStringList(apiEndpoints())},
-                                         {QStringLiteral("connection_config_url"), m_backends.front()->bootstrapUrl().toString()},
-                                         {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}};
+        QJsonObject config =
+            QJsonObject{{QStringLiteral("touch_endpoint"), m_backends.front()->baseUrlString()},
+                        {QStringLiteral("api_endpoints"), QJsonArray::fromStringList(apiEndpoints())},
+                        {QStringLiteral("connection_config_url"), m_backends.front()->bootstrapUrl().toString()},
+                        {QStringLiteral("endpoint_store_key"), AppConfig::fromBuildValues().endpointStoreKey}};
         backend().setBootstrapConfig(QJsonDocument(config).toJson(QJsonDocument::Compact));
     }
     backend().addAccount(devbackend::premiumDemoAccount());
@@ -142,7 +143,9 @@ ScreenHarness::~ScreenHarness() {
     qputenv("LOCALAPPDATA", m_previousLocalAppData);
 }
 
-QString ScreenHarness::demoEmail() const { return QString::fromLatin1(devbackend::kDemoEmail); }
+QString ScreenHarness::demoEmail() const {
+    return QString::fromLatin1(devbackend::kDemoEmail);
+}
 
 QStringList ScreenHarness::apiEndpoints() const {
     QStringList endpoints;
@@ -157,7 +160,8 @@ bool ScreenHarness::start() {
         SharedPreferences prefs(std::make_shared<PreferencesStore>(PreferencesStore::defaultFilePath()));
         testsupport::run(prefs.setString(QString::fromLatin1(LocaleRepositoryImpl::appLocaleKey), m_options.language));
         if (m_options.dashboardSeen)
-            testsupport::run(prefs.setBool(QString::fromLatin1(DashboardLocalDatasourceImpl::dashboardWasOpenedKey), true));
+            testsupport::run(
+                prefs.setBool(QString::fromLatin1(DashboardLocalDatasourceImpl::dashboardWasOpenedKey), true));
     }
     if (m_options.signedIn) {
         const devbackend::Tokens tokens = backend().signIn(demoEmail());
@@ -195,9 +199,9 @@ bool ScreenHarness::start() {
     m_window->setTitle(QStringLiteral("Norvane VPN"));
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get())) return false;
-    m_startup = std::make_unique<AppStartup>(
-        m_engine.get(), m_window.get(), ServiceRegistry::instance(),
-        [overrides](ServiceRegistry& r) { return configureDependencies(r, overrides); });
+    m_startup =
+        std::make_unique<AppStartup>(m_engine.get(), m_window.get(), ServiceRegistry::instance(),
+                                     [overrides](ServiceRegistry& r) { return configureDependencies(r, overrides); });
     if (!m_startup->start()) return false;
     (void)QTest::qWaitFor([this] { return m_startup->isRunning() || m_startup->failed(); }, 20000);
     if (!m_startup->isRunning()) return false;
@@ -210,15 +214,21 @@ bool ScreenHarness::openMainScreen() {
            waitUntilGone(QStringLiteral("servicePlanLoading"));
 }
 
-ServiceRegistry& ScreenHarness::registry() const { return ServiceRegistry::instance(); }
+ServiceRegistry& ScreenHarness::registry() const {
+    return ServiceRegistry::instance();
+}
 
 AppRouter* ScreenHarness::router() const {
     if (!registry().isRegistered<AppRouter>()) return nullptr;
     return registry().get<AppRouter>().get();
 }
 
-QString ScreenHarness::route() const { return router() ? router()->currentRouteName() : QString(); }
-QString ScreenHarness::location() const { return router() ? router()->location() : QString(); }
+QString ScreenHarness::route() const {
+    return router() ? router()->currentRouteName() : QString();
+}
+QString ScreenHarness::location() const {
+    return router() ? router()->location() : QString();
+}
 
 bool ScreenHarness::waitForRoute(const QString& routeName, int timeoutMs) const {
     if (QTest::qWaitFor([&] { return route() == routeName; }, timeoutMs)) return true;
@@ -373,7 +383,9 @@ bool ScreenHarness::waitForStillPicture(int timeoutMs) const {
     return false;
 }
 
-QImage ScreenHarness::grab() const { return m_window ? m_window->grabWindow() : QImage(); }
+QImage ScreenHarness::grab() const {
+    return m_window ? m_window->grabWindow() : QImage();
+}
 
 bool ScreenHarness::saveScreenshot(const QString& path) const {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -12,7 +12,7 @@ namespace screens {
 class ScreenHarness;
 
 struct Shot {
-    QString file;       // the picture's name without language and extension
+    QString file;  // the picture's name without language and extension
     bool signedIn = true;
     QString route;      // a route name for Router.goNamed; empty: stay where the start lands
     bool push = false;  // push the route over the current page instead of going to it

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
     for (const QString& arg : args) languages += arg.split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (languages.isEmpty()) languages = {QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("ru")};
 
-    const QStringList only =
-        QString::fromLocal8Bit(qgetenv("NORVANE_SHOTS")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList only = QString::fromLocal8Bit(qgetenv("NORVANE_SHOTS")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     int failures = 0;
     QTextStream log(stdout);

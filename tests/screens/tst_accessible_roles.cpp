@@ -52,10 +52,12 @@ private slots:
         QQuickItem* server = h.waitFor(QStringLiteral("serverField"));
         QVERIFY(server);
         // The servers are loaded and the loading layer is gone.
-        QVERIFY(QTest::qWaitFor([&] {
-            auto* servers = server->property("servers").value<QAbstractItemModel*>();
-            return servers && servers->rowCount() > 0;
-        }, 15000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                auto* servers = server->property("servers").value<QAbstractItemModel*>();
+                return servers && servers->rowCount() > 0;
+            },
+            15000));
         QVERIFY(h.waitUntilGone(QStringLiteral("loadingLayer")));
         QCOMPARE(h.findAccessible(QAccessible::ComboBox, server->property("accessibleName").toString()), server);
         QVERIFY(server->property("accessibleName").toString().startsWith(s.customRoutingMainServerTitle()));
@@ -67,8 +69,8 @@ private slots:
         QTRY_COMPARE(h.text(QStringLiteral("serverFieldText")), CountryTable::instance().name(QStringLiteral("NL")));
         h.key(Qt::Key_Escape);
         QVERIFY(h.waitUntilGone(QStringLiteral("serverSheet")));
-        QCOMPARE(server->property("accessibleName").toString(),
-                 s.customRoutingMainServerTitle() + QStringLiteral(": ") + CountryTable::instance().name(QStringLiteral("NL")));
+        QCOMPARE(server->property("accessibleName").toString(), s.customRoutingMainServerTitle() + QStringLiteral(": ") +
+                                                                    CountryTable::instance().name(QStringLiteral("NL")));
         QCOMPARE(h.findAccessible(QAccessible::ComboBox, server->property("accessibleName").toString()), server);
         QQuickItem* bypass = h.waitFor(QStringLiteral("bypassPicker"));
         QVERIFY(bypass);

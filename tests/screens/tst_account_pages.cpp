@@ -24,8 +24,8 @@
 
 namespace tst_account_pages {
 
-using screens::HarnessOptions;
 using screens::BrowserCatcher;
+using screens::HarnessOptions;
 using screens::ScreenHarness;
 
 namespace {
@@ -50,9 +50,8 @@ QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
     if (!root || !root->isVisible()) return found;
     if (root->objectName() == name) found << root;
     for (QQuickItem* child : root->childItems()) found << itemsNamed(child, name);
-    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
-        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-    });
+    std::sort(found.begin(), found.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
     return found;
 }
 
@@ -128,9 +127,9 @@ private slots:
         // The address stands at the start edge: the right one in Arabic.
         const QRectF plan = h.sceneRect(QStringLiteral("subscriptionPlanName"));
         QCOMPARE(plan.center().x() > h.window()->width() / 2.0, language == QStringLiteral("ar"));
-        verifyAccessibleNames(h, {QStringLiteral("appBarBack"), QStringLiteral("changeEmailRow"),
-                                  QStringLiteral("changePasswordRow"), QStringLiteral("deleteAccountRow"),
-                                  QStringLiteral("logoutButton")});
+        verifyAccessibleNames(
+            h, {QStringLiteral("appBarBack"), QStringLiteral("changeEmailRow"), QStringLiteral("changePasswordRow"),
+                QStringLiteral("deleteAccountRow"), QStringLiteral("logoutButton")});
 
         // The keyboard: Tab to "Change password", Space opens it.
         QVERIFY(tabTo(h, QStringLiteral("changePasswordRow")));
@@ -180,8 +179,14 @@ private slots:
                 if (!inner.contains(rect))
                     return QStringLiteral("%1 at (%2, %3) .. (%4, %5) outside (%6, %7) .. (%8, %9)")
                         .arg(QLatin1String(name))
-                        .arg(rect.left()).arg(rect.top()).arg(rect.right()).arg(rect.bottom())
-                        .arg(inner.left()).arg(inner.top()).arg(inner.right()).arg(inner.bottom());
+                        .arg(rect.left())
+                        .arg(rect.top())
+                        .arg(rect.right())
+                        .arg(rect.bottom())
+                        .arg(inner.left())
+                        .arg(inner.top())
+                        .arg(inner.right())
+                        .arg(inner.bottom());
                 for (const QRectF& other : cells) {
                     if (rect.intersects(other)) return QString::fromLatin1(name) + QStringLiteral(" overlaps a cell");
                 }
@@ -241,8 +246,11 @@ private slots:
             const QRectF back = h.sceneRect(QStringLiteral("appBarBack"));
             const QRectF drawn = paintedRect(titleItem);
             QVERIFY2(!drawn.intersects(back), qPrintable(QStringLiteral("%1: title %2..%3, back %4..%5")
-                                                             .arg(route).arg(drawn.left()).arg(drawn.right())
-                                                             .arg(back.left()).arg(back.right())));
+                                                             .arg(route)
+                                                             .arg(drawn.left())
+                                                             .arg(drawn.right())
+                                                             .arg(back.left())
+                                                             .arg(back.right())));
             QVERIFY2(qAbs(drawn.center().x() - h.window()->width() / 2.0) <= 1.5, qPrintable(route));
             // Nothing of the title is cut off: all of it is shown.
             QCOMPARE(titleItem->property("truncated").toBool(), false);
@@ -323,8 +331,8 @@ private slots:
         QFETCH(QString, language);
         ScreenHarness h(signedIn(language));
         QVERIFY(openAccount(h));
-        h.backend().answerError({.code = 10003, .title = "Refused", .detail = "The account cannot be deleted now"},
-                                400, {.path = QStringLiteral("/v1/profile"), .method = "DELETE"});
+        h.backend().answerError({.code = 10003, .title = "Refused", .detail = "The account cannot be deleted now"}, 400,
+                                {.path = QStringLiteral("/v1/profile"), .method = "DELETE"});
         QVERIFY(h.click(QStringLiteral("deleteAccountRow")));
         QVERIFY(h.click(QStringLiteral("deleteAccountConfirm")));
         QTRY_COMPARE(h.text(QStringLiteral("errorMessage")), QStringLiteral("The account cannot be deleted now"));
@@ -458,8 +466,8 @@ private slots:
 
         // The share buttons by keyboard: this platform has no invitation
         // link, so nothing is shared and the page stays.
-        verifyAccessibleNames(h, {QStringLiteral("appBarBack"), QStringLiteral("shareLinkButton"),
-                                  QStringLiteral("shareQrButton")});
+        verifyAccessibleNames(
+            h, {QStringLiteral("appBarBack"), QStringLiteral("shareLinkButton"), QStringLiteral("shareQrButton")});
         QVERIFY(tabTo(h, QStringLiteral("shareLinkButton")));
         h.key(Qt::Key_Return);
         QVERIFY(tabTo(h, QStringLiteral("shareQrButton")));

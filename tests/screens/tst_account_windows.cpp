@@ -33,8 +33,8 @@
 
 namespace tst_account_windows {
 
-using screens::HarnessOptions;
 using screens::BrowserCatcher;
+using screens::HarnessOptions;
 using screens::ScreenHarness;
 
 namespace {
@@ -136,7 +136,8 @@ class TstAccountWindows : public QObject {
         if (!item) return false;
         const QFont font = item->property("font").value<QFont>();
         if (font.pixelSize() != size || font.weight() != weight)
-            qWarning() << item->objectName() << "is" << font.pixelSize() << "px," << font.weight() << "not" << size << weight;
+            qWarning() << item->objectName() << "is" << font.pixelSize() << "px," << font.weight() << "not" << size
+                       << weight;
         return font.pixelSize() == size && font.weight() == weight;
     }
 
@@ -327,7 +328,8 @@ private slots:
         QVERIFY(h.router()->pop());
         QVERIFY(h.waitForRoute(QStringLiteral("registration-by-email")));
         QTRY_VERIFY(enabled(h, QStringLiteral("signUpButton")));
-        for (const char* row : {"termsRow", "privacyRow", "bandwidthRow"}) QVERIFY(checked(h, QString::fromLatin1(row)));
+        for (const char* row : {"termsRow", "privacyRow", "bandwidthRow"})
+            QVERIFY(checked(h, QString::fromLatin1(row)));
 
         QVERIFY(h.click(QStringLiteral("signUpButton")));
         QVERIFY(h.waitForRoute(QStringLiteral("dashboard")));
@@ -483,7 +485,8 @@ private slots:
         QTRY_VERIFY(!input->hasActiveFocus());
         QTRY_COMPARE(h.find(QStringLiteral("registrationEmail"))->property("errorText").toString(),
                      s.fieldsErrorsEmailRegexFailed());
-        QQuickItem* password = h.find(QStringLiteral("registrationPassword"))->property("passwordInput").value<QQuickItem*>();
+        QQuickItem* password =
+            h.find(QStringLiteral("registrationPassword"))->property("passwordInput").value<QQuickItem*>();
         QCOMPARE(password->property("errorText").toString(), s.fieldsErrorsPasswordIsEmpty());
     }
 

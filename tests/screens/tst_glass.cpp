@@ -41,8 +41,8 @@ int verifyGlassReadsWhatIsBehind(ScreenHarness& h) {
                           std::abs(read.width() - expected.width()) <= 0.5 &&
                           std::abs(read.height() - expected.height()) <= 0.5;
         if (!same) {
-            qWarning() << "glass at" << glass->mapRectToScene(QRectF(0, 0, glass->width(), glass->height()))
-                       << "reads" << read << "of its backdrop, but lies over" << expected;
+            qWarning() << "glass at" << glass->mapRectToScene(QRectF(0, 0, glass->width(), glass->height())) << "reads"
+                       << read << "of its backdrop, but lies over" << expected;
             return -1;
         }
         ++checked;

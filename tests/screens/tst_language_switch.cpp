@@ -49,8 +49,7 @@ struct MainTexts {
 // server, disconnected.
 MainTexts expectedMain(ScreenHarness& h) {
     const S& s = S::current();
-    const QDateTime nextReset =
-        QDateTime::fromString(h.backend().account(h.demoEmail())->nextReset, Qt::ISODate);
+    const QDateTime nextReset = QDateTime::fromString(h.backend().account(h.demoEmail())->nextReset, Qt::ISODate);
     return {status(VpnConnectionType::disconnected),
             buttonText(VpnConnectionType::disconnected),
             s.dashboardTrafficAvailable() + QLatin1Char(' '),
@@ -69,16 +68,11 @@ QString property(ScreenHarness& h, const char* objectName, const char* name) {
 }
 
 MainTexts shownMain(ScreenHarness& h) {
-    return {h.text(QStringLiteral("serverStatus")),
-            h.text(QStringLiteral("servicePlanSwitch")),
-            property(h, "trafficRemaining", "leading"),
-            property(h, "trafficRemaining", "unitText"),
-            h.text(QStringLiteral("trafficReset")),
-            property(h, "servicePlanSpeed", "value"),
-            property(h, "servicePlanSpeed", "label"),
-            property(h, "servicePlanPing", "value"),
-            property(h, "servicePlanPing", "label"),
-            h.text(QStringLiteral("serverCountryName"))};
+    return {h.text(QStringLiteral("serverStatus")),     h.text(QStringLiteral("servicePlanSwitch")),
+            property(h, "trafficRemaining", "leading"), property(h, "trafficRemaining", "unitText"),
+            h.text(QStringLiteral("trafficReset")),     property(h, "servicePlanSpeed", "value"),
+            property(h, "servicePlanSpeed", "label"),   property(h, "servicePlanPing", "value"),
+            property(h, "servicePlanPing", "label"),    h.text(QStringLiteral("serverCountryName"))};
 }
 
 // Each text of `next` differs from the one of `previous` (so the
@@ -97,7 +91,9 @@ RuleEntity unnamedRule() {
 }
 
 // `expected` when `text` holds it, else the whole text (for the message).
-QString part(const QString& text, const QString& expected) { return text.contains(expected) ? expected : text; }
+QString part(const QString& text, const QString& expected) {
+    return text.contains(expected) ? expected : text;
+}
 
 // What the server list shows, and the same in the language in effect: the
 // rule's title, the rule's main server label and country, a server's name.
@@ -118,7 +114,8 @@ QStringList expectedServerList() {
 // What the account page shows of its state holder's texts: the plan's
 // title, the unit of the remaining traffic.
 QStringList shownAccount(ScreenHarness& h) {
-    return {property(h, "subscriptionPlan", "label"), part(h.text(QStringLiteral("remainingText")), S::current().commonGB())};
+    return {property(h, "subscriptionPlan", "label"),
+            part(h.text(QStringLiteral("remainingText")), S::current().commonGB())};
 }
 QStringList expectedAccount() {
     return {S::current().accountSubscriptionDescriptionSubscriptionPlan(), S::current().commonGB()};
@@ -218,8 +215,7 @@ private slots:
             {QStringLiteral("network"), QStringLiteral("networkCountryName"),
              [&] { return QStringList{h.text(QStringLiteral("networkCountryName"))}; },
              [] { return QStringList{CountryTable::instance().name(QStringLiteral("PL"))}; }},
-            {QStringLiteral("profile"), QStringLiteral("remainingText"), [&] { return shownAccount(h); },
-             expectedAccount},
+            {QStringLiteral("profile"), QStringLiteral("remainingText"), [&] { return shownAccount(h); }, expectedAccount},
         };
         for (const Page& page : pages) {
             QVERIFY(h.router()->pushNamed(page.route));

@@ -33,10 +33,13 @@ namespace {
 // The editor has loaded the servers and the routes.
 bool editorLoaded(ScreenHarness& h) {
     QQuickItem* field = h.waitFor(QStringLiteral("serverField"));
-    return field && QTest::qWaitFor([&] {
-               auto* servers = field->property("servers").value<QAbstractItemModel*>();
-               return servers && servers->rowCount() > 0;
-           }, 15000) &&
+    return field &&
+           QTest::qWaitFor(
+               [&] {
+                   auto* servers = field->property("servers").value<QAbstractItemModel*>();
+                   return servers && servers->rowCount() > 0;
+               },
+               15000) &&
            h.waitUntilGone(QStringLiteral("loadingLayer"));
 }
 
@@ -51,14 +54,16 @@ std::pair<QAccessible::Role, QString> accessibleOf(QQuickItem* item) {
     return {iface->role(), iface->text(QAccessible::Name)};
 }
 
-QString countryName(const char* code) { return CountryTable::instance().name(QString::fromLatin1(code)); }
+QString countryName(const char* code) {
+    return CountryTable::instance().name(QString::fromLatin1(code));
+}
 
 // Chooses `code` in the named country field: opens its menu, taps the option.
 bool chooseCountry(ScreenHarness& h, const QString& field, const char* code) {
     QQuickItem* item = h.waitFor(field);
-    const bool offered = item && QTest::qWaitFor([&] {
-        return item->property("options").toStringList().contains(QLatin1String(code));
-    }, 15000);
+    const bool offered =
+        item &&
+        QTest::qWaitFor([&] { return item->property("options").toStringList().contains(QLatin1String(code)); }, 15000);
     if (!offered) return false;
     // Focused first: the page scrolls it into view.
     item->forceActiveFocus(Qt::TabFocusReason);
@@ -331,9 +336,11 @@ private slots:
         const RemoteVpnServerEntity de{QStringLiteral("de-fra-1"), QStringLiteral("DE"), false};
         auto routing = h.registry().get<RoutingRepository>();
         QVERIFY(testsupport::run(routing->saveRule(RuleEntity(ConfigRequestEntity{nl, std::nullopt, {}}, 1,
-                                                              QStringLiteral("Work"), false))).has_value());
-        QVERIFY(testsupport::run(routing->saveRule(RuleEntity(ConfigRequestEntity{de, std::nullopt, {}}, 2,
-                                                              QString(), false))).has_value());
+                                                              QStringLiteral("Work"), false)))
+                    .has_value());
+        QVERIFY(testsupport::run(
+                    routing->saveRule(RuleEntity(ConfigRequestEntity{de, std::nullopt, {}}, 2, QString(), false)))
+                    .has_value());
         QVERIFY(h.router()->pushNamed(QStringLiteral("rules")));
         QQuickItem* work = h.waitFor(QStringLiteral("ruleCard:1"));
         QQuickItem* unnamed = h.waitFor(QStringLiteral("ruleCard:2"));

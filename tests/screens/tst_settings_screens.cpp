@@ -32,8 +32,8 @@
 
 namespace tst_settings_screens {
 
-using screens::HarnessOptions;
 using screens::BrowserCatcher;
+using screens::HarnessOptions;
 using screens::ScreenHarness;
 
 namespace {
@@ -47,9 +47,8 @@ QList<QQuickItem*> visibleWithPrefix(QQuickItem* root, const QString& prefix) {
         for (QQuickItem* child : item->childItems()) walk(child);
     };
     walk(root);
-    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
-        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-    });
+    std::sort(found.begin(), found.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
     return found;
 }
 
@@ -137,12 +136,14 @@ private slots:
         QCOMPARE(ruleRow->property("accessibleName").toString(), QStringLiteral("Office <b>"));
         QCOMPARE(h.text(QStringLiteral("ruleItemTitle")), QStringLiteral("Office <b>"));
         const QString summary = h.text(QStringLiteral("ruleItemSummary"));
-        QVERIFY2(summary.contains(netherlandsName) && summary.contains(countries.name(QStringLiteral("PL"))), qPrintable(summary));
+        QVERIFY2(summary.contains(netherlandsName) && summary.contains(countries.name(QStringLiteral("PL"))),
+                 qPrintable(summary));
         // A pair's dash and the commas between countries are bound to the
         // next country (no line of a right-to-left row ends on them).
         const QChar nbsp(0x00A0);
         QVERIFY(h.text(QStringLiteral("ruleItemDirections"))
-                    .contains(countries.name(QStringLiteral("FR")) + nbsp + "-" + nbsp + countries.name(QStringLiteral("DE"))));
+                    .contains(countries.name(QStringLiteral("FR")) + nbsp + "-" + nbsp +
+                              countries.name(QStringLiteral("DE"))));
         // The flag stands at the start edge.
         QVERIFY(isStartSide(h, h.sceneRect(QStringLiteral("serverItemFlag")), mirrored));
 
@@ -190,7 +191,8 @@ private slots:
         QVERIFY(h.waitFor(QStringLiteral("networkCountry")));
 
         // The home country: its flag and its name from the country table.
-        QTRY_COMPARE(h.text(QStringLiteral("networkCountryName")), CountryTable::instance().name(QStringLiteral("PL"), language));
+        QTRY_COMPARE(h.text(QStringLiteral("networkCountryName")),
+                     CountryTable::instance().name(QStringLiteral("PL"), language));
         QCOMPARE(h.find(QStringLiteral("networkCountryFlag"))->property("code").toString(), QStringLiteral("PL"));
         QVERIFY(isStartSide(h, h.sceneRect(QStringLiteral("networkCountryFlag")), mirrored));
         QCOMPARE(h.text(QStringLiteral("networkRoutingTitle")), S::current().networkRoutingTitle());
@@ -203,7 +205,8 @@ private slots:
         QVERIFY(!isStartSide(h, h.sceneRect(QStringLiteral("networkSwitch")), mirrored));
 
         QVERIFY(h.click(QStringLiteral("networkSwitch")));
-        QTRY_VERIFY(h.find(QStringLiteral("networkSwitch")) && h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
+        QTRY_VERIFY(h.find(QStringLiteral("networkSwitch")) &&
+                    h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
 
         // It is a view of the configuration: reopened, it shows on; the
         // keyboard turns it off again.
@@ -211,7 +214,8 @@ private slots:
         QVERIFY(h.waitForRoute(QStringLiteral("main")));
         QVERIFY(h.click(QStringLiteral("networkButton")));
         QVERIFY(h.waitForRoute(QStringLiteral("network")));
-        QTRY_VERIFY(h.find(QStringLiteral("networkSwitch")) && h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
+        QTRY_VERIFY(h.find(QStringLiteral("networkSwitch")) &&
+                    h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
         QVERIFY(tabTo(h, QStringLiteral("networkSwitch")));
         h.key(Qt::Key_Space);
         QTRY_VERIFY(!h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
@@ -234,7 +238,8 @@ private slots:
         // (The main screen shows the rule's card now, without the network row.)
         QVERIFY(h.router()->pushNamed(QStringLiteral("network")));
         QVERIFY(h.waitForRoute(QStringLiteral("network")));
-        QTRY_VERIFY(h.find(QStringLiteral("networkSwitch")) && h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
+        QTRY_VERIFY(h.find(QStringLiteral("networkSwitch")) &&
+                    h.find(QStringLiteral("networkSwitch"))->property("checked").toBool());
         QVERIFY(!h.find(QStringLiteral("networkSwitch"))->isEnabled());
         QVERIFY(h.click(QStringLiteral("networkSwitch")));
         // A change would go through the holder's queued event.
@@ -260,18 +265,22 @@ private slots:
         }
         for (QQuickItem* title : visibleWithPrefix(h.window()->contentItem(), QStringLiteral("settingsTitleText")))
             titles << title->property("text").toString();
-        QCOMPARE(rows, (QStringList{"language", "notifications", "servers", "network", "routing", "privacy", "terms", "rate"}));
+        QCOMPARE(rows,
+                 (QStringList{"language", "notifications", "servers", "network", "routing", "privacy", "terms", "rate"}));
         QCOMPARE(titles, (QStringList{s.settingsProfileSection(), s.settingsAboutSection()}));
         QCOMPARE(h.find(QStringLiteral("settingsRow_language"))->property("title").toString(), s.changeLanguageTitle());
         // Only the routing row carries the badge.
-        const QList<QQuickItem*> badges = visibleWithPrefix(h.window()->contentItem(), QStringLiteral("settingsItemBadge"));
+        const QList<QQuickItem*> badges =
+            visibleWithPrefix(h.window()->contentItem(), QStringLiteral("settingsItemBadge"));
         QCOMPARE(badges.size(), 1);
         QCOMPARE(badges[0]->property("text").toString(), s.settingsNew());
-        QVERIFY(!isStartSide(h, badges[0]->mapRectToScene(QRectF(0, 0, badges[0]->width(), badges[0]->height())), mirrored));
+        QVERIFY(!isStartSide(h, badges[0]->mapRectToScene(QRectF(0, 0, badges[0]->width(), badges[0]->height())),
+                             mirrored));
 
         // The legal rows open the pages in the system browser.
-        const QList<std::pair<QString, QString>> legal{{QStringLiteral("settingsRow_privacy"), legalpages::privacyPolicy()},
-                                                       {QStringLiteral("settingsRow_terms"), legalpages::termsOfService()}};
+        const QList<std::pair<QString, QString>> legal{
+            {QStringLiteral("settingsRow_privacy"), legalpages::privacyPolicy()},
+            {QStringLiteral("settingsRow_terms"), legalpages::termsOfService()}};
         for (const auto& [row, url] : legal) {
             m_urls.urls.clear();
             QVERIFY(h.click(row));
@@ -343,8 +352,10 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<bool>("mirroredAfter");
-        QTest::newRow("en to ar") << "en" << "ar" << true;
-        QTest::newRow("ar to en") << "ar" << "en" << false;
+        QTest::newRow("en to ar") << "en"
+                                  << "ar" << true;
+        QTest::newRow("ar to en") << "ar"
+                                  << "en" << false;
     }
     void language() {
         QFETCH(QString, language);

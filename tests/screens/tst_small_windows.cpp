@@ -24,7 +24,9 @@ using screens::ScreenHarness;
 
 namespace {
 
-bool isFlickable(QQuickItem* item) { return item && item->inherits("QQuickFlickable"); }
+bool isFlickable(QQuickItem* item) {
+    return item && item->inherits("QQuickFlickable");
+}
 
 // Scrolls every scrolling ancestor of `item` so that the item is in its view
 // (centred where possible); then tells whether the item lies wholly in the
@@ -62,8 +64,10 @@ void verifyParts(ScreenHarness& h, const QString& page, const QStringList& parts
             const QRectF below = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             QVERIFY2(above.bottom() <= below.top() + 0.5,
                      qPrintable(QStringLiteral("%1: %2 (to %3) runs into %4 (from %5)")
-                                    .arg(page, previous->objectName()).arg(above.bottom())
-                                    .arg(name).arg(below.top())));
+                                    .arg(page, previous->objectName())
+                                    .arg(above.bottom())
+                                    .arg(name)
+                                    .arg(below.top())));
         }
         previous = item;
     }
@@ -71,9 +75,8 @@ void verifyParts(ScreenHarness& h, const QString& page, const QStringList& parts
 
 bool resize(ScreenHarness& h, int width, int height) {
     h.window()->resize(width, height);
-    return QTest::qWaitFor([&] {
-        return h.window()->contentItem()->width() == width && h.window()->contentItem()->height() == height;
-    });
+    return QTest::qWaitFor(
+        [&] { return h.window()->contentItem()->width() == width && h.window()->contentItem()->height() == height; });
 }
 
 }  // namespace
@@ -109,9 +112,11 @@ private slots:
         geo.set(QStringLiteral("FR"), QStringLiteral("direct_out"));
         geo.set(QStringLiteral("US"), QStringLiteral("direct_out"));
         geo.set(QStringLiteral("DE"), QStringLiteral("FR"));
-        const RuleEntity rule(ConfigRequestEntity{RemoteVpnServerEntity{QStringLiteral("nl-ams-1"), QStringLiteral("NL"), false},
-                                                  RoutingEntity{RoutingMode::inclusive, geo}, {}},
-                              1, QStringLiteral("Work"), false);
+        const RuleEntity rule(
+            ConfigRequestEntity{RemoteVpnServerEntity{QStringLiteral("nl-ams-1"), QStringLiteral("NL"), false},
+                                RoutingEntity{RoutingMode::inclusive, geo},
+                                {}},
+            1, QStringLiteral("Work"), false);
         QVERIFY(testsupport::run(h.registry().get<RoutingRepository>()->saveRule(rule)).has_value());
         QVERIFY(h.router()->pushNamed(QStringLiteral("servers")));
         QVERIFY(h.click(QStringLiteral("ruleRow_1")));
@@ -146,27 +151,34 @@ private slots:
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<int>("height");
         // The window's height: lower than the page's content (360 wide).
-        const QMap<QString, int> heights{{QStringLiteral("change-email"), 180}, {QStringLiteral("change-password"), 280},
-                                         {QStringLiteral("network"), 220}, {QStringLiteral("notifications"), 170}};
+        const QMap<QString, int> heights{{QStringLiteral("change-email"), 180},
+                                         {QStringLiteral("change-password"), 280},
+                                         {QStringLiteral("network"), 220},
+                                         {QStringLiteral("notifications"), 170}};
         const QList<std::pair<QString, QStringList>> pages{
-            {QStringLiteral("main"), {QStringLiteral("servicePlanTime"), QStringLiteral("serverCountryInfo"),
-                                      QStringLiteral("networkButton"), QStringLiteral("servicePlanSwitch")}},
-            {QStringLiteral("profile"), {QStringLiteral("accountEmail"), QStringLiteral("subscriptionCard"),
-                                         QStringLiteral("deleteAccountRow"), QStringLiteral("logoutButton")}},
+            {QStringLiteral("main"),
+             {QStringLiteral("servicePlanTime"), QStringLiteral("serverCountryInfo"), QStringLiteral("networkButton"),
+              QStringLiteral("servicePlanSwitch")}},
+            {QStringLiteral("profile"),
+             {QStringLiteral("accountEmail"), QStringLiteral("subscriptionCard"), QStringLiteral("deleteAccountRow"),
+              QStringLiteral("logoutButton")}},
             {QStringLiteral("change-email"), {QStringLiteral("newEmail"), QStringLiteral("updateButton")}},
-            {QStringLiteral("change-password"), {QStringLiteral("currentPassword"), QStringLiteral("newPassword"),
-                                                 QStringLiteral("updateButton")}},
-            {QStringLiteral("network"), {QStringLiteral("networkRoutingTitle"), QStringLiteral("networkRoutingDescription")}},
-            {QStringLiteral("notifications"), {QStringLiteral("notificationsTitle"), QStringLiteral("notificationsDescription")}},
+            {QStringLiteral("change-password"),
+             {QStringLiteral("currentPassword"), QStringLiteral("newPassword"), QStringLiteral("updateButton")}},
+            {QStringLiteral("network"),
+             {QStringLiteral("networkRoutingTitle"), QStringLiteral("networkRoutingDescription")}},
+            {QStringLiteral("notifications"),
+             {QStringLiteral("notificationsTitle"), QStringLiteral("notificationsDescription")}},
             {QStringLiteral("settings"), {QStringLiteral("settingsRow_language"), QStringLiteral("settingsRow_rate")}},
-            {QStringLiteral("referral"), {QStringLiteral("referralTitle"), QStringLiteral("shareLinkButton"),
-                                          QStringLiteral("invitedLabel")}},
+            {QStringLiteral("referral"),
+             {QStringLiteral("referralTitle"), QStringLiteral("shareLinkButton"), QStringLiteral("invitedLabel")}},
             {QStringLiteral("accept-vpn-privacy-policy"), {QStringLiteral("policyLink"), QStringLiteral("acceptButton")}},
-            {QStringLiteral("routing-empty"), {QStringLiteral("emptyRoutingTitle"), QStringLiteral("emptyRoutingCard"),
-                                               QStringLiteral("emptyRoutingCreateButton")}},
+            {QStringLiteral("routing-empty"),
+             {QStringLiteral("emptyRoutingTitle"), QStringLiteral("emptyRoutingCard"),
+              QStringLiteral("emptyRoutingCreateButton")}},
             {QStringLiteral("routing"), {QStringLiteral("firstRoutingCard"), QStringLiteral("firstRoutingCreateButton")}},
-            {QStringLiteral("create-rule"), {QStringLiteral("ruleNameField"), QStringLiteral("serverField"),
-                                             QStringLiteral("saveRuleButton")}},
+            {QStringLiteral("create-rule"),
+             {QStringLiteral("ruleNameField"), QStringLiteral("serverField"), QStringLiteral("saveRuleButton")}},
             {QStringLiteral("dashboard"), {QStringLiteral("dashboardTitle"), QStringLiteral("dashboardContinue")}},
             {QStringLiteral("webview"), {QStringLiteral("webViewAddress")}},
         };
@@ -188,8 +200,9 @@ private slots:
         QVERIFY(h.waitFor(QStringLiteral("trafficBar")));
         QVERIFY(resize(h, 360, height));
         if (route == QStringLiteral("webview")) {
-            QVERIFY(h.router()->pushNamed(route, QVariant::fromValue(WebViewParams{
-                                                     QStringLiteral("https://norvane.test/legal/tos"), QStringLiteral("Terms")})));
+            QVERIFY(h.router()->pushNamed(
+                route, QVariant::fromValue(
+                           WebViewParams{QStringLiteral("https://norvane.test/legal/tos"), QStringLiteral("Terms")})));
         } else if (route != QStringLiteral("main")) {
             QVERIFY(h.router()->goNamed(route));
         }
@@ -211,14 +224,15 @@ private slots:
             QStringList parts;
         };
         const QList<Page> pages{
-            {QStringLiteral("welcome"), {QStringLiteral("welcomeTitle"), QStringLiteral("signUpWithEmail"),
-                                         QStringLiteral("loginTextButton")}},
-            {QStringLiteral("login-by-email"), {QStringLiteral("loginTitle"), QStringLiteral("loginEmail"),
-                                                QStringLiteral("loginButton"), QStringLiteral("signUpLink")}},
-            {QStringLiteral("registration-by-email"), {QStringLiteral("registrationTitle"),
-                                                       QStringLiteral("registrationEmail"), QStringLiteral("signUpButton")}},
-            {QStringLiteral("reset-password"), {QStringLiteral("resetTitle"), QStringLiteral("resetEmail"),
-                                                QStringLiteral("resetButton")}},
+            {QStringLiteral("welcome"),
+             {QStringLiteral("welcomeTitle"), QStringLiteral("signUpWithEmail"), QStringLiteral("loginTextButton")}},
+            {QStringLiteral("login-by-email"),
+             {QStringLiteral("loginTitle"), QStringLiteral("loginEmail"), QStringLiteral("loginButton"),
+              QStringLiteral("signUpLink")}},
+            {QStringLiteral("registration-by-email"),
+             {QStringLiteral("registrationTitle"), QStringLiteral("registrationEmail"), QStringLiteral("signUpButton")}},
+            {QStringLiteral("reset-password"),
+             {QStringLiteral("resetTitle"), QStringLiteral("resetEmail"), QStringLiteral("resetButton")}},
         };
         for (const Page& page : pages) {
             QVERIFY(h.router()->goNamed(page.route));

@@ -43,7 +43,8 @@ T run(QCoro::Task<T> task) {
     QEventLoop loop;
     std::optional<T> value;
     detail::Outcome outcome;
-    detail::drive(std::move(task), [&value](T v) { value.emplace(std::move(v)); }, outcome, loop);
+    detail::drive(
+        std::move(task), [&value](T v) { value.emplace(std::move(v)); }, outcome, loop);
     if (!outcome.done) loop.exec();
     if (outcome.error) std::rethrow_exception(outcome.error);
     return std::move(*value);
@@ -52,7 +53,8 @@ T run(QCoro::Task<T> task) {
 inline void run(QCoro::Task<void> task) {
     QEventLoop loop;
     detail::Outcome outcome;
-    detail::drive(std::move(task), [] {}, outcome, loop);
+    detail::drive(
+        std::move(task), [] {}, outcome, loop);
     if (!outcome.done) loop.exec();
     if (outcome.error) std::rethrow_exception(outcome.error);
 }

@@ -71,7 +71,8 @@ private:
         m_requested = true;
         while (m_hold && !m_go.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (m_chunkedBytes > 0) {
-            const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+            const QByteArray head =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
             writeAll(fd, head.constData(), static_cast<size_t>(head.size()));
             const QByteArray chunk = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, ' ') + "\r\n";
             for (qint64 done = 0; done < m_chunkedBytes; done += 64 * 1024) {

@@ -22,19 +22,17 @@ bool registerTest(const char* sourceFile, TestRunner run);
 
 // The body is Qt's own test main (QTEST_MAIN_WRAPPER): initMain(), the
 // application, the test object, then QTest::qExec.
-#define NORVANE_TEST_RUNNER_(TestObject, ...)                                   \
-    namespace {                                                                 \
-    int runThisTest(int argc, char* argv[]) {                                   \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();      \
-        __VA_ARGS__                                                             \
-        TestObject tc;                                                          \
-        QTEST_SET_MAIN_SOURCE_PATH                                              \
-        return QTest::qExec(&tc, argc, argv);                                   \
-    }                                                                           \
-    [[maybe_unused]] const bool thisTestRegistered =                            \
-        norvane::testing::registerTest(__FILE__, &runThisTest);                 \
+#define NORVANE_TEST_RUNNER_(TestObject, ...)                                                                \
+    namespace {                                                                                              \
+    int runThisTest(int argc, char* argv[]) {                                                                \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                   \
+        __VA_ARGS__                                                                                          \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }                                                                                                        \
+    [[maybe_unused]] const bool thisTestRegistered = norvane::testing::registerTest(__FILE__, &runThisTest); \
     }
 
 #define NORVANE_TEST_MAIN(TestObject) NORVANE_TEST_RUNNER_(TestObject, QTEST_MAIN_SETUP())
-#define NORVANE_TEST_GUILESS_MAIN(TestObject) \
-    NORVANE_TEST_RUNNER_(TestObject, QTEST_QAPP_SETUP(QCoreApplication))
+#define NORVANE_TEST_GUILESS_MAIN(TestObject) NORVANE_TEST_RUNNER_(TestObject, QTEST_QAPP_SETUP(QCoreApplication))

@@ -11,8 +11,9 @@ WineSession::WineSession()
       m_folder(qEnvironmentVariable("NORVANE_WINE_FOLDER")),
       m_programs(qEnvironmentVariable("NORVANE_WIN32_PROGRAMS")) {
     if (m_wine.isEmpty() || m_server.isEmpty() || m_folder.isEmpty() || m_programs.isEmpty()) {
-        m_problem = QStringLiteral("run through CTest: NORVANE_WINE, NORVANE_WINESERVER, NORVANE_WINE_FOLDER "
-                                   "and NORVANE_WIN32_PROGRAMS name the Wine set-up");
+        m_problem = QStringLiteral(
+            "run through CTest: NORVANE_WINE, NORVANE_WINESERVER, NORVANE_WINE_FOLDER "
+            "and NORVANE_WIN32_PROGRAMS name the Wine set-up");
         return;
     }
     if (!QFileInfo(m_wine).isExecutable()) {
@@ -20,7 +21,8 @@ WineSession::WineSession()
         return;
     }
     if (!QFileInfo::exists(m_folder + QStringLiteral("/prefix/system.reg"))) {
-        m_problem = QStringLiteral("no Wine prefix in ") + m_folder + QStringLiteral(" (the CTest fixture wine_prefix makes it)");
+        m_problem = QStringLiteral("no Wine prefix in ") + m_folder +
+                    QStringLiteral(" (the CTest fixture wine_prefix makes it)");
         return;
     }
     // A server left by an earlier session would serve another display.
@@ -29,7 +31,8 @@ WineSession::WineSession()
     server.setProcessEnvironment(environment({}));
     server.start(m_server, {QStringLiteral("-p")});
     if (!server.waitForFinished(30000) || server.exitCode() != 0) {
-        m_problem = QStringLiteral("the wineserver did not start: ") + QString::fromLocal8Bit(server.readAllStandardError());
+        m_problem =
+            QStringLiteral("the wineserver did not start: ") + QString::fromLocal8Bit(server.readAllStandardError());
     }
 }
 

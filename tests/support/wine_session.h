@@ -43,8 +43,8 @@ public:
     };
     // Runs the program to its end (at most `timeoutMs`) with `extra` added to
     // the environment.
-    Result run(const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& extra = {}, int timeoutMs = 60000) const;
+    Result run(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra = {},
+               int timeoutMs = 60000) const;
     // Starts the program and leaves it running.
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments,
                                     const QProcessEnvironment& extra = {}) const;

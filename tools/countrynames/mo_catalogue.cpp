@@ -14,9 +14,12 @@ class Reader {
 public:
     explicit Reader(std::string_view bytes) : m_bytes(bytes) {
         const std::uint32_t magic = word(0, false);
-        if (magic == kMagic) m_swapped = false;
-        else if (magic == kSwappedMagic) m_swapped = true;
-        else throw std::runtime_error("not a gettext catalogue (magic number)");
+        if (magic == kMagic)
+            m_swapped = false;
+        else if (magic == kSwappedMagic)
+            m_swapped = true;
+        else
+            throw std::runtime_error("not a gettext catalogue (magic number)");
     }
 
     std::uint32_t word(std::size_t offset) const { return word(offset, m_swapped); }
@@ -26,7 +29,8 @@ public:
         const std::size_t entry = std::size_t(table) + std::size_t(index) * 8;
         const std::uint32_t length = word(entry);
         const std::uint32_t offset = word(entry + 4);
-        if (std::size_t(offset) + length > m_bytes.size()) throw std::runtime_error("a text lies outside the catalogue");
+        if (std::size_t(offset) + length > m_bytes.size())
+            throw std::runtime_error("a text lies outside the catalogue");
         return m_bytes.substr(offset, length);
     }
 

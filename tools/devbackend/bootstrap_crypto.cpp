@@ -36,12 +36,10 @@ std::optional<QByteArray> runCipher(const QByteArray& input, bool encrypt) {
     QByteArray out(input.size() + 2 * kIvLength, Qt::Uninitialized);
     int written = 0;
     if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                         reinterpret_cast<const unsigned char*>(input.constData()),
-                         static_cast<int>(input.size())) != 1)
+                         reinterpret_cast<const unsigned char*>(input.constData()), static_cast<int>(input.size())) != 1)
         return std::nullopt;
     int last = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written,
-                           &last) != 1)
+    if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &last) != 1)
         return std::nullopt;
     out.resize(written + last);
     return out;
@@ -54,9 +52,8 @@ QByteArray DevBackend::bootstrapKey() {
     const QByteArray salt = QByteArray::fromBase64(QByteArray(buildsettings::kBootstrapSalt));
     QByteArray key(kKeyLength, Qt::Uninitialized);
     if (PKCS5_PBKDF2_HMAC(passPhrase.constData(), static_cast<int>(passPhrase.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()),
-                          static_cast<int>(salt.size()), kIterations, EVP_sha256(), kKeyLength,
-                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+                          kIterations, EVP_sha256(), kKeyLength, reinterpret_cast<unsigned char*>(key.data())) != 1)
         return {};
     return key;
 }
@@ -71,8 +68,7 @@ QByteArray DevBackend::encryptBootstrap(const QByteArray& plain) {
 }
 
 std::optional<QByteArray> DevBackend::decryptBootstrap(const QByteArray& document) {
-    const auto decoded = QByteArray::fromBase64Encoding(document.trimmed(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(document.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return runCipher(*decoded, false);

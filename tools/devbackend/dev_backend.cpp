@@ -105,9 +105,8 @@ QList<Server> defaultServers() {
 }
 
 QByteArray defaultRoutes() {
-    return QByteArrayLiteral(
-        R"({"DE":["direct_out","NL","FR"],"NL":["direct_out","DE"],"FR":["direct_out","DE","NL"],)"
-        R"("PL":["direct_out","DE","NL"],"US":["direct_out"],"GB":["direct_out","NL"]})");
+    return QByteArrayLiteral(R"({"DE":["direct_out","NL","FR"],"NL":["direct_out","DE"],"FR":["direct_out","DE","NL"],)"
+                             R"("PL":["direct_out","DE","NL"],"US":["direct_out"],"GB":["direct_out","NL"]})");
 }
 
 }  // namespace
@@ -190,14 +189,11 @@ QByteArray base64Url(const QByteArray& data) {
 // values); the backend checks them against its own table, not a signature.
 QString makeJwt(const QString& userId, const char* kind) {
     const Json header = {{"alg", "HS256"}, {"typ", "JWT"}};
-    const Json payload = {{"sub", userId.toStdString()},
-                          {"typ", kind},
-                          {"jti", randomHex(16).toStdString()}};
+    const Json payload = {{"sub", userId.toStdString()}, {"typ", kind}, {"jti", randomHex(16).toStdString()}};
     QByteArray signature(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(signature.data()), 8);
     return QString::fromLatin1(base64Url(QByteArray::fromStdString(header.dump())) + '.' +
-                               base64Url(QByteArray::fromStdString(payload.dump())) + '.' +
-                               base64Url(signature));
+                               base64Url(QByteArray::fromStdString(payload.dump())) + '.' + base64Url(signature));
 }
 
 Tokens issueTokens(SharedState& state, const QString& userId, QString session = {}) {
@@ -205,17 +201,22 @@ Tokens issueTokens(SharedState& state, const QString& userId, QString session = 
         session = randomHex(16);
     Tokens tokens{makeJwt(userId, "access"), makeJwt(userId, "refresh")};
     state.access.insert(tokens.accessToken,
-                        AccessEntry{userId, session, Clock::now() + state.lifetime,
-                                    state.nextSerial++});
+                        AccessEntry{userId, session, Clock::now() + state.lifetime, state.nextSerial++});
     state.refresh.insert(tokens.refreshToken, RefreshEntry{userId, session});
     return tokens;
 }
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text) {
+    return text.toStdString();
+}
 
-Json nullOr(const QString& text) { return text.isEmpty() ? Json(nullptr) : Json(s(text)); }
+Json nullOr(const QString& text) {
+    return text.isEmpty() ? Json(nullptr) : Json(s(text));
+}
 
-Json nullOr(const std::optional<QString>& text) { return text ? Json(s(*text)) : Json(nullptr); }
+Json nullOr(const std::optional<QString>& text) {
+    return text ? Json(s(*text)) : Json(nullptr);
+}
 
 Json tokenJson(const Tokens& tokens) {
     return {{"require_challenge", false},
@@ -246,13 +247,10 @@ Json limitsJson(const Account& a) {
 }
 
 Json rewardJson(const DeferredReward& r) {
-    return {{"uuid", s(r.uuid)},
-            {"referrer_id", s(r.referrerId)},
-            {"reward_package_id", s(r.rewardPackageId)},
-            {"status", s(r.status)},
-            {"expires_at", nullOr(r.expiresAt)},
-            {"claimed_at", nullOr(r.claimedAt)},
-            {"created_at", s(r.createdAt)}};
+    return {
+        {"uuid", s(r.uuid)},           {"referrer_id", s(r.referrerId)},    {"reward_package_id", s(r.rewardPackageId)},
+        {"status", s(r.status)},       {"expires_at", nullOr(r.expiresAt)}, {"claimed_at", nullOr(r.claimedAt)},
+        {"created_at", s(r.createdAt)}};
 }
 
 QString serverHost(const Server& server) {
@@ -283,8 +281,7 @@ Response errorEnvelope(const ApiError& error, int status) {
 }
 
 Response badRequest(const QString& detail) {
-    return errorEnvelope({errorcodes::kInvalidRequest, QStringLiteral("Invalid request"), detail, {}},
-                         400);
+    return errorEnvelope({errorcodes::kInvalidRequest, QStringLiteral("Invalid request"), detail, {}}, 400);
 }
 
 Response unauthorized(const QString& detail) {
@@ -425,8 +422,7 @@ public:
 
     static bool matches(const Match& match, const RecordedRequest& request) {
         return (match.path.isEmpty() || match.path == request.path) &&
-               (match.method.isEmpty() ||
-                match.method.compare(request.method, Qt::CaseInsensitive) == 0);
+               (match.method.isEmpty() || match.method.compare(request.method, Qt::CaseInsensitive) == 0);
     }
 
     // Takes one use of the fault; removes it when it is used up.
@@ -455,8 +451,7 @@ public:
         log.append(recorded);
         emit q->requestReceived(recorded.method, recorded.path);
 
-        const bool closeAfter =
-            recorded.header("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
+        const bool closeAfter = recorded.header("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
 
         // Faults, in the order they were added: a drop ends everything, delays
         // add up, the first canned answer replaces the real one.
@@ -499,8 +494,8 @@ public:
         if (!response)
             response = route(recorded);
 
-        QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response->status) + ' ' +
-                           reasonPhrase(response->status) + "\r\n";
+        QByteArray bytes =
+            "HTTP/1.1 " + QByteArray::number(response->status) + ' ' + reasonPhrase(response->status) + "\r\n";
         if (!response->contentType.isEmpty())
             bytes += "Content-Type: " + response->contentType + "\r\n";
         bytes += "Content-Length: " + QByteArray::number(response->body.size()) + "\r\n";
@@ -590,13 +585,14 @@ public:
             return (this->*route.signedIn)(r, *std::get<Account*>(auth));
         }
         if (pathKnown) {
-            return errorEnvelope({errorcodes::kInvalidRequest, QStringLiteral("Method not allowed"),
-                                  r.method + QStringLiteral(" is not served on ") + r.path, {}},
+            return errorEnvelope({errorcodes::kInvalidRequest,
+                                  QStringLiteral("Method not allowed"),
+                                  r.method + QStringLiteral(" is not served on ") + r.path,
+                                  {}},
                                  405);
         }
-        return errorEnvelope({errorcodes::kNotFound, QStringLiteral("Not found"),
-                              QStringLiteral("No endpoint ") + r.path, {}},
-                             404);
+        return errorEnvelope(
+            {errorcodes::kNotFound, QStringLiteral("Not found"), QStringLiteral("No endpoint ") + r.path, {}}, 404);
     }
 
     // The signed-in account of an authenticated request, or the 401 answer.
@@ -632,7 +628,8 @@ public:
         if (!account || account->password != *password) {
             return errorEnvelope({errorcodes::kInvalidCredentials,
                                   QStringLiteral("Invalid credentials"),
-                                  QStringLiteral("Incorrect e-mail or password"), {}},
+                                  QStringLiteral("Incorrect e-mail or password"),
+                                  {}},
                                  400);
         }
         return envelope(tokenJson(issueTokens(*state, account->userId)));
@@ -647,8 +644,10 @@ public:
         if (!email || !plausibleEmail(*email) || !password || password->isEmpty())
             return badRequest(QStringLiteral("A valid e-mail address and a password are required"));
         if (state->findByEmail(*email)) {
-            return errorEnvelope({errorcodes::kEmailTaken, QStringLiteral("E-mail in use"),
-                                  QStringLiteral("This e-mail address is already registered"), {}},
+            return errorEnvelope({errorcodes::kEmailTaken,
+                                  QStringLiteral("E-mail in use"),
+                                  QStringLiteral("This e-mail address is already registered"),
+                                  {}},
                                  400);
         }
         Account account;
@@ -657,8 +656,7 @@ public:
         account.isVerified = false;
         account.policyAccepted = false;
         const Account stored = q->addAccount(account);
-        applyReferralFor(stored.userId, textMember(*body, "referral_code"),
-                         textMember(*body, "referrer_user_id"));
+        applyReferralFor(stored.userId, textMember(*body, "referral_code"), textMember(*body, "referrer_user_id"));
         return envelope(tokenJson(issueTokens(*state, stored.userId)));
     }
 
@@ -688,9 +686,7 @@ public:
         return envelope({{"success", true}});
     }
 
-    Response getProfile(const RecordedRequest&, Account& account) {
-        return envelope(profileJson(account));
-    }
+    Response getProfile(const RecordedRequest&, Account& account) { return envelope(profileJson(account)); }
 
     Response deleteProfile(const RecordedRequest&, Account& account) {
         const QString userId = account.userId;
@@ -699,9 +695,7 @@ public:
         return envelope({{"success", true}});
     }
 
-    Response getLimits(const RecordedRequest&, Account& account) {
-        return envelope(limitsJson(account));
-    }
+    Response getLimits(const RecordedRequest&, Account& account) { return envelope(limitsJson(account)); }
 
     Response changeEmail(const RecordedRequest& r, Account& account) {
         const auto body = parseJsonObject(r.body);
@@ -710,8 +704,10 @@ public:
             return badRequest(QStringLiteral("A valid e-mail address is required"));
         const Account* other = state->findByEmail(*email);
         if (other && other->userId != account.userId) {
-            return errorEnvelope({errorcodes::kEmailTaken, QStringLiteral("E-mail in use"),
-                                  QStringLiteral("This e-mail address is already registered"), {}},
+            return errorEnvelope({errorcodes::kEmailTaken,
+                                  QStringLiteral("E-mail in use"),
+                                  QStringLiteral("This e-mail address is already registered"),
+                                  {}},
                                  400);
         }
         account.email = *email;
@@ -726,11 +722,12 @@ public:
         const auto next = textMember(*body, "new_password");
         const auto confirm = textMember(*body, "confirm_password");
         if (!current || !next || !confirm || next->isEmpty())
-            return badRequest(
-                QStringLiteral("current_password, new_password and confirm_password are required"));
+            return badRequest(QStringLiteral("current_password, new_password and confirm_password are required"));
         if (*current != account.password) {
-            return errorEnvelope({errorcodes::kWrongPassword, QStringLiteral("Wrong password"),
-                                  QStringLiteral("The current password is not correct"), {}},
+            return errorEnvelope({errorcodes::kWrongPassword,
+                                  QStringLiteral("Wrong password"),
+                                  QStringLiteral("The current password is not correct"),
+                                  {}},
                                  400);
         }
         if (*next != *confirm)
@@ -747,11 +744,10 @@ public:
             const auto it = body->find(key);
             return it != body->end() && it->is_boolean() && it->get<bool>();
         };
-        if (isTrue("is_accepted_tos") && isTrue("is_accepted_privacy_policy") &&
-            isTrue("is_accepted_bandwidth_policy"))
+        if (isTrue("is_accepted_tos") && isTrue("is_accepted_privacy_policy") && isTrue("is_accepted_bandwidth_policy"))
             account.policyAccepted = true;
-        return envelope({{"is_accepted_tos", account.policyAccepted},
-                         {"is_accepted_privacy_policy", account.policyAccepted}});
+        return envelope(
+            {{"is_accepted_tos", account.policyAccepted}, {"is_accepted_privacy_policy", account.policyAccepted}});
     }
 
     // Applies a referral for a new or signed-in user; the referrer gets a
@@ -779,8 +775,8 @@ public:
         if (!body)
             return badRequest(QStringLiteral("The body must be a JSON object"));
         const QString userId = account.userId;
-        const Account* referrer = applyReferralFor(userId, textMember(*body, "referral_code"),
-                                                   textMember(*body, "referrer_user_id"));
+        const Account* referrer =
+            applyReferralFor(userId, textMember(*body, "referral_code"), textMember(*body, "referrer_user_id"));
         return envelope({{"success", referrer != nullptr},
                          {"referrer_package_id", "premium_7_days"},
                          {"referred_package_id", "premium_3_days"},
@@ -800,9 +796,7 @@ public:
             entry["ip_address"] = "127.0.0.1";
         entry["port"] = 443;
         entry["users"] = Json::array(
-            {{{"id", s(QUuid::createUuid().toString(QUuid::WithoutBraces))},
-              {"encryption", "none"},
-              {"level", 0}}});
+            {{{"id", s(QUuid::createUuid().toString(QUuid::WithoutBraces))}, {"encryption", "none"}, {"level", 0}}});
         return {{"tag", s(tag)},
                 {"protocol", "vless"},
                 {"settings", {{"vnext", Json::array({entry})}}},
@@ -831,8 +825,7 @@ public:
             for (const auto& [key, value] : g->items()) {
                 if (!value.is_string())
                     return badRequest(QStringLiteral("routing.geo values must be text"));
-                geo.emplace_back(QString::fromStdString(key),
-                                 QString::fromStdString(value.get<std::string>()));
+                geo.emplace_back(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
             }
         }
         QStringList dns;
@@ -847,26 +840,26 @@ public:
         }
         const Server* server = state->findServer(*groupId);
         if (!server) {
-            return errorEnvelope({errorcodes::kNotFound, QStringLiteral("Unknown server"),
-                                  QStringLiteral("No server group ") + *groupId, {}},
-                                 400);
+            return errorEnvelope(
+                {errorcodes::kNotFound, QStringLiteral("Unknown server"), QStringLiteral("No server group ") + *groupId, {}},
+                400);
         }
         if (!account.policyAccepted) {
             return errorEnvelope({errorcodes::kPolicyNotAccepted,
                                   QStringLiteral("VPN privacy policy not accepted"),
-                                  QStringLiteral("Accept the VPN privacy policy to connect"), {}},
+                                  QStringLiteral("Accept the VPN privacy policy to connect"),
+                                  {}},
                                  403);
         }
 
         Json outbounds = Json::array({outbound(QStringLiteral("proxy"), *server)});
-        Json rules = Json::array(
-            {{{"type", "field"}, {"ip", Json::array({"geoip:private"})}, {"outboundTag", "direct"}}});
+        Json rules =
+            Json::array({{{"type", "field"}, {"ip", Json::array({"geoip:private"})}, {"outboundTag", "direct"}}});
         std::set<QString> directionTags;
         for (const auto& [country, target] : geo) {
             const std::string geoip = "geoip:" + s(country.toLower());
             if (target == QLatin1String("direct_out")) {
-                rules.push_back(
-                    {{"type", "field"}, {"ip", Json::array({geoip})}, {"outboundTag", "direct"}});
+                rules.push_back({{"type", "field"}, {"ip", Json::array({geoip})}, {"outboundTag", "direct"}});
                 continue;
             }
             QString tag = QStringLiteral("proxy");
@@ -878,8 +871,7 @@ public:
                     break;
                 }
             }
-            rules.push_back(
-                {{"type", "field"}, {"ip", Json::array({geoip})}, {"outboundTag", s(tag)}});
+            rules.push_back({{"type", "field"}, {"ip", Json::array({geoip})}, {"outboundTag", s(tag)}});
         }
         outbounds.push_back({{"tag", "direct"}, {"protocol", "freedom"}, {"settings", Json::object()}});
         outbounds.push_back({{"tag", "block"}, {"protocol", "blackhole"}, {"settings", Json::object()}});
@@ -905,16 +897,14 @@ public:
     Response availability(const RecordedRequest&, Account&) {
         Json list = Json::array();
         for (const Server& server : state->servers)
-            list.push_back({{"id", s(server.id)},
-                            {"country_code", s(server.countryCode)},
-                            {"is_premium", server.isPremium}});
+            list.push_back(
+                {{"id", s(server.id)}, {"country_code", s(server.countryCode)}, {"is_premium", server.isPremium}});
         return envelope(list);
     }
 
     Response availableRoutes(const RecordedRequest&, Account&) {
         Json routes = Json::parse(state->routesJson.constData(),
-                                  state->routesJson.constData() + state->routesJson.size(), nullptr,
-                                  false);
+                                  state->routesJson.constData() + state->routesJson.size(), nullptr, false);
         if (routes.is_discarded())
             routes = nullptr;
         return envelope({{"routes", routes}});
@@ -942,9 +932,7 @@ public:
         return envelope({{"received", true}});
     }
 
-    Response bootstrap(const RecordedRequest&) {
-        return {200, "text/plain; charset=utf-8", state->bootstrap};
-    }
+    Response bootstrap(const RecordedRequest&) { return {200, "text/plain; charset=utf-8", state->bootstrap}; }
 
     // The three legal documents that the registration screen links to, as
     // small HTML pages for the system browser.
@@ -952,9 +940,10 @@ public:
         const char* title = r.path == QLatin1String("/legal/tos")       ? "Terms of Service"
                             : r.path == QLatin1String("/legal/privacy") ? "Privacy Policy"
                                                                         : "Bandwidth Collection Policy";
-        const QByteArray html = QByteArray("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                                           "<title>Norvane VPN - ") + title +
-                                "</title></head>\n<body><h1>" + title +
+        const QByteArray html = QByteArray(
+                                    "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                                    "<title>Norvane VPN - ") +
+                                title + "</title></head>\n<body><h1>" + title +
                                 "</h1>\n<p>This is the local demo backend's stand-in for the Norvane VPN " + title +
                                 ". The published document is served by the service's website.</p>\n</body></html>\n";
         return {200, "text/html; charset=utf-8", html};
@@ -998,9 +987,13 @@ void DevBackend::close() {
     d->refusing = false;
 }
 
-quint16 DevBackend::port() const { return d->port; }
+quint16 DevBackend::port() const {
+    return d->port;
+}
 
-QUrl DevBackend::baseUrl() const { return QUrl(baseUrlString()); }
+QUrl DevBackend::baseUrl() const {
+    return QUrl(baseUrlString());
+}
 
 QString DevBackend::baseUrlString() const {
     return QStringLiteral("http://127.0.0.1:%1/").arg(d->port);
@@ -1037,7 +1030,9 @@ bool DevBackend::updateAccount(const Account& account) {
     return true;
 }
 
-QList<Account> DevBackend::accounts() const { return d->state->accounts; }
+QList<Account> DevBackend::accounts() const {
+    return d->state->accounts;
+}
 
 Tokens DevBackend::signIn(const QString& email) {
     const Account* a = d->state->findByEmail(email);
@@ -1050,9 +1045,13 @@ void DevBackend::setAccessTokenLifetime(std::chrono::milliseconds lifetime) {
     d->state->lifetime = lifetime;
 }
 
-std::chrono::milliseconds DevBackend::accessTokenLifetime() const { return d->state->lifetime; }
+std::chrono::milliseconds DevBackend::accessTokenLifetime() const {
+    return d->state->lifetime;
+}
 
-void DevBackend::expireAccessTokens() { d->state->expiredThrough = d->state->nextSerial - 1; }
+void DevBackend::expireAccessTokens() {
+    d->state->expiredThrough = d->state->nextSerial - 1;
+}
 
 bool DevBackend::isAccessTokenValid(const QString& token) const {
     return d->state->accessValid(token);
@@ -1062,9 +1061,13 @@ bool DevBackend::isRefreshTokenValid(const QString& token) const {
     return d->state->refresh.contains(token);
 }
 
-void DevBackend::setServers(const QList<Server>& servers) { d->state->servers = servers; }
+void DevBackend::setServers(const QList<Server>& servers) {
+    d->state->servers = servers;
+}
 
-QList<Server> DevBackend::servers() const { return d->state->servers; }
+QList<Server> DevBackend::servers() const {
+    return d->state->servers;
+}
 
 void DevBackend::setAvailableRoutes(const QByteArray& routesJson) {
     d->state->routesJson = routesJson;
@@ -1074,39 +1077,44 @@ void DevBackend::setHomeCountryCode(const QString& countryCode) {
     d->state->homeCountry = countryCode;
 }
 
-void DevBackend::setIncludeServerIpAddresses(bool include) { d->state->includeIps = include; }
+void DevBackend::setIncludeServerIpAddresses(bool include) {
+    d->state->includeIps = include;
+}
 
 void DevBackend::setBootstrapConfig(const QByteArray& appConfigJson) {
     d->state->bootstrap = encryptBootstrap(appConfigJson);
 }
 
-void DevBackend::setBootstrapRaw(const QByteArray& text) { d->state->bootstrap = text; }
+void DevBackend::setBootstrapRaw(const QByteArray& text) {
+    d->state->bootstrap = text;
+}
 
-QByteArray DevBackend::bootstrapDocument() const { return d->state->bootstrap; }
+QByteArray DevBackend::bootstrapDocument() const {
+    return d->state->bootstrap;
+}
 
 QUrl DevBackend::bootstrapUrl() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(d->port).arg(QLatin1String(kBootstrapPath)));
 }
 
 int DevBackend::failWithStatus(int status, const Match& match) {
-    return d->addFault({0, Fault::Kind::Respond, match,
-                        Response{status, "text/plain", reasonPhrase(status)}, {}});
+    return d->addFault({0, Fault::Kind::Respond, match, Response{status, "text/plain", reasonPhrase(status)}, {}});
 }
 
-int DevBackend::answerTooManyRequests(const Match& match) { return failWithStatus(429, match); }
+int DevBackend::answerTooManyRequests(const Match& match) {
+    return failWithStatus(429, match);
+}
 
 int DevBackend::answerError(const ApiError& error, int httpStatus, const Match& match) {
     return d->addFault({0, Fault::Kind::Respond, match, errorEnvelope(error, httpStatus), {}});
 }
 
-int DevBackend::answerWith(int status, const QByteArray& contentType, const QByteArray& body,
-                           const Match& match) {
+int DevBackend::answerWith(int status, const QByteArray& contentType, const QByteArray& body, const Match& match) {
     return d->addFault({0, Fault::Kind::Respond, match, Response{status, contentType, body}, {}});
 }
 
 int DevBackend::answerMalformedJson(const Match& match) {
-    return answerWith(200, "application/json", QByteArrayLiteral("{\"data\": {\"unterminated"),
-                      match);
+    return answerWith(200, "application/json", QByteArrayLiteral("{\"data\": {\"unterminated"), match);
 }
 
 int DevBackend::redirect(int status, const QString& location, const Match& match) {
@@ -1156,9 +1164,13 @@ void DevBackend::setRefusingConnections(bool refuse) {
     }
 }
 
-bool DevBackend::isRefusingConnections() const { return d->refusing; }
+bool DevBackend::isRefusingConnections() const {
+    return d->refusing;
+}
 
-QList<RecordedRequest> DevBackend::requests() const { return d->log; }
+QList<RecordedRequest> DevBackend::requests() const {
+    return d->log;
+}
 
 QList<RecordedRequest> DevBackend::requests(const QByteArray& method, const QString& path) const {
     QList<RecordedRequest> result;
@@ -1173,7 +1185,9 @@ int DevBackend::requestCount(const QByteArray& method, const QString& path) cons
     return static_cast<int>(requests(method, path).size());
 }
 
-void DevBackend::clearRequests() { d->log.clear(); }
+void DevBackend::clearRequests() {
+    d->log.clear();
+}
 
 
 Account premiumDemoAccount() {

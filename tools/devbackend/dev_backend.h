@@ -24,13 +24,13 @@ namespace devbackend {
 
 // Error codes that this backend puts into its error envelopes.
 namespace errorcodes {
-inline constexpr int kInvalidCredentials = 10001;    // login: unknown e-mail or wrong password
-inline constexpr int kEmailTaken = 10002;            // sign-up or e-mail change: address in use
-inline constexpr int kInvalidRequest = 10003;        // body missing, unreadable or invalid
-inline constexpr int kUnauthorized = 10004;          // no, unknown, expired or rejected token
-inline constexpr int kNotFound = 10005;              // unknown path or unknown server group
-inline constexpr int kWrongPassword = 10006;         // password change: current password wrong
-inline constexpr int kPolicyNotAccepted = 12080;     // VPN privacy policy not accepted
+inline constexpr int kInvalidCredentials = 10001;  // login: unknown e-mail or wrong password
+inline constexpr int kEmailTaken = 10002;          // sign-up or e-mail change: address in use
+inline constexpr int kInvalidRequest = 10003;      // body missing, unreadable or invalid
+inline constexpr int kUnauthorized = 10004;        // no, unknown, expired or rejected token
+inline constexpr int kNotFound = 10005;            // unknown path or unknown server group
+inline constexpr int kWrongPassword = 10006;       // password change: current password wrong
+inline constexpr int kPolicyNotAccepted = 12080;   // VPN privacy policy not accepted
 }  // namespace errorcodes
 
 inline constexpr const char* kDemoEmail = "demo@norvane.test";
@@ -41,10 +41,10 @@ inline constexpr std::chrono::milliseconds kDefaultDelay{11000};
 
 // One request as it arrived at the server.
 struct RecordedRequest {
-    QByteArray method;  // "GET", "POST", "PATCH", "DELETE", ...
-    QString path;       // decoded path, e.g. "/v1/profile"
-    QString rawQuery;   // the query exactly as sent, without "?"; a bare key stays bare
-    QUrlQuery query;    // the same query, parsed
+    QByteArray method;                             // "GET", "POST", "PATCH", "DELETE", ...
+    QString path;                                  // decoded path, e.g. "/v1/profile"
+    QString rawQuery;                              // the query exactly as sent, without "?"; a bare key stays bare
+    QUrlQuery query;                               // the same query, parsed
     QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order
     QByteArray body;
 
@@ -89,14 +89,14 @@ struct Account {
     bool isVerified = true;
     QString type = QStringLiteral("customer");
     bool isPremium = false;
-    QString activeUntil;    // ISO-8601; empty: null
+    QString activeUntil;  // ISO-8601; empty: null
     bool isLifetime = false;
     QString accessLevelId;  // "basic", "premium"; empty: null
     bool isOnline = false;
     bool isSuspended = false;
     qint64 currentUsage = 0;
     std::optional<qint64> maxUsage;
-    QString nextReset;      // ISO-8601; empty: null
+    QString nextReset;           // ISO-8601; empty: null
     bool policyAccepted = true;  // VPN privacy policy; sign-ups over HTTP start with false
     QString referralCode;        // generated when empty
     QList<DeferredReward> deferredRewards;
@@ -123,9 +123,9 @@ struct Tokens {
 
 // Which requests a fault applies to.
 struct Match {
-    QString path;        // exact path, e.g. "/v3/vpn/config"; empty: every path
-    QByteArray method;   // e.g. "POST"; empty: every method
-    int times = -1;      // number of matching requests it applies to; -1: until removed
+    QString path;       // exact path, e.g. "/v3/vpn/config"; empty: every path
+    QByteArray method;  // e.g. "POST"; empty: every method
+    int times = -1;     // number of matching requests it applies to; -1: until removed
 };
 
 class DevBackend : public QObject {
@@ -143,7 +143,7 @@ public:
     bool listen(quint16 port = 0);
     void close();
     quint16 port() const;
-    QUrl baseUrl() const;          // "http://127.0.0.1:<port>/"
+    QUrl baseUrl() const;           // "http://127.0.0.1:<port>/"
     QString baseUrlString() const;  // the same as text
 
     // ---- accounts and tokens ----
@@ -202,8 +202,7 @@ public:
     // Answers an envelope {"data": null, "errors": [error], "meta": null}.
     int answerError(const ApiError& error, int httpStatus = 400, const Match& match = {});
     // Answers exactly this status, content type and body.
-    int answerWith(int status, const QByteArray& contentType, const QByteArray& body,
-                   const Match& match = {});
+    int answerWith(int status, const QByteArray& contentType, const QByteArray& body, const Match& match = {});
     // Answers 200 with a JSON content type and a body that is not JSON.
     int answerMalformedJson(const Match& match = {});
     // Answers a redirect (301, 302, 303, 307, 308) to this address.

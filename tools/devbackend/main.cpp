@@ -25,12 +25,10 @@ namespace {
 
 // A fresh password for each run; nothing fixed lives in the sources.
 QString randomPassword() {
-    static constexpr char kAlphabet[] =
-        "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    static constexpr char kAlphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     QString password;
     for (int i = 0; i < 16; ++i)
-        password += QLatin1Char(
-            kAlphabet[QRandomGenerator::system()->bounded(int(sizeof(kAlphabet) - 1))]);
+        password += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof(kAlphabet) - 1))]);
     return password;
 }
 
@@ -41,20 +39,16 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("norvane-devbackend"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Local backend for Norvane VPN tests and demo runs (loopback only)."));
+    parser.setApplicationDescription(QStringLiteral("Local backend for Norvane VPN tests and demo runs (loopback only)."));
     parser.addHelpOption();
     const QCommandLineOption portOption(
-        QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (repeatable; 0 = a free port)."),
-        QStringLiteral("N"));
-    const QCommandLineOption seedOption(
-        QStringLiteral("seed-demo"),
-        QStringLiteral("Create the demo account %1 with a password printed at start.")
-            .arg(QLatin1String(devbackend::kDemoEmail)));
-    const QCommandLineOption lifetimeOption(
-        QStringLiteral("token-lifetime"),
-        QStringLiteral("Lifetime of access tokens in seconds (default 900)."),
-        QStringLiteral("SECONDS"));
+        QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (repeatable; 0 = a free port)."), QStringLiteral("N"));
+    const QCommandLineOption seedOption(QStringLiteral("seed-demo"),
+                                        QStringLiteral("Create the demo account %1 with a password printed at start.")
+                                            .arg(QLatin1String(devbackend::kDemoEmail)));
+    const QCommandLineOption lifetimeOption(QStringLiteral("token-lifetime"),
+                                            QStringLiteral("Lifetime of access tokens in seconds (default 900)."),
+                                            QStringLiteral("SECONDS"));
     parser.addOption(portOption);
     parser.addOption(seedOption);
     parser.addOption(lifetimeOption);
@@ -78,9 +72,8 @@ int main(int argc, char* argv[]) {
 
     std::vector<std::unique_ptr<devbackend::DevBackend>> servers;
     for (quint16 port : ports) {
-        auto server = servers.empty()
-                          ? std::make_unique<devbackend::DevBackend>()
-                          : std::make_unique<devbackend::DevBackend>(*servers.front());
+        auto server = servers.empty() ? std::make_unique<devbackend::DevBackend>()
+                                      : std::make_unique<devbackend::DevBackend>(*servers.front());
         if (!server->listen(port)) {
             err << "norvane-devbackend: cannot listen on 127.0.0.1:" << port << Qt::endl;
             return 1;

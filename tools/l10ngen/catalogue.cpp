@@ -45,9 +45,7 @@ Json parseFile(const std::string& path) {
     std::string duplicate;
     Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json& parsed) {
         switch (event) {
-        case Json::parse_event_t::object_start:
-            seen.emplace_back();
-            break;
+        case Json::parse_event_t::object_start: seen.emplace_back(); break;
         case Json::parse_event_t::object_end:
             if (!seen.empty()) seen.pop_back();
             break;
@@ -56,8 +54,7 @@ Json parseFile(const std::string& path) {
                 duplicate = parsed.get<std::string>();
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return true;
     };
@@ -103,16 +100,90 @@ void checkKey(const std::string& path, const std::string& key) {
     static const std::regex identifier("[a-z][A-Za-z0-9]*");
     static const std::set<std::string> reserved = {
         // members of S and of its QML face, and C++ words a key could spell
-        "current", "load", "currentLocaleName", "isRightToLeft", "byKey", "localeName", "rightToLeft",
-        "layoutDirection", "languageChanged", "objectName", "parent", "children", "destroyed",
-        "deleteLater", "metaObject", "staticMetaObject", "tr", "event", "connect", "disconnect",
-        "auto", "bool", "break", "case", "catch", "char", "class", "const", "continue", "default",
-        "delete", "do", "double", "else", "enum", "explicit", "export", "extern", "false", "float",
-        "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
-        "operator", "private", "protected", "public", "register", "return", "short", "signed",
-        "sizeof", "static", "struct", "switch", "template", "this", "throw", "true", "try",
-        "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void",
-        "volatile", "while", "signals", "slots", "emit", "and", "or", "not", "xor",
+        "current",
+        "load",
+        "currentLocaleName",
+        "isRightToLeft",
+        "byKey",
+        "localeName",
+        "rightToLeft",
+        "layoutDirection",
+        "languageChanged",
+        "objectName",
+        "parent",
+        "children",
+        "destroyed",
+        "deleteLater",
+        "metaObject",
+        "staticMetaObject",
+        "tr",
+        "event",
+        "connect",
+        "disconnect",
+        "auto",
+        "bool",
+        "break",
+        "case",
+        "catch",
+        "char",
+        "class",
+        "const",
+        "continue",
+        "default",
+        "delete",
+        "do",
+        "double",
+        "else",
+        "enum",
+        "explicit",
+        "export",
+        "extern",
+        "false",
+        "float",
+        "for",
+        "friend",
+        "goto",
+        "if",
+        "inline",
+        "int",
+        "long",
+        "mutable",
+        "namespace",
+        "new",
+        "operator",
+        "private",
+        "protected",
+        "public",
+        "register",
+        "return",
+        "short",
+        "signed",
+        "sizeof",
+        "static",
+        "struct",
+        "switch",
+        "template",
+        "this",
+        "throw",
+        "true",
+        "try",
+        "typedef",
+        "typeid",
+        "typename",
+        "union",
+        "unsigned",
+        "using",
+        "virtual",
+        "void",
+        "volatile",
+        "while",
+        "signals",
+        "slots",
+        "emit",
+        "and",
+        "or",
+        "not",
+        "xor",
     };
     if (!std::regex_match(key, identifier)) {
         fail(path, key, "a message key is lower camel case (letters and digits)");
@@ -232,11 +303,16 @@ Catalogue readEnglish(const std::string& path) {
                 fail(path, key, "unknown field \"" + field + "\"");
             }
         }
-        const std::string accessor = value.contains("accessor") ? requireText(path, key, value["accessor"], "\"accessor\"") : "";
-        if (accessor == "getter") entry.accessor = Accessor::getter;
-        else if (accessor == "method") entry.accessor = Accessor::method;
-        else if (accessor == "none") entry.accessor = Accessor::none;
-        else fail(path, key, "\"accessor\" must be \"getter\", \"method\" or \"none\"");
+        const std::string accessor =
+            value.contains("accessor") ? requireText(path, key, value["accessor"], "\"accessor\"") : "";
+        if (accessor == "getter")
+            entry.accessor = Accessor::getter;
+        else if (accessor == "method")
+            entry.accessor = Accessor::method;
+        else if (accessor == "none")
+            entry.accessor = Accessor::none;
+        else
+            fail(path, key, "\"accessor\" must be \"getter\", \"method\" or \"none\"");
 
         if (value.contains("text")) {
             if (value.contains("params") || value.contains("pieces")) {
@@ -266,9 +342,12 @@ Catalogue readEnglish(const std::string& path) {
                     fail(path, key, "\"" + param.name + "\" cannot be a parameter name");
                 }
                 const std::string type = requireText(path, key, p["type"], "a parameter type");
-                if (type == "int") param.type = ParamType::integer;
-                else if (type == "text") param.type = ParamType::text;
-                else fail(path, key, "a parameter type is \"int\" or \"text\"");
+                if (type == "int")
+                    param.type = ParamType::integer;
+                else if (type == "text")
+                    param.type = ParamType::text;
+                else
+                    fail(path, key, "a parameter type is \"int\" or \"text\"");
                 if (findParam(entry.params, param.name)) {
                     fail(path, key, "the parameter \"" + param.name + "\" is declared twice");
                 }

@@ -33,17 +33,17 @@ struct Piece {
 
 struct Entry {
     std::string key;
-    Accessor accessor = Accessor::none;        // English only; others take English's
+    Accessor accessor = Accessor::none;  // English only; others take English's
     bool isTemplate = false;
-    std::string text;                          // fixed text
-    std::vector<Param> params;                 // English only
-    std::vector<Piece> pieces;                 // template
+    std::string text;           // fixed text
+    std::vector<Param> params;  // English only
+    std::vector<Piece> pieces;  // template
 };
 
 struct Catalogue {
     std::string path;
     std::string locale;
-    std::vector<Entry> entries;                // in the order of the file
+    std::vector<Entry> entries;  // in the order of the file
 
     const Entry* find(const std::string& key) const;
 };

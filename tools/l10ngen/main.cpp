@@ -28,10 +28,18 @@ std::vector<char32_t> codePoints(const std::string& text) {
         const auto c = static_cast<unsigned char>(text[i]);
         char32_t cp = 0;
         int extra = 0;
-        if (c < 0x80) { cp = c; }
-        else if ((c >> 5) == 0x6) { cp = c & 0x1F; extra = 1; }
-        else if ((c >> 4) == 0xE) { cp = c & 0x0F; extra = 2; }
-        else { cp = c & 0x07; extra = 3; }
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c >> 5) == 0x6) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c >> 4) == 0xE) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else {
+            cp = c & 0x07;
+            extra = 3;
+        }
         ++i;
         for (int k = 0; k < extra && i < text.size(); ++k, ++i) {
             cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
@@ -48,15 +56,28 @@ std::string literal(const std::string& text) {
     std::string out = "\"";
     char buffer[16];
     for (const char32_t cp : codePoints(text)) {
-        if (cp == '"') out += "\\\"";
-        else if (cp == '\\') out += "\\\\";
-        else if (cp == '\n') out += "\\n";
-        else if (cp == '\t') out += "\\t";
-        else if (cp == '?') out += "\\?";
-        else if (cp >= 0x20 && cp < 0x7F) out += static_cast<char>(cp);
-        else if (cp < 0xA0) { std::snprintf(buffer, sizeof buffer, "\\%03o", static_cast<unsigned>(cp)); out += buffer; }
-        else if (cp <= 0xFFFF) { std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(cp)); out += buffer; }
-        else { std::snprintf(buffer, sizeof buffer, "\\U%08X", static_cast<unsigned>(cp)); out += buffer; }
+        if (cp == '"')
+            out += "\\\"";
+        else if (cp == '\\')
+            out += "\\\\";
+        else if (cp == '\n')
+            out += "\\n";
+        else if (cp == '\t')
+            out += "\\t";
+        else if (cp == '?')
+            out += "\\?";
+        else if (cp >= 0x20 && cp < 0x7F)
+            out += static_cast<char>(cp);
+        else if (cp < 0xA0) {
+            std::snprintf(buffer, sizeof buffer, "\\%03o", static_cast<unsigned>(cp));
+            out += buffer;
+        } else if (cp <= 0xFFFF) {
+            std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(cp));
+            out += buffer;
+        } else {
+            std::snprintf(buffer, sizeof buffer, "\\U%08X", static_cast<unsigned>(cp));
+            out += buffer;
+        }
     }
     return out + "\"";
 }
@@ -86,16 +107,14 @@ std::string composeBody(const Entry& entry, const std::string& indent) {
         case Piece::Kind::literal:
             if (!piece.text.empty()) out += indent + "out += " + qstr(piece.text) + ";\n";
             break;
-        case Piece::Kind::argument:
-            out += indent + "out += l10n::argumentText(" + arg + ");\n";
-            break;
+        case Piece::Kind::argument: out += indent + "out += l10n::argumentText(" + arg + ");\n"; break;
         case Piece::Kind::plural: {
-            out += indent + "out += l10n::pluralForm(static_cast<double>(l10n::argumentNumber(" + arg + ")), l10n::PluralForms{\n";
+            out += indent + "out += l10n::pluralForm(static_cast<double>(l10n::argumentNumber(" + arg +
+                   ")), l10n::PluralForms{\n";
             for (const std::string& category : kPluralCategories) {
                 const auto it = piece.forms.find(category);
-                const std::string value = it == piece.forms.end()
-                    ? (category == "other" ? "QString()" : "std::nullopt")
-                    : qstr(it->second);
+                const std::string value =
+                    it == piece.forms.end() ? (category == "other" ? "QString()" : "std::nullopt") : qstr(it->second);
                 out += indent + "    ." + category + " = " + value + ",\n";
             }
             out += indent + "});\n";
@@ -135,9 +154,8 @@ std::string callArgs(const Entry& entry, const std::string& args) {
     for (std::size_t i = 0; i < entry.params.size(); ++i) {
         if (i) out += ", ";
         const std::string value = args + ".value(" + std::to_string(i) + ")";
-        out += entry.params[i].type == ParamType::integer
-            ? "static_cast<int>(l10n::argumentNumber(" + value + "))"
-            : "l10n::argumentText(" + value + ")";
+        out += entry.params[i].type == ParamType::integer ? "static_cast<int>(l10n::argumentNumber(" + value + "))"
+                                                          : "l10n::argumentText(" + value + ")";
     }
     return out;
 }
@@ -213,7 +231,8 @@ namespace {
           << composeBody(*entry, "    ") << "}\n";
         o << "\nconst l10n::ParamType params_" << entry->key << "[] = {";
         for (std::size_t i = 0; i < entry->params.size(); ++i) {
-            o << (i ? ", " : "") << (entry->params[i].type == ParamType::integer ? "l10n::ParamType::integer" : "l10n::ParamType::text");
+            o << (i ? ", " : "")
+              << (entry->params[i].type == ParamType::integer ? "l10n::ParamType::integer" : "l10n::ParamType::text");
         }
         o << "};\n";
     }
@@ -224,7 +243,8 @@ namespace {
               << ",\n     [](const S& s, const l10n::MessageArgs& args) { return s." << entry->key << "("
               << callArgs(*entry, "args") << "); }},\n";
         } else {
-            o << "    {\"" << entry->key << "\", l10n::AccessorKind::getter, {},\n     [](const S& s, const l10n::MessageArgs&) { return s."
+            o << "    {\"" << entry->key
+              << "\", l10n::AccessorKind::getter, {},\n     [](const S& s, const l10n::MessageArgs&) { return s."
               << entry->key << "(); }},\n";
         }
     }
@@ -234,7 +254,8 @@ namespace {
         o << "\nQString S::" << entry->key << "(" << signature(*entry) << ") const {\n";
         if (entry->isTemplate) {
             o << "    const auto args = " << argsList(*entry) << ";\n"
-              << "    return l10n::localizedMessage(english_" << entry->key << "(args), \"" << entry->key << "\", args);\n";
+              << "    return l10n::localizedMessage(english_" << entry->key << "(args), \"" << entry->key
+              << "\", args);\n";
         } else {
             o << "    return l10n::localizedMessage(" << qstr(entry->text) << ", \"" << entry->key << "\");\n";
         }
@@ -270,7 +291,8 @@ class SQml : public QObject {
     const auto list = accessors(english);
     for (const Entry* entry : list) {
         if (entry->isTemplate) {
-            o << "    Q_PROPERTY(QJSValue " << entry->key << " READ " << entry->key << "Function NOTIFY languageChanged)\n";
+            o << "    Q_PROPERTY(QJSValue " << entry->key << " READ " << entry->key
+              << "Function NOTIFY languageChanged)\n";
         } else {
             o << "    Q_PROPERTY(QString " << entry->key << " READ " << entry->key << " NOTIFY languageChanged)\n";
         }
@@ -361,7 +383,8 @@ void registerLocalisationQml() {
     for (const Entry* entry : accessors(english)) {
         if (entry->isTemplate) {
             const std::string invokable = "format" + upperFirst(entry->key);
-            o << "\nQJSValue SQml::" << entry->key << "Function() const {\n    return boundMethod(\"" << invokable << "\");\n}\n";
+            o << "\nQJSValue SQml::" << entry->key << "Function() const {\n    return boundMethod(\"" << invokable
+              << "\");\n}\n";
             o << "\nQString SQml::" << invokable << "(" << signature(*entry) << ") const {\n    return S::current()."
               << entry->key << "(";
             for (std::size_t i = 0; i < entry->params.size(); ++i) o << (i ? ", " : "") << entry->params[i].name;
@@ -386,10 +409,13 @@ std::string emitCatalogue(const Catalogue& catalogue) {
 
 namespace l10n::generated {
 
-const MessageLookup& messages_)" << catalogue.locale << R"(() {
-    static const MessageLookup catalogue(QStringLiteral(")" << catalogue.locale << R"("), [] {
+const MessageLookup& messages_)"
+      << catalogue.locale << R"(() {
+    static const MessageLookup catalogue(QStringLiteral(")"
+      << catalogue.locale << R"("), [] {
         std::vector<std::pair<std::string, Message>> m;
-        m.reserve()" << catalogue.entries.size() << R"();
+        m.reserve()"
+      << catalogue.entries.size() << R"();
 )";
     for (const Entry& entry : catalogue.entries) {
         if (entry.isTemplate) {
@@ -470,7 +496,8 @@ int main(int argc, char** argv) {
             try {
                 Catalogue c = readTranslation(path, catalogues.front());
                 for (const Catalogue& other : catalogues) {
-                    if (other.locale == c.locale) throw CatalogueError(path + ": the locale \"" + c.locale + "\" is given twice");
+                    if (other.locale == c.locale)
+                        throw CatalogueError(path + ": the locale \"" + c.locale + "\" is given twice");
                 }
                 catalogues.push_back(std::move(c));
             } catch (const CatalogueError& e) {
@@ -481,8 +508,10 @@ int main(int argc, char** argv) {
             for (const std::string& e : errors) std::cerr << "l10ngen: error: " << e << "\n";
             return 1;
         }
-        std::sort(catalogues.begin(), catalogues.end(), [](const Catalogue& a, const Catalogue& b) { return a.locale < b.locale; });
-        const Catalogue& english = *std::find_if(catalogues.begin(), catalogues.end(), [](const Catalogue& c) { return c.locale == "en"; });
+        std::sort(catalogues.begin(), catalogues.end(),
+                  [](const Catalogue& a, const Catalogue& b) { return a.locale < b.locale; });
+        const Catalogue& english =
+            *std::find_if(catalogues.begin(), catalogues.end(), [](const Catalogue& c) { return c.locale == "en"; });
         fs::create_directories(outDir);
         writeFile(outDir / "s.h", emitHeader(english));
         writeFile(outDir / "s.cpp", emitSource(english));

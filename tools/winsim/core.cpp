@@ -80,8 +80,8 @@ std::string checkConfig(const Json &config, const Json &state) {
             o["streamSettings"].contains("sockopt") && o["streamSettings"]["sockopt"].is_object())
             pinned = o["streamSettings"]["sockopt"].value("interface", Json());
         if (pinned != *defaultName)
-            return "the direct outbound " + text(o.value("tag", Json("(no tag)"))) + " is pinned to " +
-                   text(pinned) + ", but the default route leaves through " + *defaultName;
+            return "the direct outbound " + text(o.value("tag", Json("(no tag)"))) + " is pinned to " + text(pinned) +
+                   ", but the default route leaves through " + *defaultName;
     }
     return {};
 }
@@ -248,7 +248,7 @@ int runCore(const std::string &argv0, const Args &args) {
             } catch (const std::exception &e) {
                 problem = std::string("the configuration file is not JSON: ") + e.what();
             }
-            struct stat info{};
+            struct stat info {};
             if (::stat(args[2].c_str(), &info) == 0) {
                 char mode[8];
                 std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
@@ -353,8 +353,8 @@ int runCore(const std::string &argv0, const Args &args) {
         // that it is ready the moment the routes are set; it answers only
         // while the tunnel carries traffic.
         const Json *adapter = findInterface(state, kAdapterName);
-        const bool holdsAdapter = adapter && (*adapter)["owner"].is_object() &&
-                                  (*adapter)["owner"]["pid"].get<long>() == pid;
+        const bool holdsAdapter =
+            adapter && (*adapter)["owner"].is_object() && (*adapter)["owner"]["pid"].get<long>() == pid;
         if (holdsAdapter)
             responder.bindTo(probeAddress, probePort);
         else if (ready <= 0)

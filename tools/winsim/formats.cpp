@@ -81,8 +81,8 @@ std::string formatRoutePrint(const Json &state, bool onlyDefaultDestination) {
         if (!prefix)
             continue;
         const std::string hop = r["nextHop"].get<std::string>();
-        rows.push_back({prefix->first, maskOfLength(prefix->second), hop == "0.0.0.0" ? "On-link" : hop,
-                        firstIpv4(*i), r["metric"].get<int>()});
+        rows.push_back({prefix->first, maskOfLength(prefix->second), hop == "0.0.0.0" ? "On-link" : hop, firstIpv4(*i),
+                        r["metric"].get<int>()});
     }
     // Routes the system adds for each address: its network, the host, the
     // broadcast address, then multicast and the limited broadcast.
@@ -106,8 +106,7 @@ std::string formatRoutePrint(const Json &state, bool onlyDefaultDestination) {
     }
     for (const auto &i : state["interfaces"]) {
         if (!i["ipv4"].empty())
-            rows.push_back(
-                {"255.255.255.255", "255.255.255.255", "On-link", firstIpv4(i), i["metric"].get<int>() + 256});
+            rows.push_back({"255.255.255.255", "255.255.255.255", "On-link", firstIpv4(i), i["metric"].get<int>() + 256});
     }
     for (const auto &row : rows) {
         if (onlyDefaultDestination && row.destination != "0.0.0.0")
@@ -125,8 +124,8 @@ std::string formatRoutePrint(const Json &state, bool onlyDefaultDestination) {
         if (!any)
             out += std::string("  Network Address          Netmask  Gateway Address  Metric") + kEol;
         any = true;
-        const std::string metric = r["metric"].is_string() ? r["metric"].get<std::string>()
-                                                           : std::to_string(r["metric"].get<int>());
+        const std::string metric =
+            r["metric"].is_string() ? r["metric"].get<std::string>() : std::to_string(r["metric"].get<int>());
         out += format("%17s %16s %16s  %s", prefix->first.c_str(), maskOfLength(prefix->second).c_str(),
                       r["nextHop"].get<std::string>().c_str(), metric.c_str());
         out += kEol;

@@ -11,14 +11,15 @@ namespace standin {
 
 QCoro::Task<QList<NamedInterface>> StateNetworkLookup::interfaces() {
     QList<NamedInterface> result;
-    for (const auto& [name, addresses] : winsim::Winsim::attach(m_statePath).namedInterfaces())
+    for (const auto &[name, addresses] : winsim::Winsim::attach(m_statePath).namedInterfaces())
         result.append(NamedInterface{name, addresses});
     co_return result;
 }
 
 QCoro::Task<QString> StateNetworkLookup::ipv4Of(QString host) {
     const auto address = winsim::Winsim::attach(m_statePath).ipv4Of(host);
-    if (!address) throw SocketException(QStringLiteral("No such host is known"));
+    if (!address)
+        throw SocketException(QStringLiteral("No such host is known"));
     co_return *address;
 }
 
@@ -28,11 +29,13 @@ QCoro::Task<bool> StateNetworkLookup::canBind(QString address) {
 
 std::optional<WindowsTunnelOptions> tunnelOptionsFromEnvironment(WindowsTunnelPaths paths) {
     const QString statePath = qEnvironmentVariable("WINSIM_STATE");
-    if (statePath.isEmpty() || !QFileInfo(statePath).isFile()) return std::nullopt;
+    if (statePath.isEmpty() || !QFileInfo(statePath).isFile())
+        return std::nullopt;
     // The stand-in core is the "xray" that PATH finds (the demo run puts the
     // tools' folder first).
     const QString core = QStandardPaths::findExecutable(QStringLiteral("xray"));
-    if (core.isEmpty()) return std::nullopt;
+    if (core.isEmpty())
+        return std::nullopt;
     const winsim::Winsim sim = winsim::Winsim::attach(statePath);
 
     WindowsTunnelOptions options;

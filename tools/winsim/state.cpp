@@ -20,8 +20,7 @@ namespace winsim {
 
 namespace {
 
-Json interfaceEntry(int index, std::string name, std::string description, std::string kind, int metric,
-                    long long mtu) {
+Json interfaceEntry(int index, std::string name, std::string description, std::string kind, int metric, long long mtu) {
     Json i;
     i["index"] = index;
     i["name"] = std::move(name);
@@ -50,8 +49,8 @@ Json defaultState() {
     s["version"] = 1;
     s["nextIndex"] = 40;
 
-    Json loopback = interfaceEntry(1, "Loopback Pseudo-Interface 1", "Software Loopback Interface 1",
-                                   "loopback", 75, 4294967295LL);
+    Json loopback =
+        interfaceEntry(1, "Loopback Pseudo-Interface 1", "Software Loopback Interface 1", "loopback", 75, 4294967295LL);
     loopback["ipv4"].push_back(address("127.0.0.1", 8));
     loopback["ipv6"].push_back(address("::1", 128));
 
@@ -63,12 +62,11 @@ Json defaultState() {
     ethernet["gateway6"] = "fe80::1";
 
     s["interfaces"] = Json::array({loopback, ethernet});
-    s["routes4"] = Json::array(
-        {Json{{"prefix", "0.0.0.0/0"}, {"nextHop", "192.0.2.1"}, {"ifIndex", 12}, {"metric", 25}}});
-    s["routes6"] = Json::array(
-        {Json{{"prefix", "::/0"}, {"nextHop", "fe80::1"}, {"ifIndex", 12}, {"metric", 25}}});
-    s["persistentRoutes4"] = Json::array(
-        {Json{{"prefix", "0.0.0.0/0"}, {"nextHop", "192.0.2.1"}, {"metric", "Default"}}});
+    s["routes4"] =
+        Json::array({Json{{"prefix", "0.0.0.0/0"}, {"nextHop", "192.0.2.1"}, {"ifIndex", 12}, {"metric", 25}}});
+    s["routes6"] = Json::array({Json{{"prefix", "::/0"}, {"nextHop", "fe80::1"}, {"ifIndex", 12}, {"metric", 25}}});
+    s["persistentRoutes4"] =
+        Json::array({Json{{"prefix", "0.0.0.0/0"}, {"nextHop", "192.0.2.1"}, {"metric", "Default"}}});
     s["savedDefaultRoutes"] = Json::array();
     s["hosts"] = Json::object();
     s["cores"] = Json::array();
@@ -85,8 +83,7 @@ Json defaultState() {
                        {"probeLateMs", 0},
                        {"commands", Json::array()},
                        {"coreExitRequests", Json::object()}};
-    s["latencyMs"] = Json{{"netsh", 0}, {"route", 0}, {"tasklist", 0}, {"powershell", 0}, {"pnputil", 0},
-                          {"xray", 0}};
+    s["latencyMs"] = Json{{"netsh", 0}, {"route", 0}, {"tasklist", 0}, {"powershell", 0}, {"pnputil", 0}, {"xray", 0}};
     s["violations"] = Json::array();
     s["commands"] = Json::array();
     return s;

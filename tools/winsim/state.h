@@ -86,8 +86,8 @@ int allocateIndex(Json &state);
 
 void recordViolation(Json &state, const std::string &tool, const std::vector<std::string> &args,
                      const std::string &reason);
-void recordCommand(Json &state, const std::string &tool, const std::vector<std::string> &args,
-                   int exitCode, const Json &extra = Json());
+void recordCommand(Json &state, const std::string &tool, const std::vector<std::string> &args, int exitCode,
+                   const Json &extra = Json());
 
 // Addresses.
 std::string maskOfLength(int length);

@@ -142,21 +142,18 @@ const std::vector<Args> &changeTemplates() {
          "store=active"},
         {"interface", "ipv4", "set", "dnsservers", "name=NorvaneTunnel", "source=static", "address={ip4}",
          "register=none", "validate=no"},
-        {"interface", "ipv4", "add", "dnsservers", "name=NorvaneTunnel", "address={ip4}", "index={int}",
-         "validate=no"},
+        {"interface", "ipv4", "add", "dnsservers", "name=NorvaneTunnel", "address={ip4}", "index={int}", "validate=no"},
         {"interface", "ipv4", "add", "route", "prefix=0.0.0.0/1", "interface=NorvaneTunnel", "nexthop=0.0.0.0",
          "metric=1", "store=active"},
         {"interface", "ipv4", "add", "route", "prefix=128.0.0.0/1", "interface=NorvaneTunnel", "nexthop=0.0.0.0",
          "metric=1", "store=active"},
         {"interface", "ipv6", "add", "route", "prefix=::/1", "interface=NorvaneTunnel", "metric=1", "store=active"},
-        {"interface", "ipv6", "add", "route", "prefix=8000::/1", "interface=NorvaneTunnel", "metric=1",
-         "store=active"},
+        {"interface", "ipv6", "add", "route", "prefix=8000::/1", "interface=NorvaneTunnel", "metric=1", "store=active"},
         {"interface", "ipv4", "delete", "route", "prefix=0.0.0.0/1", "interface=NorvaneTunnel", "store=active"},
         {"interface", "ipv4", "delete", "route", "prefix=128.0.0.0/1", "interface=NorvaneTunnel", "store=active"},
         {"interface", "ipv6", "delete", "route", "prefix=::/1", "interface=NorvaneTunnel", "store=active"},
         {"interface", "ipv6", "delete", "route", "prefix=8000::/1", "interface=NorvaneTunnel", "store=active"},
-        {"interface", "ipv6", "delete", "address", "interface=NorvaneTunnel", "address=fdfe:dcba:9876::2",
-         "store=active"},
+        {"interface", "ipv6", "delete", "address", "interface=NorvaneTunnel", "address=fdfe:dcba:9876::2", "store=active"},
     };
     return templates;
 }
@@ -373,7 +370,8 @@ Outcome executeNetsh(Json &state, const Args &args) {
     // before the driver checks the routes (SIGKILL: its adapter and routes
     // go at the next pruning).
     if (state["faults"].value("coreEndsWithSetUpScript", false) &&
-        std::any_of(lines.begin(), lines.end(), [](const std::string &line) { return line.find(" add route ") != std::string::npos; })) {
+        std::any_of(lines.begin(), lines.end(),
+                    [](const std::string &line) { return line.find(" add route ") != std::string::npos; })) {
         if (const Json *adapter = findInterface(state, kAdapterName); adapter && (*adapter)["owner"].is_object()) {
             ::kill(static_cast<pid_t>((*adapter)["owner"]["pid"].get<long>()), SIGKILL);
             o.extra["fault"] = "coreEndsWithSetUpScript";
@@ -507,7 +505,9 @@ int runTasklist(const Args &args) {
                 return {};
             return "not a tasklist command line of the tunnel driver";
         },
-        [](Json &state, const Args &) { return Outcome{0, formatTasklist(state), false, Json()}; });
+        [](Json &state, const Args &) {
+            return Outcome{0, formatTasklist(state), false, Json()};
+        });
 }
 
 int runPowershell(const Args &args) {
@@ -549,9 +549,8 @@ int runPnputil(const Args &args) {
                 return Outcome{0, formatDisconnectedDevices(state), false, Json()};
             auto &devices = state["devices"];
             const std::string id = lower(a[1]);
-            auto it = std::find_if(devices.begin(), devices.end(), [&](const Json &d) {
-                return lower(d["instanceId"].get<std::string>()) == id;
-            });
+            auto it = std::find_if(devices.begin(), devices.end(),
+                                   [&](const Json &d) { return lower(d["instanceId"].get<std::string>()) == id; });
             if (it == devices.end())
                 return Outcome{1,
                                head + "Removing device:    " + a[1] + kEol +
@@ -561,8 +560,8 @@ int runPnputil(const Args &args) {
                                false, Json()};
             Json extra{{"removedPresentDevice", (*it)["present"].get<bool>()}};
             devices.erase(it);
-            return Outcome{
-                0, head + "Removing device:    " + a[1] + kEol + "Device removed successfully." + kEol, false, extra};
+            return Outcome{0, head + "Removing device:    " + a[1] + kEol + "Device removed successfully." + kEol,
+                           false, extra};
         });
 }
 

@@ -96,14 +96,10 @@ void addTunnelSetup(Json &state, Json &adapter, bool withRoutes) {
 
 const char *probeModeName(ProbeMode mode) {
     switch (mode) {
-    case ProbeMode::Answer:
-        return "answer";
-    case ProbeMode::Silent:
-        return "silent";
-    case ProbeMode::WrongId:
-        return "wrongId";
-    case ProbeMode::Late:
-        return "late";
+    case ProbeMode::Answer: return "answer";
+    case ProbeMode::Silent: return "silent";
+    case ProbeMode::WrongId: return "wrongId";
+    case ProbeMode::Late: return "late";
     }
     return "answer";
 }
@@ -112,18 +108,12 @@ const char *probeModeName(ProbeMode mode) {
 
 QString toolName(Tool tool) {
     switch (tool) {
-    case Tool::Netsh:
-        return QStringLiteral("netsh");
-    case Tool::Route:
-        return QStringLiteral("route");
-    case Tool::Tasklist:
-        return QStringLiteral("tasklist");
-    case Tool::Powershell:
-        return QStringLiteral("powershell");
-    case Tool::Pnputil:
-        return QStringLiteral("pnputil");
-    case Tool::Xray:
-        return QStringLiteral("xray");
+    case Tool::Netsh: return QStringLiteral("netsh");
+    case Tool::Route: return QStringLiteral("route");
+    case Tool::Tasklist: return QStringLiteral("tasklist");
+    case Tool::Powershell: return QStringLiteral("powershell");
+    case Tool::Pnputil: return QStringLiteral("pnputil");
+    case Tool::Xray: return QStringLiteral("xray");
     }
     return {};
 }
@@ -141,9 +131,9 @@ QString Winsim::executable() {
 }
 
 QString Winsim::createToolFolder(const QString &folder, const QStringList &toolNames) {
-    const QStringList names = toolNames.isEmpty() ? QStringList{"netsh", "route", "tasklist", "powershell",
-                                                                "pnputil", "xray", "xray.exe"}
-                                                  : toolNames;
+    const QStringList names =
+        toolNames.isEmpty() ? QStringList{"netsh", "route", "tasklist", "powershell", "pnputil", "xray", "xray.exe"}
+                            : toolNames;
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw std::runtime_error("cannot create " + s(folder));
@@ -416,7 +406,7 @@ void Winsim::setLatencyForAll(int ms) {
 
 void Winsim::setWindowsLikeLatency() {
     edit([](Json &state) {
-        state["latencyMs"] = Json{{"netsh", 150}, {"route", 40},  {"tasklist", 120},
+        state["latencyMs"] = Json{{"netsh", 150},      {"route", 40},    {"tasklist", 120},
                                   {"powershell", 600}, {"pnputil", 200}, {"xray", 100}};
         state["faults"]["adapterDelayMs"] = 400;
     });
@@ -470,15 +460,13 @@ qint64 Winsim::startLeftoverCore(const QString &executablePath) {
     Json direct{{"tag", "direct"}, {"protocol", "freedom"}, {"settings", Json::object()}};
     if (defaultName)
         direct["streamSettings"] = Json{{"sockopt", Json{{"interface", s(*defaultName)}}}};
-    const Json config{
-        {"inbounds",
-         Json::array({Json{{"tag", "tun-in"},
-                           {"protocol", "tun"},
-                           {"port", 0},
-                           {"settings", Json{{"name", kAdapterName}, {"MTU", 1500}}},
-                           {"sniffing", Json{{"enabled", false}}}}})},
-        {"outbounds", Json::array({direct})},
-        {"log", Json{{"loglevel", "warning"}}}};
+    const Json config{{"inbounds", Json::array({Json{{"tag", "tun-in"},
+                                                     {"protocol", "tun"},
+                                                     {"port", 0},
+                                                     {"settings", Json{{"name", kAdapterName}, {"MTU", 1500}}},
+                                                     {"sniffing", Json{{"enabled", false}}}}})},
+                      {"outbounds", Json::array({direct})},
+                      {"log", Json{{"loglevel", "warning"}}}};
     QFile file(configPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + s(configPath));

@@ -87,8 +87,8 @@ struct Violation {
 struct CommandRecord {
     QString tool;
     QStringList arguments;
-    int exitCode = 0;      // -1 for a command that was made to hang
-    QStringList script;    // the lines of a "netsh -f" script
+    int exitCode = 0;    // -1 for a command that was made to hang
+    QStringList script;  // the lines of a "netsh -f" script
     bool operator==(const CommandRecord &) const = default;
     QString text() const;  // tool and arguments joined with blanks
 };
@@ -140,8 +140,8 @@ public:
     Winsim &operator=(Winsim &&) noexcept;
     ~Winsim();
 
-    QString folder() const;     // where the state lives; scratch files may go here
-    QString statePath() const;  // the JSON state file
+    QString folder() const;        // where the state lives; scratch files may go here
+    QString statePath() const;     // the JSON state file
     QString probeAddress() const;  // "127.0.0.1"
     quint16 probePort() const;     // the loopback UDP port the core answers on
 

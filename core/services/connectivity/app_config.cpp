@@ -66,6 +66,7 @@ std::optional<QString> AppConfig::refusal(bool allowPlainHttp) const {
     if (auto why = addressRefusal(connectionConfigUrl, allowPlainHttp)) {
         return QStringLiteral("the document address %1").arg(*why);
     }
-    if (auto why = addressRefusal(touchEndpoint, allowPlainHttp)) return QStringLiteral("the touch address %1").arg(*why);
+    if (auto why = addressRefusal(touchEndpoint, allowPlainHttp))
+        return QStringLiteral("the touch address %1").arg(*why);
     return std::nullopt;
 }

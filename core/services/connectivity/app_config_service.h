@@ -25,8 +25,7 @@ class AppConfigServiceImpl final : public AppConfigService {
 public:
     // `allowPlainHttp`: whether a stored configuration may use http
     // addresses (the build setting by default).
-    AppConfigServiceImpl(std::shared_ptr<SharedPreferences> preferences, AppConfig buildConfig,
-                         bool allowPlainHttp);
+    AppConfigServiceImpl(std::shared_ptr<SharedPreferences> preferences, AppConfig buildConfig, bool allowPlainHttp);
     AppConfigServiceImpl(std::shared_ptr<SharedPreferences> preferences, AppConfig buildConfig);
 
     QCoro::Task<void> initialize() override;

@@ -16,7 +16,9 @@ ConnectivityHostsService::ConnectivityHostsService(std::shared_ptr<AppConfigServ
 
 ConnectivityHostsService::ConnectivityHostsService(std::shared_ptr<AppConfigService> appConfigService,
                                                    DecryptionParameters parameters, bool allowPlainHttp)
-    : m_appConfigService(std::move(appConfigService)), m_parameters(std::move(parameters)), m_allowPlainHttp(allowPlainHttp) {}
+    : m_appConfigService(std::move(appConfigService)),
+      m_parameters(std::move(parameters)),
+      m_allowPlainHttp(allowPlainHttp) {}
 
 QCoro::Task<void> ConnectivityHostsService::fetchAndUpdateConfig() {
     auto service = m_appConfigService;

@@ -30,7 +30,9 @@ ApiResponseError ApiResponseError::fromJson(const nlohmann::ordered_json& json) 
     return error;
 }
 
-QString ApiResponseError::message() const { return shownErrorText(detail.value_or(title)); }
+QString ApiResponseError::message() const {
+    return shownErrorText(detail.value_or(title));
+}
 
 QString shownErrorText(const QString& text) {
     if (text.size() <= kMaxShownErrorLength) return text;
@@ -48,4 +50,6 @@ nlohmann::ordered_json ApiResponseError::toJson() const {
     return json;
 }
 
-QString apiResponseInvalidResponseText() { return S::current().networkErrorInvalidResponse(); }
+QString apiResponseInvalidResponseText() {
+    return S::current().networkErrorInvalidResponse();
+}

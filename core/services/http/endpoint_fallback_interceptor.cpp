@@ -11,7 +11,9 @@
 
 namespace {
 
-void print(const QString& line) { qDebug().noquote() << QStringLiteral("+++ [EndpointFallback] ") + line; }
+void print(const QString& line) {
+    qDebug().noquote() << QStringLiteral("+++ [EndpointFallback] ") + line;
+}
 
 QString requestId(const HttpRequestOptions& options) {
     const QVariant id = options.extra.value(QString::fromLatin1(EndpointFallbackInterceptor::kRequestIdKey));
@@ -62,9 +64,9 @@ QCoro::Task<void> EndpointFallbackInterceptor::onRequest(HttpRequestOptions& opt
                               QStringLiteral("No API endpoint: api_endpoints is absent from the build-time values"));
     }
     if (requestId(options).isEmpty()) {
-        const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count();
+        const qint64 micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         options.extra.insert(QString::fromLatin1(kRequestIdKey), QString::fromLatin1(options.method) +
                                                                      QLatin1Char('_') + options.path +
                                                                      QLatin1Char('_') + QString::number(micros));

@@ -16,9 +16,13 @@ using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): in-out request; fetch awaits each hook with a request of its own frame
-QCoro::Task<void> HttpInterceptor::onRequest(HttpRequestOptions&) { co_return; }
+QCoro::Task<void> HttpInterceptor::onRequest(HttpRequestOptions&) {
+    co_return;
+}
 void HttpInterceptor::onResponse(const HttpResponse&) {}
-QCoro::Task<ErrorDecision> HttpInterceptor::onError(HttpClientError error) { co_return ErrorDecision::next(std::move(error)); }
+QCoro::Task<ErrorDecision> HttpInterceptor::onError(HttpClientError error) {
+    co_return ErrorDecision::next(std::move(error));
+}
 
 HttpClientConfig HttpClientConfig::api() {
     HttpClientConfig config;
@@ -76,7 +80,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequestOptions options) {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure) throw HttpClientError(HttpClientError::Kind::unknown, options, std::nullopt, std::nullopt, failure);
+        if (failure)
+            throw HttpClientError(HttpClientError::Kind::unknown, options, std::nullopt, std::nullopt, failure);
     }
 
     std::optional<HttpClientError> error;
@@ -237,8 +242,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
     if (awaited) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 
     auto tooLargeError = [&] {
-        return HttpClientError::refusal(Kind::tooLarge, options,
-                                        QStringLiteral("The answer is larger than the limit of %1 bytes").arg(options.maxBodyBytes));
+        return HttpClientError::refusal(
+            Kind::tooLarge, options,
+            QStringLiteral("The answer is larger than the limit of %1 bytes").arg(options.maxBodyBytes));
     };
     if (tooLarge) throw tooLargeError();
     if (redirectRefused) {
@@ -261,8 +267,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError networkError = reply->error();
     if (networkError == QNetworkReply::TooManyRedirectsError || networkError == QNetworkReply::InsecureRedirectError) {
-        throw HttpClientError::refusal(Kind::redirectRefused, options,
-                                       QStringLiteral("The redirects were not followed to an end: %1").arg(reply->errorString()));
+        throw HttpClientError::refusal(
+            Kind::redirectRefused, options,
+            QStringLiteral("The redirects were not followed to an end: %1").arg(reply->errorString()));
     }
     // Network-layer and proxy errors (1..199) mean that no complete answer
     // arrived, even when a status line was read before the connection broke.
@@ -332,9 +339,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QNetworkAccessManager* network, HttpR
     }
 
     if (!success) {
-        throw HttpClientError(
-            Kind::badResponse, options, response,
-            QStringLiteral("The answer has the status code %1").arg(response.statusCode));
+        throw HttpClientError(Kind::badResponse, options, response,
+                              QStringLiteral("The answer has the status code %1").arg(response.statusCode));
     }
     co_return response;
 }

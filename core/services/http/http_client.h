@@ -87,7 +87,9 @@ public:
     // the interceptors and the network manager it started with until it ends.
     QCoro::Task<HttpResponse> fetch(HttpRequestOptions options);
 
-    void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) { m_interceptors.push_back(std::move(interceptor)); }
+    void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) {
+        m_interceptors.push_back(std::move(interceptor));
+    }
     const HttpClientConfig& config() const { return m_config; }
 
 private:

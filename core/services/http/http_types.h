@@ -108,7 +108,7 @@ public:
         connectionTimeout,
         sendTimeout,
         receiveTimeout,
-        badResponse,      // an answer with an error status
+        badResponse,  // an answer with an error status
         cancel,
         connectionError,  // refused, dropped, unreachable
         decodeError,      // an answer whose body cannot be decoded (or nests too deep)

@@ -14,7 +14,8 @@ FileAppLogSink::FileAppLogSink(QString filePath, qint64 sizeLimit, Clock clock)
 
 QString FileAppLogSink::formatTime(const QDateTime& utcTime, int microsecondsWithinMillisecond) {
     QString text = utcTime.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (microsecondsWithinMillisecond > 0) text += QStringLiteral("%1").arg(microsecondsWithinMillisecond, 3, 10, QLatin1Char('0'));
+    if (microsecondsWithinMillisecond > 0)
+        text += QStringLiteral("%1").arg(microsecondsWithinMillisecond, 3, 10, QLatin1Char('0'));
     return text + QLatin1Char('Z');
 }
 

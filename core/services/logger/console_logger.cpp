@@ -13,8 +13,12 @@ QString compose(const QString& message, std::exception_ptr error, const QString&
 }
 }  // namespace
 
-void ConsoleLogger::debug(const QString& message) const { qDebug().noquote() << message; }
-void ConsoleLogger::info(const QString& message) const { qInfo().noquote() << message; }
+void ConsoleLogger::debug(const QString& message) const {
+    qDebug().noquote() << message;
+}
+void ConsoleLogger::info(const QString& message) const {
+    qInfo().noquote() << message;
+}
 void ConsoleLogger::warning(const QString& message, std::exception_ptr error, const QString& stackTrace) const {
     qWarning().noquote() << compose(message, error, stackTrace);
 }

@@ -38,15 +38,16 @@ QString redactForLog(const QString& text) {
     // differently, and PCRE2 then keeps no backtracking state per repetition,
     // so a value of a million characters does not run out of its JIT stack.
     static const QRegularExpression jwt(QStringLiteral(R"(eyJ[\w-]++\.[\w-]++\.[\w-]++)"));
-    static const QRegularExpression bearer(QStringLiteral(R"(Bearer\s++\S++)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bearer(QStringLiteral(R"(Bearer\s++\S++)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     // An address: scheme, optional user info (dropped), host and path, and
     // an optional query (masked). Host, path and query end at a blank, or
     // at what cannot stand in an address unescaped: a double quotation mark,
     // "<", ">", "\\", "}" or "]" (outside a bracketed IPv6 host), or a comma
     // followed by a blank, a quotation mark or the end, as in a JSON line.
-    static const QRegularExpression url(QStringLiteral(
-        R"((https?://)([^/\s@]+@)?((?:\[[0-9A-Fa-f:.]*+\]|[^\s?#"<>\\\[\]{},]++|,(?![\s"']|$))++))"
-        R"((\?(?:[^\s#"<>\\\[\]{},]++|,(?![\s"']|$))*+)?)"));
+    static const QRegularExpression url(
+        QStringLiteral(R"((https?://)([^/\s@]+@)?((?:\[[0-9A-Fa-f:.]*+\]|[^\s?#"<>\\\[\]{},]++|,(?![\s"']|$))++))"
+                       R"((\?(?:[^\s#"<>\\\[\]{},]++|,(?![\s"']|$))*+)?)"));
     static const QRegularExpression email(QStringLiteral(R"([\w.%+-]++@[\w-]++(?:\.[\w-]++)++)"));
     // Key, then the separator with an optional opening quotation mark, then
     // the value: up to the closing mark of a quoted value (escapes honoured),

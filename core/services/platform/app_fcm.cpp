@@ -19,7 +19,8 @@ QCoro::Task<void> AppFCM::initialize() {
 
     qDebug().noquote() << QStringLiteral("🔔 AppFCM: Requesting push notification permission...");
     const bool granted = co_await notifications->requestPermission();
-    qDebug().noquote() << QStringLiteral("🔔 AppFCM: Permission granted: ") + (granted ? QStringLiteral("true") : QStringLiteral("false"));
+    qDebug().noquote() << QStringLiteral("🔔 AppFCM: Permission granted: ") +
+                              (granted ? QStringLiteral("true") : QStringLiteral("false"));
 
     std::exception_ptr error;
     try {

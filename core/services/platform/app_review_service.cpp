@@ -40,7 +40,9 @@ AppReviewServiceImpl::AppReviewServiceImpl(std::shared_ptr<SharedPreferences> pr
       m_appsFlyerService(std::move(appsFlyerService)),
       m_loggerService(std::move(loggerService)) {}
 
-QCoro::Task<void> AppReviewServiceImpl::onVpnConnected() { co_return; }
+QCoro::Task<void> AppReviewServiceImpl::onVpnConnected() {
+    co_return;
+}
 
 QCoro::Task<void> AppReviewServiceImpl::onVpnConnectionFailed() {
     m_hadConnectionFailure = true;

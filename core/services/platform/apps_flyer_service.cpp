@@ -14,7 +14,9 @@ const QString kNotInitialized = QStringLiteral("AppsFlyer not initialized");
 
 // A deletion as a task: an error that the store's call raises at once
 // becomes the task's error too.
-QCoro::Task<void> removal(std::shared_ptr<SecureStore> store, QString key) { co_await store->remove(std::move(key)); }
+QCoro::Task<void> removal(std::shared_ptr<SecureStore> store, QString key) {
+    co_await store->remove(std::move(key));
+}
 
 }  // namespace
 

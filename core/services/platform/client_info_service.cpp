@@ -35,4 +35,6 @@ QString ClientInfoImpl::versionWithBuild() const {
     return m_versionWithBuild;
 }
 
-QString ClientInfoImpl::fingerprint() const { return m_fingerprint; }
+QString ClientInfoImpl::fingerprint() const {
+    return m_fingerprint;
+}

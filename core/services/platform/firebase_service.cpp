@@ -6,7 +6,8 @@ FirebaseOptions defaultFirebaseOptionsForCurrentPlatform() {
     throw UnsupportedPlatformError("DefaultFirebaseOptions are not supported for this platform.");
 }
 
-FirebaseServiceImpl::FirebaseServiceImpl(OptionsResolver resolveOptions) : m_resolveOptions(std::move(resolveOptions)) {}
+FirebaseServiceImpl::FirebaseServiceImpl(OptionsResolver resolveOptions)
+    : m_resolveOptions(std::move(resolveOptions)) {}
 
 QCoro::Task<std::optional<FirebaseApp>> FirebaseServiceImpl::firebaseApp() {
     if (!m_resolved) {
@@ -14,7 +15,8 @@ QCoro::Task<std::optional<FirebaseApp>> FirebaseServiceImpl::firebaseApp() {
         try {
             if (m_resolveOptions) m_app = FirebaseApp{QStringLiteral("[DEFAULT]"), m_resolveOptions()};
         } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("FirebaseService: no cloud application (%1)").arg(QString::fromUtf8(e.what()));
+            qDebug().noquote()
+                << QStringLiteral("FirebaseService: no cloud application (%1)").arg(QString::fromUtf8(e.what()));
             m_app.reset();
         } catch (...) {
             m_app.reset();

@@ -12,8 +12,12 @@ constexpr std::string_view kHeadTag = "NV2 ";
 // Far more than any value the product keeps (about 10 MB).
 constexpr std::size_t kMaxParts = 4096;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // A decimal number of 1 to 10 digits, at most `maximum`.
 std::optional<std::uint64_t> parseDecimal(std::string_view text, std::uint64_t maximum) {
@@ -142,7 +146,8 @@ auto ChunkedCredentials::readHead(std::wstring_view key) -> std::optional<Head> 
         const std::size_t space = fields.find(' ');
         field[i] = fields.substr(0, space);
         fields = space == std::string_view::npos ? std::string_view{} : fields.substr(space + 1);
-        if (i < 3 && space == std::string_view::npos) throw CredentialError("The stored credential has no readable head");
+        if (i < 3 && space == std::string_view::npos)
+            throw CredentialError("The stored credential has no readable head");
     }
     const auto generation = parseDecimal(field[0], std::numeric_limits<std::uint32_t>::max());
     const auto parts = parseDecimal(field[1], kMaxParts);
@@ -247,8 +252,7 @@ void ChunkedCredentials::remove(std::wstring_view key) {
     removeParts(key, std::nullopt);
 }
 
-void ChunkedCredentials::removeParts(std::wstring_view key,
-                                     std::optional<std::pair<std::uint32_t, std::size_t>> keep) {
+void ChunkedCredentials::removeParts(std::wstring_view key, std::optional<std::pair<std::uint32_t, std::size_t>> keep) {
     const std::wstring prefix = headName(key) + L'/';
     for (const std::wstring& target : m_backend.list(prefix)) {
         if (target.size() <= prefix.size() || target.compare(0, prefix.size(), prefix) != 0) continue;

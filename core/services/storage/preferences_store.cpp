@@ -55,9 +55,10 @@ PreferencesStore::PreferencesStore(QString filePath) : m_filePath(std::move(file
     // refused like any file that is not a JSON object, and stays as it is.
     if (!jsonread::nestsWithin(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                                HttpClient::kMaxJsonDepth)) {
-        throw PreferencesUnreadableException(
-            QStringLiteral("The preferences file %1 nests deeper than %2 levels").arg(m_filePath).arg(HttpClient::kMaxJsonDepth),
-            false);
+        throw PreferencesUnreadableException(QStringLiteral("The preferences file %1 nests deeper than %2 levels")
+                                                 .arg(m_filePath)
+                                                 .arg(HttpClient::kMaxJsonDepth),
+                                             false);
     }
     Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
@@ -69,9 +70,8 @@ PreferencesStore::PreferencesStore(QString filePath) : m_filePath(std::move(file
 
 QString PreferencesStore::defaultFilePath() {
     const QString localAppData = qEnvironmentVariable("LOCALAPPDATA");
-    const QString base = localAppData.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                             : localAppData;
+    const QString base =
+        localAppData.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : localAppData;
     return QDir(base).filePath(QStringLiteral("Norvane VPN/preferences.json"));
 }
 
@@ -81,7 +81,9 @@ std::optional<Json> PreferencesStore::value(const QString& key) const {
     return *it;
 }
 
-bool PreferencesStore::contains(const QString& key) const { return m_values.contains(key.toStdString()); }
+bool PreferencesStore::contains(const QString& key) const {
+    return m_values.contains(key.toStdString());
+}
 
 QStringList PreferencesStore::keys() const {
     QStringList out;
@@ -184,7 +186,7 @@ Json toJson(const QStringList& list) {
 // ---- synchronous handle ----
 
 QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::getInstance(QString filePath,
-                                                                            std::chrono::milliseconds retryPause) {
+                                                                               std::chrono::milliseconds retryPause) {
     if (filePath.isEmpty()) filePath = PreferencesStore::defaultFilePath();
     for (int attempt = 1;; ++attempt) {
         try {
@@ -198,15 +200,27 @@ QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::getInstance(Q
     }
 }
 
-std::optional<QString> SharedPreferences::getString(const QString& key) const { return readString(*m_store, key); }
-std::optional<bool> SharedPreferences::getBool(const QString& key) const { return readBool(*m_store, key); }
-std::optional<qint64> SharedPreferences::getInt(const QString& key) const { return readInt(*m_store, key); }
-std::optional<double> SharedPreferences::getDouble(const QString& key) const { return readDouble(*m_store, key); }
+std::optional<QString> SharedPreferences::getString(const QString& key) const {
+    return readString(*m_store, key);
+}
+std::optional<bool> SharedPreferences::getBool(const QString& key) const {
+    return readBool(*m_store, key);
+}
+std::optional<qint64> SharedPreferences::getInt(const QString& key) const {
+    return readInt(*m_store, key);
+}
+std::optional<double> SharedPreferences::getDouble(const QString& key) const {
+    return readDouble(*m_store, key);
+}
 std::optional<QStringList> SharedPreferences::getStringList(const QString& key) const {
     return readStringList(*m_store, key);
 }
-bool SharedPreferences::containsKey(const QString& key) const { return m_store->contains(key); }
-QStringList SharedPreferences::getKeys() const { return m_store->keys(); }
+bool SharedPreferences::containsKey(const QString& key) const {
+    return m_store->contains(key);
+}
+QStringList SharedPreferences::getKeys() const {
+    return m_store->keys();
+}
 
 QCoro::Task<void> SharedPreferences::setString(QString key, QString value) {
     m_store->setValue(key, value.toStdString());
@@ -238,16 +252,24 @@ QCoro::Task<void> SharedPreferences::remove(QString key) {
 QCoro::Task<std::optional<QString>> SharedPreferencesAsync::getString(QString key) const {
     co_return readString(*m_store, key);
 }
-QCoro::Task<std::optional<bool>> SharedPreferencesAsync::getBool(QString key) const { co_return readBool(*m_store, key); }
-QCoro::Task<std::optional<qint64>> SharedPreferencesAsync::getInt(QString key) const { co_return readInt(*m_store, key); }
+QCoro::Task<std::optional<bool>> SharedPreferencesAsync::getBool(QString key) const {
+    co_return readBool(*m_store, key);
+}
+QCoro::Task<std::optional<qint64>> SharedPreferencesAsync::getInt(QString key) const {
+    co_return readInt(*m_store, key);
+}
 QCoro::Task<std::optional<double>> SharedPreferencesAsync::getDouble(QString key) const {
     co_return readDouble(*m_store, key);
 }
 QCoro::Task<std::optional<QStringList>> SharedPreferencesAsync::getStringList(QString key) const {
     co_return readStringList(*m_store, key);
 }
-QCoro::Task<bool> SharedPreferencesAsync::containsKey(QString key) const { co_return m_store->contains(key); }
-QCoro::Task<QStringList> SharedPreferencesAsync::getKeys() const { co_return m_store->keys(); }
+QCoro::Task<bool> SharedPreferencesAsync::containsKey(QString key) const {
+    co_return m_store->contains(key);
+}
+QCoro::Task<QStringList> SharedPreferencesAsync::getKeys() const {
+    co_return m_store->keys();
+}
 
 QCoro::Task<void> SharedPreferencesAsync::setString(QString key, QString value) {
     m_store->setValue(key, value.toStdString());

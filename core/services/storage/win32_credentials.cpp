@@ -15,8 +15,7 @@ namespace credentials {
 namespace {
 
 [[noreturn]] void fail(const char* operation, DWORD error) {
-    throw CredentialError(std::string("Credential Manager ") + operation + " failed with error " +
-                          std::to_string(error));
+    throw CredentialError(std::string("Credential Manager ") + operation + " failed with error " + std::to_string(error));
 }
 
 }  // namespace
@@ -63,7 +62,8 @@ std::vector<std::wstring> WindowsCredentialBackend::list(const std::wstring& pre
     std::vector<std::wstring> targets;
     targets.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
-        if (found[i]->Type == CRED_TYPE_GENERIC && found[i]->TargetName != nullptr) targets.emplace_back(found[i]->TargetName);
+        if (found[i]->Type == CRED_TYPE_GENERIC && found[i]->TargetName != nullptr)
+            targets.emplace_back(found[i]->TargetName);
     }
     ::CredFree(found);
     return targets;

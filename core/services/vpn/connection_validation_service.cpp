@@ -25,9 +25,9 @@ QCoro::Task<void> limitTimer(DelayFactory delay, std::chrono::milliseconds limit
         co_await delay(limit);
     } catch (...) {
     }
-    result.completeError(std::make_exception_ptr(ConnectionValidationException(
-        QStringLiteral("Touch validation timed out after ") + QString::number(limit.count() / 1000) +
-        QStringLiteral("s"))));
+    result.completeError(std::make_exception_ptr(
+        ConnectionValidationException(QStringLiteral("Touch validation timed out after ") +
+                                      QString::number(limit.count() / 1000) + QStringLiteral("s"))));
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ public:
     // Completes when the backend answered within `limit`; fails otherwise
     // with the check-in's own error, or with ConnectionValidationException
     // "Touch validation timed out after <s>s".
-    virtual QCoro::Task<void> validateConnection(std::optional<QString> configId,
-                                                 std::chrono::milliseconds limit) = 0;
+    virtual QCoro::Task<void> validateConnection(std::optional<QString> configId, std::chrono::milliseconds limit) = 0;
 };
 
 class ConnectionValidationServiceImpl final : public ConnectionValidationService {

@@ -81,15 +81,17 @@ void VPNInteractor::initialize() {
                 // A start that a disconnect cancelled may still report
                 // connecting or connected before the tunnel goes down: the
                 // status stays with the disconnect.
-                if (status.isDisconnected()) m_disconnectAsked = false;
-                else if (!status.is<ConnectionStatusDisconnecting>()) return;
+                if (status.isDisconnected())
+                    m_disconnectAsked = false;
+                else if (!status.is<ConnectionStatusDisconnecting>())
+                    return;
             }
             setStatus(status);
         });
         QTimer::singleShot(m_options.forceUpdateDelay, this, [this] { forceStatusUpdate(); });
         if (m_lifecycle) {
-            m_lifecycleSubscription = m_lifecycle->listen(
-                [this](const AppLifecycleEvent& event) { handleLifecycleChange(event.state); });
+            m_lifecycleSubscription =
+                m_lifecycle->listen([this](const AppLifecycleEvent& event) { handleLifecycleChange(event.state); });
         }
     } catch (...) {
         debugLine(QStringLiteral("Failed to initialize VPN services: ") + errorzone::describe(std::current_exception()));
@@ -185,10 +187,9 @@ QCoro::Task<void> VPNInteractor::validate(std::shared_ptr<Attempt> attempt, std:
 
 QCoro::Task<void> VPNInteractor::waitForVpnConnectedStatus(std::shared_ptr<Attempt> attempt) {
     if (m_statusManager->lastStatus().isConnected()) co_return;
-    attempt->connectedSubscription =
-        m_statusManager->statusStream().listen([attempt](const ConnectionStatus& status) {
-            if (status.isConnected()) attempt->connected.complete(Done{});
-        });
+    attempt->connectedSubscription = m_statusManager->statusStream().listen([attempt](const ConnectionStatus& status) {
+        if (status.isConnected()) attempt->connected.complete(Done{});
+    });
     co_await attempt->connected.wait();
     attempt->connectedSubscription.cancel();
 }

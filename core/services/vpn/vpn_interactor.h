@@ -52,9 +52,8 @@ public:
     // Builds the status manager and starts the initialisation in a later
     // step of the event loop. `lifecycle` (may be null) is the lifecycle bus
     // the interactor observes.
-    VPNInteractor(std::shared_ptr<TunnelPlatform> platform, ValidationProvider validation,
-                  ReportingProvider reporting, std::shared_ptr<LifecycleInnerDatasource> lifecycle = nullptr,
-                  Options options = {});
+    VPNInteractor(std::shared_ptr<TunnelPlatform> platform, ValidationProvider validation, ReportingProvider reporting,
+                  std::shared_ptr<LifecycleInnerDatasource> lifecycle = nullptr, Options options = {});
     ~VPNInteractor() override;
 
     const ConnectionStatus& status() const { return m_status; }

@@ -169,10 +169,12 @@ void App::didChangeAppLifecycleState(AppLifecycleState state) {
         m_services.lifecycleInnerDatasource->add(AppLifecycleEvent::change(state));
     }
     if (state == AppLifecycleState::inactive || state == AppLifecycleState::detached) {
-        const QString text = QStringLiteral("App lifecycle: ") + toString(state) + QStringLiteral(" - saving critical state");
+        const QString text =
+            QStringLiteral("App lifecycle: ") + toString(state) + QStringLiteral(" - saving critical state");
         if (m_services.loggerService) {
-            errorzone::launch(m_services.loggerService->handle(std::make_exception_ptr(std::runtime_error(text.toStdString()))),
-                              QStringLiteral("lifecycle"));
+            errorzone::launch(
+                m_services.loggerService->handle(std::make_exception_ptr(std::runtime_error(text.toStdString()))),
+                QStringLiteral("lifecycle"));
         }
         // Not awaited: the event is published and the line written first.
         errorzone::launch(saveCriticalState(), QStringLiteral("lifecycle save"));

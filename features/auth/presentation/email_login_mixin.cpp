@@ -27,7 +27,9 @@ void EmailLoginMixin::passwordFocusChanged(bool hasFocus) {
     if (!hasFocus) startAutovalidate();
 }
 
-void EmailLoginMixin::emailControllerListener() { setValid(!EmailValidator::validateEmailIsEntered(m_email)); }
+void EmailLoginMixin::emailControllerListener() {
+    setValid(!EmailValidator::validateEmailIsEntered(m_email));
+}
 
 void EmailLoginMixin::setValid(bool valid) {
     if (valid == m_areFieldsValid) return;

@@ -20,8 +20,7 @@ public:
         const qsizetype at = phrase.isEmpty() ? -1 : sentence.indexOf(phrase);
         if (at < 0) return sentence.toHtmlEscaped();
         return sentence.left(at).toHtmlEscaped() + QStringLiteral("<u><font color=\"#FFFFFF\">") +
-               phrase.toHtmlEscaped() + QStringLiteral("</font></u>") +
-               sentence.mid(at + phrase.size()).toHtmlEscaped();
+               phrase.toHtmlEscaped() + QStringLiteral("</font></u>") + sentence.mid(at + phrase.size()).toHtmlEscaped();
     }
     Q_INVOKABLE QString text(const QString& sentence, const QString& phrase) const {
         return richText(sentence, phrase);

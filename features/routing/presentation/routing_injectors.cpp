@@ -15,9 +15,13 @@ void CreateRuleInjector::componentComplete() {
     QTimer::singleShot(0, this, [this] { Injector::componentComplete(); });
 }
 
-std::shared_ptr<BlocBase> CreateRuleInjector::create() { return takeFromRegistry<CreateRuleBloc>({}); }
+std::shared_ptr<BlocBase> CreateRuleInjector::create() {
+    return takeFromRegistry<CreateRuleBloc>({});
+}
 
-void CreateRuleInjector::start() { typedBloc()->add(CreateRuleEvent::init(ruleFromExtra(extra()))); }
+void CreateRuleInjector::start() {
+    typedBloc()->add(CreateRuleEvent::init(ruleFromExtra(extra())));
+}
 
 std::shared_ptr<BlocBase> FirstRoutingInjector::create() {
     return takeFromRegistry<RoutingBloc>([](RoutingBloc& bloc) { bloc.storeEmptyPage(); });

@@ -7,7 +7,9 @@
 
 namespace serverrows {
 
-QString countryName(const QString& code) { return CountryTable::instance().name(code); }
+QString countryName(const QString& code) {
+    return CountryTable::instance().name(code);
+}
 
 ServerRow serverRow(const RemoteVpnServerEntity& server, bool selected) {
     return {server.id, server.countryCode, countryName(server.countryCode), selected};
@@ -79,7 +81,8 @@ QHash<int, QByteArray> ServerRowsModel::roleNames() const {
 }
 
 void ServerRowsModel::setRows(const QList<ServerRow>& next) {
-    syncRows(m_rows, next, [](const ServerRow& row) { return row.serverId; }, &roleOf);
+    syncRows(
+        m_rows, next, [](const ServerRow& row) { return row.serverId; }, &roleOf);
 }
 
 // ---- ServerRuleRowsModel ----
@@ -120,5 +123,6 @@ QHash<int, QByteArray> ServerRuleRowsModel::roleNames() const {
 }
 
 void ServerRuleRowsModel::setRows(const QList<ServerRuleRow>& next) {
-    syncRows(m_rows, next, [](const ServerRuleRow& row) { return QString::number(row.ruleIndex); }, &roleOf);
+    syncRows(
+        m_rows, next, [](const ServerRuleRow& row) { return QString::number(row.ruleIndex); }, &roleOf);
 }

@@ -14,7 +14,9 @@ constexpr double kBytesPerGb = 1024.0 * 1024.0 * 1024.0;
 
 }  // namespace
 
-QString ServicePlanView::routingRouteFor(AppRoutes page) { return approutes::routeName(page); }
+QString ServicePlanView::routingRouteFor(AppRoutes page) {
+    return approutes::routeName(page);
+}
 
 QString ServicePlanView::timeText(const ServicePlanState& state) {
     if (!state.vpnConnectionEntity) return QStringLiteral("00:00:00");
@@ -29,8 +31,10 @@ ServicePlanView ServicePlanView::from(const ServicePlanState& state, const QDate
     view.status.statusText = ::status(state.vpnConnectionType);
     view.status.buttonText = ::buttonText(state.vpnConnectionType);
     if (state.configEntity) {
-        if (state.vpnConnectionType == VpnConnectionType::disconnected) view.status.switchAction = QStringLiteral("connect");
-        if (state.vpnConnectionType == VpnConnectionType::connected) view.status.switchAction = QStringLiteral("disconnect");
+        if (state.vpnConnectionType == VpnConnectionType::disconnected)
+            view.status.switchAction = QStringLiteral("connect");
+        if (state.vpnConnectionType == VpnConnectionType::connected)
+            view.status.switchAction = QStringLiteral("disconnect");
     }
 
     if (state.configEntity) {
@@ -57,7 +61,8 @@ ServicePlanView ServicePlanView::from(const ServicePlanState& state, const QDate
         view.quota.maximumText = NumX::format(maximum);
         view.quota.unitText = units(StorageUnits::gb);
         view.quota.remainingLow = !(remaining > 0.2 * maximum);
-        if (limit.nextReset) view.quota.resetText = DateFormatter::inDaysOrHours(*limit.nextReset, now).value_or(QString());
+        if (limit.nextReset)
+            view.quota.resetText = DateFormatter::inDaysOrHours(*limit.nextReset, now).value_or(QString());
         const double progress = static_cast<double>(limit.currentUsage) / static_cast<double>(*limit.maxUsage);
         view.quota.progressVisible = !std::isnan(progress) && progress > 0;
         view.quota.progress = view.quota.progressVisible ? std::clamp(progress, 0.0, 1.0) : 0.0;
@@ -75,7 +80,9 @@ namespace serviceplanlistener {
 
 namespace {
 
-bool isKind(const std::optional<Failure>& failure, Failure::Kind kind) { return failure && failure->kind() == kind; }
+bool isKind(const std::optional<Failure>& failure, Failure::Kind kind) {
+    return failure && failure->kind() == kind;
+}
 
 }  // namespace
 
@@ -92,7 +99,8 @@ Reaction listener(const ServicePlanState& state, bool noInternetDialogOpen) {
         reaction.hideAcceptVpnPrivacyPolicy = true;
         return reaction;
     }
-    if (state.internetStatus == InternetStatus::connected && noInternetDialogOpen) reaction.closeNoInternetDialog = true;
+    if (state.internetStatus == InternetStatus::connected && noInternetDialogOpen)
+        reaction.closeNoInternetDialog = true;
     if (isKind(state.failure, Failure::Kind::noInternet)) {
         reaction.showNoInternetDialog = true;
         return reaction;

@@ -143,8 +143,8 @@ struct Reaction {
     bool hideAcceptVpnPrivacyPolicy = false;  // add the event and push the acceptance page
     bool closeNoInternetDialog = false;
     bool showNoInternetDialog = false;
-    bool switchMessage = false;               // add ServicePlanEvent.switchMessage
-    QString errorText;                        // show ErrorAlertDialog when not empty
+    bool switchMessage = false;  // add ServicePlanEvent.switchMessage
+    QString errorText;           // show ErrorAlertDialog when not empty
     bool operator==(const Reaction&) const = default;
 };
 

@@ -11,8 +11,12 @@ namespace settingsentries {
 
 namespace {
 
-SettingsEntry title(const QString& key, const QString& text) { return {key, QStringLiteral("title"), text, {}, {}, {}}; }
-SettingsEntry gap() { return {QStringLiteral("gap"), QStringLiteral("gap"), {}, {}, {}, {}}; }
+SettingsEntry title(const QString& key, const QString& text) {
+    return {key, QStringLiteral("title"), text, {}, {}, {}};
+}
+SettingsEntry gap() {
+    return {QStringLiteral("gap"), QStringLiteral("gap"), {}, {}, {}, {}};
+}
 SettingsEntry row(const QString& text, const char* icon, const QString& action, const QString& badge = {}) {
     return {action, QStringLiteral("row"), text, QString::fromLatin1(icon), badge, action};
 }
@@ -58,12 +62,12 @@ QHash<int, QByteArray> SettingsEntriesModel::roleNames() const {
 }
 
 void SettingsEntriesModel::setRows(const QList<SettingsEntry>& next) {
-    syncRows(m_rows, next, [](const SettingsEntry& entry) { return entry.key; }, &roleOf);
+    syncRows(
+        m_rows, next, [](const SettingsEntry& entry) { return entry.key; }, &roleOf);
 }
 
 SettingsPageState::SettingsPageState(std::shared_ptr<AppRouter> router, AppRoutes routingPage,
-                                     std::function<std::shared_ptr<AppReviewService>()> reviewService,
-                                     QObject* parent)
+                                     std::function<std::shared_ptr<AppReviewService>()> reviewService, QObject* parent)
     : BlocBase(parent),
       m_router(std::move(router)),
       m_routingPage(routingPage),
@@ -72,7 +76,9 @@ SettingsPageState::SettingsPageState(std::shared_ptr<AppRouter> router, AppRoute
     m_entries->setRows(settingsentries::entries());
 }
 
-void SettingsPageState::onLanguageChanged() { m_entries->setRows(settingsentries::entries()); }
+void SettingsPageState::onLanguageChanged() {
+    m_entries->setRows(settingsentries::entries());
+}
 
 void SettingsPageState::activate(const QString& action) {
     if (isClosed()) return;

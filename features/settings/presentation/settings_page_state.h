@@ -25,7 +25,7 @@ class AppReviewService;
 // One entry of the settings list: a section title (`text`), a row (`text`,
 // `icon`, `badge` (none when empty), `action`) or a gap.
 struct SettingsEntry {
-    QString key;  // unique in the list
+    QString key;   // unique in the list
     QString kind;  // "title" | "row" | "gap"
     QString text;
     QString icon;

@@ -10,6 +10,8 @@ QString url(const QString& base, const QString& path) {
     return path.startsWith(QLatin1Char('/')) ? head + path : head + QLatin1Char('/') + path;
 }
 
-QString url(const QString& path) { return url(QString::fromUtf8(buildsettings::kLegalBaseUrl), path); }
+QString url(const QString& path) {
+    return url(QString::fromUtf8(buildsettings::kLegalBaseUrl), path);
+}
 
 }  // namespace legalpages

@@ -12,7 +12,11 @@ QString url(const QString& base, const QString& path);
 // On the build's legal-page address.
 QString url(const QString& path);
 
-inline QString privacyPolicy() { return url(QStringLiteral("/legal/privacy")); }
-inline QString termsOfService() { return url(QStringLiteral("/legal/tos")); }
+inline QString privacyPolicy() {
+    return url(QStringLiteral("/legal/privacy"));
+}
+inline QString termsOfService() {
+    return url(QStringLiteral("/legal/tos"));
+}
 
 }  // namespace legalpages

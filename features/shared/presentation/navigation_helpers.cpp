@@ -77,11 +77,17 @@ void AppNavigation::setRoot(App* app) {
     emit notifier().changed();
 }
 
-App* AppNavigation::currentRoot() { return rootApp().data(); }
+App* AppNavigation::currentRoot() {
+    return rootApp().data();
+}
 
-QObject* AppNavigation::app() const { return rootApp().data(); }
+QObject* AppNavigation::app() const {
+    return rootApp().data();
+}
 
-BlocBase* AppNavigation::rootBloc() const { return rootApp() ? rootApp()->bloc() : nullptr; }
+BlocBase* AppNavigation::rootBloc() const {
+    return rootApp() ? rootApp()->bloc() : nullptr;
+}
 
 void AppNavigation::applyLayoutDirection(QQuickItem* contentItem, bool rightToLeft, QObject* context) {
     QGuiApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);

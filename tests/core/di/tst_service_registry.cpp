@@ -66,9 +66,8 @@ private slots:
                 co_return std::make_shared<Slow>(Slow{1});
             });
             // The next registration sees the finished instance.
-            registry.registerSingleton<Counter>([](ServiceRegistry& r) {
-                return std::make_shared<Counter>(Counter{r.get<Slow>()->ready});
-            });
+            registry.registerSingleton<Counter>(
+                [](ServiceRegistry& r) { return std::make_shared<Counter>(Counter{r.get<Slow>()->ready}); });
         }());
         QCOMPARE(registry.get<Counter>()->value, 1);
     }
@@ -85,16 +84,17 @@ private slots:
 
     void failingEagerConstructionPropagatesAndRegistersNothing() {
         ServiceRegistry registry;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, registry.registerSingleton<Counter>([](ServiceRegistry&) -> std::shared_ptr<Counter> {
-            throw std::runtime_error("boom");
-        }));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 registry.registerSingleton<Counter>([](ServiceRegistry&) -> std::shared_ptr<Counter> {
+                                     throw std::runtime_error("boom");
+                                 }));
         QVERIFY(!registry.isRegistered<Counter>());
     }
 
     void awaitedConstructionFailureReachesTheCaller() {
         ServiceRegistry registry;
-        const std::exception_ptr error = testsupport::runCatching(registry.registerSingletonAsync<Slow>(
-            [](ServiceRegistry&) -> QCoro::Task<std::shared_ptr<Slow>> {
+        const std::exception_ptr error = testsupport::runCatching(
+            registry.registerSingletonAsync<Slow>([](ServiceRegistry&) -> QCoro::Task<std::shared_ptr<Slow>> {
                 QTimer timer;
                 timer.start(5);
                 co_await timer;
@@ -137,8 +137,8 @@ private slots:
     void duplicateAndMissingKeysAreErrors() {
         ServiceRegistry registry;
         registry.registerFactory<Counter>([](ServiceRegistry&) { return std::make_shared<Counter>(); });
-        QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                                 registry.registerFactory<Counter>([](ServiceRegistry&) { return std::make_shared<Counter>(); }));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, registry.registerFactory<Counter>(
+                                                       [](ServiceRegistry&) { return std::make_shared<Counter>(); }));
         QVERIFY_THROWS_EXCEPTION(std::logic_error, registry.get<Slow>());
     }
 };

@@ -96,7 +96,8 @@ private slots:
         for (const auto& [key, entry] : source["messages"].items()) {
             const QString accessor = fromUtf8(entry["accessor"].get<std::string>());
             if (entry.contains("text")) {
-                QTest::newRow(key.c_str()) << fromUtf8(key) << accessor << MessageArgs{} << fromUtf8(entry["text"].get<std::string>());
+                QTest::newRow(key.c_str())
+                    << fromUtf8(key) << accessor << MessageArgs{} << fromUtf8(entry["text"].get<std::string>());
                 continue;
             }
             // A template: one row per sample, whole numbers 0, 1, 5 and 21, texts as given.
@@ -104,7 +105,8 @@ private slots:
                 MessageArgs args;
                 QMap<QString, MessageArg> named;
                 for (const Json& param : entry["params"]) {
-                    const MessageArg value = param["type"] == "int" ? MessageArg(n) : MessageArg(QStringLiteral("Privacy Policy"));
+                    const MessageArg value =
+                        param["type"] == "int" ? MessageArg(n) : MessageArg(QStringLiteral("Privacy Policy"));
                     args.append(value);
                     named.insert(fromUtf8(param["name"].get<std::string>()), value);
                 }
@@ -146,7 +148,9 @@ private slots:
     void textsTheScreensRelyOn() {
         S& s = S::current();
         QCOMPARE(s.notificationSwitchTitle().count(QLatin1Char('\n')), 1);
-        QCOMPARE(findExact(QStringLiteral("en"))->messageFor("clientVersionAlertTitle", QString(), {}).count(QLatin1Char('\n')), 1);
+        QCOMPARE(
+            findExact(QStringLiteral("en"))->messageFor("clientVersionAlertTitle", QString(), {}).count(QLatin1Char('\n')),
+            1);
         QVERIFY(!s.customRoutingBypassTitle().endsWith(QLatin1Char(':')));
         QVERIFY(!s.customRoutingDirectionTitle().endsWith(QLatin1Char(':')));
         QVERIFY(!s.customRoutingMainServerTitle().endsWith(QLatin1Char(':')));
@@ -157,8 +161,10 @@ private slots:
         QCOMPARE(s.routingCustomRoutingTailorVPNGiftTitle(1), QStringLiteral("1 GB as a gift"));
         QCOMPARE(s.dashboardTrafficNextResetInDays(100000), QStringLiteral("Next reset in 100000 days"));
         QCOMPARE(s.dashboardTrafficNextResetInHours(0), QStringLiteral("Next reset in 0 hours"));
-        QCOMPARE(s.signUpRegistrationToC(s.settingsTermsOfService()),
-                 QStringLiteral("I agree to the Terms of Service: I will not break the laws of the country where I use the service, and I will pay for it."));
+        QCOMPARE(
+            s.signUpRegistrationToC(s.settingsTermsOfService()),
+            QStringLiteral(
+                "I agree to the Terms of Service: I will not break the laws of the country where I use the service, and I will pay for it."));
     }
 };
 

@@ -17,16 +17,26 @@ private slots:
     void canonical_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("en stays") << "en" << "en";
-        QTest::newRow("en_US stays") << "en_US" << "en_US";
-        QTest::newRow("en-us") << "en-us" << "en_US";
-        QTest::newRow("es-419") << "es-419" << "es_419";
-        QTest::newRow("zh-Hant keeps case") << "zh-Hant" << "zh_Hant";
-        QTest::newRow("C") << "C" << "en_ISO";
-        QTest::newRow("four characters stay") << "pt-b" << "pt-b";
-        QTest::newRow("separator at index 3") << "fil-ph" << "fil_PH";
-        QTest::newRow("no separator") << "english" << "english";
-        QTest::newRow("EN_us") << "EN_us" << "EN_US";
+        QTest::newRow("en stays") << "en"
+                                  << "en";
+        QTest::newRow("en_US stays") << "en_US"
+                                     << "en_US";
+        QTest::newRow("en-us") << "en-us"
+                               << "en_US";
+        QTest::newRow("es-419") << "es-419"
+                                << "es_419";
+        QTest::newRow("zh-Hant keeps case") << "zh-Hant"
+                                            << "zh_Hant";
+        QTest::newRow("C") << "C"
+                           << "en_ISO";
+        QTest::newRow("four characters stay") << "pt-b"
+                                              << "pt-b";
+        QTest::newRow("separator at index 3") << "fil-ph"
+                                              << "fil_PH";
+        QTest::newRow("no separator") << "english"
+                                      << "english";
+        QTest::newRow("EN_us") << "EN_us"
+                               << "EN_US";
     }
     void canonical() {
         QFETCH(QString, name);
@@ -37,14 +47,22 @@ private slots:
     void shortName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("EN_us") << "EN_us" << "en";
-        QTest::newRow("fil stays") << "fil" << "fil";
-        QTest::newRow("invalid") << "invalid" << "in";
-        QTest::newRow("one character") << "E" << "E";
-        QTest::newRow("short upper") << "EN" << "en";
-        QTest::newRow("long without separator") << "English" << "English";
-        QTest::newRow("pt_BR") << "pt_BR" << "pt";
-        QTest::newRow("zh-Hant") << "zh-Hant" << "zh";
+        QTest::newRow("EN_us") << "EN_us"
+                               << "en";
+        QTest::newRow("fil stays") << "fil"
+                                   << "fil";
+        QTest::newRow("invalid") << "invalid"
+                                 << "in";
+        QTest::newRow("one character") << "E"
+                                       << "E";
+        QTest::newRow("short upper") << "EN"
+                                     << "en";
+        QTest::newRow("long without separator") << "English"
+                                                << "English";
+        QTest::newRow("pt_BR") << "pt_BR"
+                               << "pt";
+        QTest::newRow("zh-Hant") << "zh-Hant"
+                                 << "zh";
     }
     void shortName() {
         QFETCH(QString, name);
@@ -55,15 +73,24 @@ private slots:
     void alternate_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("iw") << "iw" << "he";
-        QTest::newRow("he") << "he" << "iw";
-        QTest::newRow("fil") << "fil" << "tl";
-        QTest::newRow("tl") << "tl" << "fil";
-        QTest::newRow("id") << "id" << "in";
-        QTest::newRow("in") << "in" << "id";
-        QTest::newRow("no") << "no" << "nb";
-        QTest::newRow("nb") << "nb" << "no";
-        QTest::newRow("other") << "ru" << "ru";
+        QTest::newRow("iw") << "iw"
+                            << "he";
+        QTest::newRow("he") << "he"
+                            << "iw";
+        QTest::newRow("fil") << "fil"
+                             << "tl";
+        QTest::newRow("tl") << "tl"
+                            << "fil";
+        QTest::newRow("id") << "id"
+                            << "in";
+        QTest::newRow("in") << "in"
+                            << "id";
+        QTest::newRow("no") << "no"
+                            << "nb";
+        QTest::newRow("nb") << "nb"
+                            << "no";
+        QTest::newRow("other") << "ru"
+                               << "ru";
     }
     void alternate() {
         QFETCH(QString, name);
@@ -102,16 +129,36 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("name");
-        QTest::newRow("en") << "en" << "en" << "en";
-        QTest::newRow("pt_BR") << "pt_BR" << "pt" << "pt_BR";
-        QTest::newRow("pt-BR") << "pt-BR" << "pt" << "pt_BR";
-        QTest::newRow("zh-Hant-TW") << "zh-Hant-TW" << "zh" << "zh_Hant_TW";
-        QTest::newRow("in reads as id") << "in" << "id" << "id";
-        QTest::newRow("iw reads as he") << "iw" << "he" << "he";
-        QTest::newRow("mo reads as ro") << "mo" << "ro" << "ro";
-        QTest::newRow("three-letter deprecated") << "drh" << "khk" << "khk";
-        QTest::newRow("deprecated country") << "de_DD" << "de" << "de_DE";
-        QTest::newRow("ZR") << "fr_ZR" << "fr" << "fr_CD";
+        QTest::newRow("en") << "en"
+                            << "en"
+                            << "en";
+        QTest::newRow("pt_BR") << "pt_BR"
+                               << "pt"
+                               << "pt_BR";
+        QTest::newRow("pt-BR") << "pt-BR"
+                               << "pt"
+                               << "pt_BR";
+        QTest::newRow("zh-Hant-TW") << "zh-Hant-TW"
+                                    << "zh"
+                                    << "zh_Hant_TW";
+        QTest::newRow("in reads as id") << "in"
+                                        << "id"
+                                        << "id";
+        QTest::newRow("iw reads as he") << "iw"
+                                        << "he"
+                                        << "he";
+        QTest::newRow("mo reads as ro") << "mo"
+                                        << "ro"
+                                        << "ro";
+        QTest::newRow("three-letter deprecated") << "drh"
+                                                 << "khk"
+                                                 << "khk";
+        QTest::newRow("deprecated country") << "de_DD"
+                                            << "de"
+                                            << "de_DE";
+        QTest::newRow("ZR") << "fr_ZR"
+                            << "fr"
+                            << "fr_CD";
     }
     void localeParsing() {
         QFETCH(QString, input);

@@ -68,12 +68,30 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("country");  // "-": absent
         QTest::addColumn<QString>("defaultName");
-        QTest::newRow("language only") << "en" << "" << "-" << "en";
-        QTest::newRow("pt_BR") << "pt" << "" << "BR" << "pt_BR";
-        QTest::newRow("empty country: language code") << "zh" << "Hant" << "" << "zh";
-        QTest::newRow("script without country") << "zh" << "Hant" << "-" << "zh_Hant";
-        QTest::newRow("in is read as id") << "in" << "" << "-" << "id";
-        QTest::newRow("lower-case country") << "en" << "" << "us" << "en_US";
+        QTest::newRow("language only") << "en"
+                                       << ""
+                                       << "-"
+                                       << "en";
+        QTest::newRow("pt_BR") << "pt"
+                               << ""
+                               << "BR"
+                               << "pt_BR";
+        QTest::newRow("empty country: language code") << "zh"
+                                                      << "Hant"
+                                                      << ""
+                                                      << "zh";
+        QTest::newRow("script without country") << "zh"
+                                                << "Hant"
+                                                << "-"
+                                                << "zh_Hant";
+        QTest::newRow("in is read as id") << "in"
+                                          << ""
+                                          << "-"
+                                          << "id";
+        QTest::newRow("lower-case country") << "en"
+                                            << ""
+                                            << "us"
+                                            << "en_US";
     }
     void loadNames() {
         QFETCH(QString, language);
@@ -110,7 +128,8 @@ private slots:
         QVERIFY(!MessageRegistry::instance()->contains(QStringLiteral("iw")));
         QCOMPARE(s.settingsTitle(), QStringLiteral("Settings"));
         QCOMPARE(s.dashboardTrafficNextResetInHours(5), QStringLiteral("Next reset in 5 hours"));
-        QCOMPARE(s.signUpRegistrationPrivacy(QStringLiteral("Privacy Policy")), QStringLiteral("I agree to the Privacy Policy."));
+        QCOMPARE(s.signUpRegistrationPrivacy(QStringLiteral("Privacy Policy")),
+                 QStringLiteral("I agree to the Privacy Policy."));
         QCOMPARE(s.routingCustomRoutingTailorVPNGiftTitle(1), QStringLiteral("1 GB as a gift"));
     }
 
@@ -120,7 +139,8 @@ private slots:
         const MessageLookup* portuguese = generatedCatalogue("pt");
         QCOMPARE(MessageRegistry::instance()->contains(QStringLiteral("pt")), portuguese != nullptr);
         QVERIFY(!MessageRegistry::instance()->contains(QStringLiteral("pt_BR")));
-        const QString expected = portuguese ? portuguese->messageFor("settingsTitle", QString(), {}) : QStringLiteral("Settings");
+        const QString expected =
+            portuguese ? portuguese->messageFor("settingsTitle", QString(), {}) : QStringLiteral("Settings");
         QCOMPARE(S::current().settingsTitle(), expected);
     }
 
@@ -213,8 +233,10 @@ private slots:
         QTest::addColumn<QList<MessageArg>>("args");
         QTest::addColumn<QString>("expected");  // empty: no accessor
         QTest::newRow("getter") << "settingsTitle" << MessageArgs{} << "Settings";
-        QTest::newRow("plural method") << "dashboardTrafficNextResetInDays" << MessageArgs{std::int64_t{5}} << "Next reset in 5 days";
-        QTest::newRow("text method") << "dashboardConnectedInformationPingMs" << MessageArgs{QStringLiteral("42")} << "42 ms";
+        QTest::newRow("plural method") << "dashboardTrafficNextResetInDays" << MessageArgs{std::int64_t{5}}
+                                       << "Next reset in 5 days";
+        QTest::newRow("text method") << "dashboardConnectedInformationPingMs" << MessageArgs{QStringLiteral("42")}
+                                     << "42 ms";
         QTest::newRow("missing argument") << "referralFreeGB" << MessageArgs{} << "Free 0 GB";
         QTest::newRow("entry without accessor") << "accountChangePassword" << MessageArgs{} << "";
         QTest::newRow("unknown key") << "noSuchKey" << MessageArgs{} << "";

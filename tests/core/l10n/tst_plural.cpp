@@ -62,28 +62,49 @@ private slots:
         QTest::newRow("ar 11") << "ar" << 11.0 << arForms << "many";
         QTest::newRow("ar 100") << "ar" << 100.0 << arForms << "other";
 
-        QTest::newRow("ar 2 without two takes few") << "ar" << 2.0 << "zero,one,few,many" << "few";
-        QTest::newRow("ar 2 without two or few takes other") << "ar" << 2.0 << "zero,one,many" << "other";
-        QTest::newRow("ar 102 is other") << "ar" << 102.0 << "one,few" << "other";
-        QTest::newRow("ar 0 without zero") << "ar" << 0.0 << "one,two,few,many" << "other";
-        QTest::newRow("exact 0 wins over the rule") << "en" << 0.0 << "zero,one" << "zero";
-        QTest::newRow("exact 2 wins over the rule") << "en" << 2.0 << "one,two" << "two";
-        QTest::newRow("ru 5 without many") << "ru" << 5.0 << "one,few" << "other";
+        QTest::newRow("ar 2 without two takes few") << "ar" << 2.0 << "zero,one,few,many"
+                                                    << "few";
+        QTest::newRow("ar 2 without two or few takes other") << "ar" << 2.0 << "zero,one,many"
+                                                             << "other";
+        QTest::newRow("ar 102 is other") << "ar" << 102.0 << "one,few"
+                                         << "other";
+        QTest::newRow("ar 0 without zero") << "ar" << 0.0 << "one,two,few,many"
+                                           << "other";
+        QTest::newRow("exact 0 wins over the rule") << "en" << 0.0 << "zero,one"
+                                                    << "zero";
+        QTest::newRow("exact 2 wins over the rule") << "en" << 2.0 << "one,two"
+                                                    << "two";
+        QTest::newRow("ru 5 without many") << "ru" << 5.0 << "one,few"
+                                           << "other";
 
-        QTest::newRow("fr 0") << "fr" << 0.0 << "one" << "one";
-        QTest::newRow("pt 0") << "pt" << 0.0 << "one" << "one";
-        QTest::newRow("pt_BR 0") << "pt_BR" << 0.0 << "one" << "one";
-        QTest::newRow("de 0") << "de" << 0.0 << "one" << "other";
-        QTest::newRow("fr 2") << "fr" << 2.0 << "one" << "other";
-        QTest::newRow("pl 22") << "pl" << 22.0 << "one,few,many" << "few";
-        QTest::newRow("pl 5") << "pl" << 5.0 << "one,few,many" << "many";
-        QTest::newRow("uk 11") << "uk" << 11.0 << "one,few,many" << "many";
-        QTest::newRow("ro 2") << "ro" << 2.0 << "one,few" << "few";
-        QTest::newRow("ro 21") << "ro" << 21.0 << "one,few" << "other";
-        QTest::newRow("ja 1 takes exact one") << "ja" << 1.0 << "one" << "one";
-        QTest::newRow("ja 5") << "ja" << 5.0 << "one" << "other";
-        QTest::newRow("in reads Indonesian rules") << "in" << 5.0 << "one" << "other";
-        QTest::newRow("no rules: other") << "xx_YY" << 5.0 << "one,few,many" << "other";
+        QTest::newRow("fr 0") << "fr" << 0.0 << "one"
+                              << "one";
+        QTest::newRow("pt 0") << "pt" << 0.0 << "one"
+                              << "one";
+        QTest::newRow("pt_BR 0") << "pt_BR" << 0.0 << "one"
+                                 << "one";
+        QTest::newRow("de 0") << "de" << 0.0 << "one"
+                              << "other";
+        QTest::newRow("fr 2") << "fr" << 2.0 << "one"
+                              << "other";
+        QTest::newRow("pl 22") << "pl" << 22.0 << "one,few,many"
+                               << "few";
+        QTest::newRow("pl 5") << "pl" << 5.0 << "one,few,many"
+                              << "many";
+        QTest::newRow("uk 11") << "uk" << 11.0 << "one,few,many"
+                               << "many";
+        QTest::newRow("ro 2") << "ro" << 2.0 << "one,few"
+                              << "few";
+        QTest::newRow("ro 21") << "ro" << 21.0 << "one,few"
+                               << "other";
+        QTest::newRow("ja 1 takes exact one") << "ja" << 1.0 << "one"
+                                              << "one";
+        QTest::newRow("ja 5") << "ja" << 5.0 << "one"
+                              << "other";
+        QTest::newRow("in reads Indonesian rules") << "in" << 5.0 << "one"
+                                                   << "other";
+        QTest::newRow("no rules: other") << "xx_YY" << 5.0 << "one,few,many"
+                                         << "other";
     }
     void pluralForm() {
         QFETCH(QString, locale);

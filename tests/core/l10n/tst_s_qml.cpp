@@ -21,7 +21,8 @@ const MessageLookup& standIn() {
         std::vector<std::pair<std::string, Message>> entries;
         entries.emplace_back("settingsTitle", Message::fixed(QStringLiteral("Réglages")));
         entries.emplace_back("dashboardTrafficNextResetInDays", Message::composed([](const MessageArgs& args) {
-                                 return QStringLiteral("Reset dans ") + argumentText(args.value(0)) + QStringLiteral(" j");
+                                 return QStringLiteral("Reset dans ") + argumentText(args.value(0)) +
+                                        QStringLiteral(" j");
                              }));
         return entries;
     }());
@@ -57,7 +58,8 @@ private slots:
                 property bool rtl: S.rightToLeft
                 property int direction: S.layoutDirection
             }
-        )", QUrl(QStringLiteral("qrc:/tst_s_qml.qml")));
+        )",
+                          QUrl(QStringLiteral("qrc:/tst_s_qml.qml")));
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
 

@@ -31,9 +31,7 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QStringList>("chain");
         const auto row = [](const char* name, const char* path, const char* member, const char* location,
-                            QStringList chain) {
-            QTest::newRow(name) << name << path << member << location << chain;
-        };
+                            QStringList chain) { QTest::newRow(name) << name << path << member << location << chain; };
         row("init-loader", "/init-loader", "init", "/init-loader", {"init-loader"});
         row("create-rule", "create-rule", "createRule", "/main/create-rule", {"main", "create-rule"});
         row("rules", "rules", "rules", "/main/rules", {"main", "rules"});
@@ -106,11 +104,16 @@ private slots:
     void redirect_data() {
         QTest::addColumn<QString>("requested");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("https link") << "https://norvane.invalid/main" << "/init-loader";
-        QTest::newRow("http link") << "http://host/settings" << "/init-loader";
-        QTest::newRow("plain location") << "/main/settings" << "/main/settings";
-        QTest::newRow("scheme inside") << "/main?x=https://a" << "/main?x=https://a";
-        QTest::newRow("upper case scheme is not a web address") << "HTTPS://x" << "HTTPS://x";
+        QTest::newRow("https link") << "https://norvane.invalid/main"
+                                    << "/init-loader";
+        QTest::newRow("http link") << "http://host/settings"
+                                   << "/init-loader";
+        QTest::newRow("plain location") << "/main/settings"
+                                        << "/main/settings";
+        QTest::newRow("scheme inside") << "/main?x=https://a"
+                                       << "/main?x=https://a";
+        QTest::newRow("upper case scheme is not a web address") << "HTTPS://x"
+                                                                << "HTTPS://x";
     }
     void redirect() {
         QFETCH(QString, requested);
@@ -192,8 +195,7 @@ private slots:
         QVERIFY(mainStack);
         QCOMPARE(mainStack->count(), 2);
         QCOMPARE(mainStack->data(mainStack->index(0), RouteStackModel::RouteNameRole).toString(), QString("main"));
-        QCOMPARE(mainStack->data(mainStack->index(1), RouteStackModel::ShellIdRole).toString(),
-                 QString("routingMain"));
+        QCOMPARE(mainStack->data(mainStack->index(1), RouteStackModel::ShellIdRole).toString(), QString("routingMain"));
         RouteStackModel* routing = mainStack->childStack(1);
         QVERIFY(routing);
         QCOMPARE(routing->count(), 1);

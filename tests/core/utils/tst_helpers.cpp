@@ -31,13 +31,19 @@ struct ManualTimer {
     }
 };
 
-QCoro::Task<void> waitThenSucceed(Completer<Done> gate) { co_await gate.wait(); }
+QCoro::Task<void> waitThenSucceed(Completer<Done> gate) {
+    co_await gate.wait();
+}
 QCoro::Task<void> waitThenFail(Completer<Done> gate, QString text) {
     co_await gate.wait();
     throw UncaughtHttpException(text);
 }
-QCoro::Task<void> never(Completer<Done> gate) { co_await gate.wait(); }
-QCoro::Task<int> valueTask(int v) { co_return v; }
+QCoro::Task<void> never(Completer<Done> gate) {
+    co_await gate.wait();
+}
+QCoro::Task<int> valueTask(int v) {
+    co_return v;
+}
 QCoro::Task<int> failureTask() {
     throw Failure::tooManyAttempts();
     co_return 0;
@@ -120,7 +126,8 @@ private slots:
     void dateFormat_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("en") << "en" << "Mar 7, 2024";
+        QTest::newRow("en") << "en"
+                            << "Mar 7, 2024";
         QTest::newRow("ar") << "ar" << QString();
         QTest::newRow("hi") << "hi" << QString();
     }
@@ -179,9 +186,13 @@ private slots:
     void failureMessages() {
         QFETCH(int, index);
         QFETCH(QString, expected);
-        const Failure failures[] = {Failure::messageFailure("Backend text"), Failure::messageFailure(),
-                                    Failure::noInternet(), Failure::unknown("e"), Failure::tooManyAttempts(),
-                                    Failure::policyNotAccepted(), Failure::emptyServerList(),
+        const Failure failures[] = {Failure::messageFailure("Backend text"),
+                                    Failure::messageFailure(),
+                                    Failure::noInternet(),
+                                    Failure::unknown("e"),
+                                    Failure::tooManyAttempts(),
+                                    Failure::policyNotAccepted(),
+                                    Failure::emptyServerList(),
                                     Failure::noVpnPrivacyPolicy()};
         QCOMPARE(failures[index].getMessage(), expected);
     }

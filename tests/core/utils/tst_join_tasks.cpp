@@ -44,7 +44,9 @@ QCoro::Task<void> record(QCoro::Task<Joined> join, std::shared_ptr<Result> resul
     result->done = true;
 }
 
-std::exception_ptr failure(const char* text) { return std::make_exception_ptr(std::runtime_error(text)); }
+std::exception_ptr failure(const char* text) {
+    return std::make_exception_ptr(std::runtime_error(text));
+}
 
 // Three gated tasks (an int, a void task that marks its end, a string) and
 // their join, recorded into `result` as it settles.

@@ -158,16 +158,16 @@ private slots:
         QTest::addColumn<QString>("logged");
         QTest::addColumn<int>("route");
         QTest::addColumn<bool>("signedIn");
-        QTest::newRow("tokens, dashboard never left") << int(Tokens::readable) << int(Flag::unset) << false
-                                                      << "main" << int(AppRoutes::dashboard) << true;
-        QTest::newRow("tokens, dashboard left") << int(Tokens::readable) << int(Flag::set) << true << "main"
-                                                << int(AppRoutes::main) << true;
+        QTest::newRow("tokens, dashboard never left")
+            << int(Tokens::readable) << int(Flag::unset) << false << "main" << int(AppRoutes::dashboard) << true;
+        QTest::newRow("tokens, dashboard left")
+            << int(Tokens::readable) << int(Flag::set) << true << "main" << int(AppRoutes::main) << true;
         QTest::newRow("no tokens, authorised once") << int(Tokens::missing) << int(Flag::set) << false
                                                     << "login-by-email" << int(AppRoutes::loginByEmail) << false;
-        QTest::newRow("no tokens, never authorised") << int(Tokens::missing) << int(Flag::unset) << true << "welcome"
-                                                     << int(AppRoutes::welcome) << false;
-        QTest::newRow("no tokens, flag unreadable") << int(Tokens::missing) << int(Flag::unreadable) << false
-                                                    << "welcome" << int(AppRoutes::welcome) << false;
+        QTest::newRow("no tokens, never authorised")
+            << int(Tokens::missing) << int(Flag::unset) << true << "welcome" << int(AppRoutes::welcome) << false;
+        QTest::newRow("no tokens, flag unreadable")
+            << int(Tokens::missing) << int(Flag::unreadable) << false << "welcome" << int(AppRoutes::welcome) << false;
     }
     void firstScreen() {
         QFETCH(int, tokens);
@@ -185,8 +185,8 @@ private slots:
 
         QTRY_VERIFY(h.effect().has_value());
         // The first effect published is the navigation.
-        const auto firstEffect = std::find_if(h.states.begin(), h.states.end(),
-                                              [](const AppState& s) { return s.appEffect.has_value(); });
+        const auto firstEffect =
+            std::find_if(h.states.begin(), h.states.end(), [](const AppState& s) { return s.appEffect.has_value(); });
         QVERIFY(firstEffect != h.states.end());
         QCOMPARE(firstEffect->appEffect, navigate(AppRoutes(route)));
         QCOMPARE(h.firebaseCalls, 1);
@@ -246,8 +246,8 @@ private slots:
         h.build();
         h.bloc->add(AppEvent::init());
         QTRY_VERIFY(h.effect().has_value());
-        const auto firstEffect = std::find_if(h.states.begin(), h.states.end(),
-                                              [](const AppState& s) { return s.appEffect.has_value(); });
+        const auto firstEffect =
+            std::find_if(h.states.begin(), h.states.end(), [](const AppState& s) { return s.appEffect.has_value(); });
         QVERIFY(firstEffect != h.states.end());
         QCOMPARE(firstEffect->appEffect, navigate(AppRoutes(route)));
         QCOMPARE(h.bloc->state().locale.toString(), QString("de"));
@@ -259,9 +259,15 @@ private slots:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("saved German") << "de" << "ru_RU" << "de";
-        QTest::newRow("system Ukrainian") << "" << "uk_UA" << "uk";
-        QTest::newRow("system Swedish") << "" << "sv_SE" << "en";
+        QTest::newRow("saved German") << "de"
+                                      << "ru_RU"
+                                      << "de";
+        QTest::newRow("system Ukrainian") << ""
+                                          << "uk_UA"
+                                          << "uk";
+        QTest::newRow("system Swedish") << ""
+                                        << "sv_SE"
+                                        << "en";
     }
     void startLocale() {
         QFETCH(QString, saved);
@@ -347,8 +353,8 @@ private slots:
         h.build();
         h.bloc->add(AppEvent::init());
         QTRY_COMPARE(h.effect(), subscribe);
-        const auto firstEffect = std::find_if(h.states.begin(), h.states.end(),
-                                              [](const AppState& s) { return s.appEffect.has_value(); });
+        const auto firstEffect =
+            std::find_if(h.states.begin(), h.states.end(), [](const AppState& s) { return s.appEffect.has_value(); });
         QVERIFY(firstEffect != h.states.end());
         QCOMPARE(firstEffect->appEffect, navigate(AppRoutes(route)));
         QCOMPARE(zone.size(), std::size_t(1));

@@ -31,7 +31,8 @@ public:
     void write(LogLevel level, const QString& message) override { lines.append({level, message}); }
     QList<std::pair<LogLevel, QString>> lines;
     int errors() const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.first == LogLevel::error; }));
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.first == LogLevel::error; }));
     }
 };
 
@@ -97,13 +98,34 @@ private slots:
         const auto sub = std::optional<AppEffect>(AppEffect::subscribeToPushNotifications());
         AppState previous;
         AppState next;
-        if (case_ == "none") { previous = stateWith("en", {}); next = stateWith("de", {}); }
-        if (case_ == "first") { previous = stateWith("en", {}); next = stateWith("en", nav(AppRoutes::welcome)); }
-        if (case_ == "locale-nav") { previous = stateWith("en", nav(AppRoutes::main)); next = stateWith("de", nav(AppRoutes::main)); }
-        if (case_ == "locale-sub") { previous = stateWith("en", sub); next = stateWith("ar", sub); }
-        if (case_ == "other-route") { previous = stateWith("en", nav(AppRoutes::main)); next = stateWith("en", nav(AppRoutes::loginByEmail)); }
-        if (case_ == "subscribe") { previous = stateWith("en", nav(AppRoutes::main)); next = stateWith("en", sub); }
-        if (case_ == "sub-nav") { previous = stateWith("en", sub); next = stateWith("en", nav(AppRoutes::loginByEmail)); }
+        if (case_ == "none") {
+            previous = stateWith("en", {});
+            next = stateWith("de", {});
+        }
+        if (case_ == "first") {
+            previous = stateWith("en", {});
+            next = stateWith("en", nav(AppRoutes::welcome));
+        }
+        if (case_ == "locale-nav") {
+            previous = stateWith("en", nav(AppRoutes::main));
+            next = stateWith("de", nav(AppRoutes::main));
+        }
+        if (case_ == "locale-sub") {
+            previous = stateWith("en", sub);
+            next = stateWith("ar", sub);
+        }
+        if (case_ == "other-route") {
+            previous = stateWith("en", nav(AppRoutes::main));
+            next = stateWith("en", nav(AppRoutes::loginByEmail));
+        }
+        if (case_ == "subscribe") {
+            previous = stateWith("en", nav(AppRoutes::main));
+            next = stateWith("en", sub);
+        }
+        if (case_ == "sub-nav") {
+            previous = stateWith("en", sub);
+            next = stateWith("en", nav(AppRoutes::loginByEmail));
+        }
         QCOMPARE(App::listenWhen(previous, next), expected);
     }
 
@@ -141,12 +163,18 @@ private slots:
         QTest::addColumn<int>("appState");
         QTest::addColumn<int>("visibility");
         QTest::addColumn<int>("expected");
-        QTest::newRow("active") << int(Qt::ApplicationActive) << int(QWindow::Windowed) << int(AppLifecycleState::resumed);
-        QTest::newRow("inactive") << int(Qt::ApplicationInactive) << int(QWindow::Windowed) << int(AppLifecycleState::inactive);
-        QTest::newRow("minimised") << int(Qt::ApplicationInactive) << int(QWindow::Minimized) << int(AppLifecycleState::hidden);
-        QTest::newRow("app hidden") << int(Qt::ApplicationHidden) << int(QWindow::Windowed) << int(AppLifecycleState::hidden);
-        QTest::newRow("suspended") << int(Qt::ApplicationSuspended) << int(QWindow::FullScreen) << int(AppLifecycleState::paused);
-        QTest::newRow("maximised active") << int(Qt::ApplicationActive) << int(QWindow::Maximized) << int(AppLifecycleState::resumed);
+        QTest::newRow("active") << int(Qt::ApplicationActive) << int(QWindow::Windowed)
+                                << int(AppLifecycleState::resumed);
+        QTest::newRow("inactive") << int(Qt::ApplicationInactive) << int(QWindow::Windowed)
+                                  << int(AppLifecycleState::inactive);
+        QTest::newRow("minimised") << int(Qt::ApplicationInactive) << int(QWindow::Minimized)
+                                   << int(AppLifecycleState::hidden);
+        QTest::newRow("app hidden") << int(Qt::ApplicationHidden) << int(QWindow::Windowed)
+                                    << int(AppLifecycleState::hidden);
+        QTest::newRow("suspended") << int(Qt::ApplicationSuspended) << int(QWindow::FullScreen)
+                                   << int(AppLifecycleState::paused);
+        QTest::newRow("maximised active")
+            << int(Qt::ApplicationActive) << int(QWindow::Maximized) << int(AppLifecycleState::resumed);
     }
     void lifecycleStateFor() {
         QFETCH(int, appState);
@@ -161,7 +189,7 @@ private slots:
         std::vector<AppLifecycleEvent> seen;
         auto sub = f.services.lifecycleInnerDatasource->listen([&](const AppLifecycleEvent& e) { seen.push_back(e); });
         const std::vector<AppLifecycleState> reported = {AppLifecycleState::inactive, AppLifecycleState::hidden,
-                                                         AppLifecycleState::paused, AppLifecycleState::hidden,
+                                                         AppLifecycleState::paused,   AppLifecycleState::hidden,
                                                          AppLifecycleState::inactive, AppLifecycleState::resumed};
         for (AppLifecycleState state : reported) app.didChangeAppLifecycleState(state);
         QTRY_COMPARE(seen.size(), reported.size());
@@ -181,7 +209,8 @@ private slots:
         window.show();
         app.observeLifecycle(&window);
         std::vector<AppLifecycleState> seen;
-        auto sub = f.services.lifecycleInnerDatasource->listen([&](const AppLifecycleEvent& e) { seen.push_back(e.state); });
+        auto sub =
+            f.services.lifecycleInnerDatasource->listen([&](const AppLifecycleEvent& e) { seen.push_back(e.state); });
         window.showMinimized();
         QTRY_VERIFY(!seen.empty());
         QVERIFY(seen.back() == AppLifecycleState::hidden);

@@ -134,13 +134,16 @@ private slots:
     void viewsNavigateByRoute_data() {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("chain");
-        QTest::newRow("go") << "Router.goTo(Route.Network)" << "main,settings,network";
+        QTest::newRow("go") << "Router.goTo(Route.Network)"
+                            << "main,settings,network";
         QTest::newRow("go, last value") << "Router.goTo(Route.AcceptVpnPrivacyPolicy)"
                                         << "main,accept-vpn-privacy-policy";
         QTest::newRow("push on top") << "Router.goTo(Route.Profile) && Router.pushTo(Route.Servers)"
                                      << "main,profile,servers";
-        QTest::newRow("extra needed, none") << "!Router.goTo(Route.Webview)" << "init-loader";
-        QTest::newRow("no such route") << "!Router.pushTo(99)" << "init-loader";
+        QTest::newRow("extra needed, none") << "!Router.goTo(Route.Webview)"
+                                            << "init-loader";
+        QTest::newRow("no such route") << "!Router.pushTo(99)"
+                                       << "init-loader";
     }
     void viewsNavigateByRoute() {
         QFETCH(QString, call);
@@ -149,8 +152,7 @@ private slots:
             [](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData(("import QtQml\nimport Norvane.Core\nQtObject { property bool done: " + call + " }")
-                              .toUtf8(),
+        component.setData(("import QtQml\nimport Norvane.Core\nQtObject { property bool done: " + call + " }").toUtf8(),
                           QUrl());
         if (call.contains("99")) QTest::ignoreMessage(QtWarningMsg, "AppRouter: unknown route 99");
         std::unique_ptr<QObject> object(component.create());

@@ -78,7 +78,9 @@ struct Page {
                          [this] { loadingSeen = loadingSeen || this->bloc.isLoading(); });
     }
     // Waits until a call has started and ended again.
-    bool settled() { return QTest::qWaitFor([this] { return loadingSeen && !bloc.isLoading() && !bloc.showMessage(); }); }
+    bool settled() {
+        return QTest::qWaitFor([this] { return loadingSeen && !bloc.isLoading() && !bloc.showMessage(); });
+    }
 
     B& bloc;
     QStringList dialogs;
@@ -152,9 +154,8 @@ private slots:
     void eachFormGroupNotifiesItsOwnChanges_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("refused login") << "login"
-                                       << QStringList{"loading=1", "state", "loading=0", "message=1", "failure", "state",
-                                                      "message=0", "state"};
+        QTest::newRow("refused login") << "login" << QStringList{"loading=1", "state", "loading=0", "message=1",
+                                                                 "failure",   "state", "message=0", "state"};
         QTest::newRow("reset mail sent") << "reset"
                                          << QStringList{"loading=1", "state", "loading=0", "mailWasSent=1", "state"};
     }
@@ -163,12 +164,15 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QStringList, expected);
         std::unique_ptr<AccountFormBlocBase> bloc;
-        if (screen == QLatin1String("login")) bloc = loginBloc();
-        else bloc = std::make_unique<ResetPasswordBloc>(std::make_shared<ResetPasswordUseCase>(m_stack->repository));
+        if (screen == QLatin1String("login"))
+            bloc = loginBloc();
+        else
+            bloc = std::make_unique<ResetPasswordBloc>(std::make_shared<ResetPasswordUseCase>(m_stack->repository));
         QStringList seen;
         AccountFormBlocBase* b = bloc.get();
         connect(b, &BlocBase::stateChanged, this, [&] { seen << "state"; });
-        connect(b, &AccountFormBlocBase::loadingChanged, this, [&] { seen << QStringLiteral("loading=%1").arg(b->isLoading()); });
+        connect(b, &AccountFormBlocBase::loadingChanged, this,
+                [&] { seen << QStringLiteral("loading=%1").arg(b->isLoading()); });
         connect(b, &AccountFormBlocBase::showMessageChanged, this,
                 [&] { seen << QStringLiteral("message=%1").arg(b->showMessage()); });
         connect(b, &AccountFormBlocBase::failureToShow, this, [&] {
@@ -267,7 +271,8 @@ private slots:
         QTRY_VERIFY(m_stack->events.contains(kToMain));
         QTRY_COMPARE(m_backend->requestCount("POST", QStringLiteral("/v1/referral/apply")), 1);
         hookTask.emplace(hook(m_stack->referral, hookApplied));
-        QTRY_COMPARE(m_stack->logger.sink->count(LogLevel::info, QStringLiteral("✅ Referral code applied after email login")), 1);
+        QTRY_COMPARE(
+            m_stack->logger.sink->count(LogLevel::info, QStringLiteral("✅ Referral code applied after email login")), 1);
         QTRY_VERIFY(hookApplied);
         QCOMPARE(m_backend->requestCount("POST", QStringLiteral("/v1/referral/apply")), 1);
         QVERIFY(!m_stack->secure->values().contains(kPromo));
@@ -280,7 +285,8 @@ private slots:
         QTRY_VERIFY(page.loadingSeen && !bloc->isLoading());
         QVERIFY(page.dialogs.isEmpty());
         QVERIFY(bloc->failureText().isEmpty());
-        QVERIFY(m_stack->logger.sink->count(LogLevel::info, QStringLiteral("🔥 LoginByEmailBloc: Starting Google login")) == 1);
+        QVERIFY(m_stack->logger.sink->count(LogLevel::info,
+                                            QStringLiteral("🔥 LoginByEmailBloc: Starting Google login")) == 1);
     }
 
     // ---- registration ----
@@ -300,10 +306,11 @@ private slots:
         const auto body = m_backend->requests("POST", QStringLiteral("/v1/auth/signUp")).first().body;
         QVERIFY(body.contains(("\"referrer_user_id\":\"" + m_user.userId + "\"").toUtf8()));
         QTRY_VERIFY(!m_stack->secure->values().contains(kReferrer));
-        QCOMPARE(m_stack->logger.sink->count(LogLevel::info,
-                                             QStringLiteral("📝 RegistrationBloc: Signing up with referral - code: null, referrer: ") +
-                                                 m_user.userId),
-                 1);
+        QCOMPARE(
+            m_stack->logger.sink->count(
+                LogLevel::info,
+                QStringLiteral("📝 RegistrationBloc: Signing up with referral - code: null, referrer: ") + m_user.userId),
+            1);
     }
 
     void refusedRegistrationShowsItsFailureHere_data() {
@@ -447,10 +454,17 @@ private slots:
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("current empty") << QString() << "new-password" << "new-password" << false;
-        QTest::newRow("current one blank") << " " << "new-password" << "new-password" << true;
-        QTest::newRow("repeat differs in case") << "x" << "new-password" << "New-password" << false;
-        QTest::newRow("too short") << "x" << "short" << "short" << false;
+        QTest::newRow("current empty") << QString() << "new-password"
+                                       << "new-password" << false;
+        QTest::newRow("current one blank") << " "
+                                           << "new-password"
+                                           << "new-password" << true;
+        QTest::newRow("repeat differs in case") << "x"
+                                                << "new-password"
+                                                << "New-password" << false;
+        QTest::newRow("too short") << "x"
+                                   << "short"
+                                   << "short" << false;
         QTest::newRow("too long") << "x" << QString(73, QLatin1Char('a')) << QString(73, QLatin1Char('a')) << false;
     }
 
@@ -487,7 +501,8 @@ private slots:
         QCOMPARE(page.dialogs.size(), changed ? 0 : 1);
         m_backend->setRefusingConnections(false);
         QCOMPARE(m_backend->account(m_user.email)->password, changed ? QStringLiteral("another-password") : kPassword);
-        for (const auto& line : m_stack->logger.sink->lines) QVERIFY(!line.second.contains(QStringLiteral("another-password")));
+        for (const auto& line : m_stack->logger.sink->lines)
+            QVERIFY(!line.second.contains(QStringLiteral("another-password")));
     }
 };
 

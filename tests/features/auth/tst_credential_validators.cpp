@@ -23,7 +23,9 @@ QString textOf(Answer answer) {
     return QString();
 }
 
-QString u(const char16_t* text) { return QString::fromUtf16(text); }
+QString u(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
 
 }  // namespace
 
@@ -150,7 +152,8 @@ private slots:
 
     void qmlFaceNormalisesAndAnswersEmptyForGoodInput() {
         EmailValidator email;
-        QCOMPARE(email.normalized(QStringLiteral("  Mixed.Case@Example.COM \n")), QStringLiteral("mixed.case@example.com"));
+        QCOMPARE(email.normalized(QStringLiteral("  Mixed.Case@Example.COM \n")),
+                 QStringLiteral("mixed.case@example.com"));
         QCOMPARE(email.emailError(QStringLiteral("a@x.io")), QString());
         QCOMPARE(email.isEnteredError(QStringLiteral(" ")), textOf(Answer::empty));
         PasswordValidator password;

@@ -45,16 +45,14 @@ private slots:
             << QStringList{"email+", "email=a", "email-", "password+"} << true << true;
         // The password input takes the focus before the address has ever
         // lost it (the address filled in without its own focus).
-        QTest::newRow("password focused first, empty")
-            << QStringList{"email=a", "password+"} << false << false;
+        QTest::newRow("password focused first, empty") << QStringList{"email=a", "password+"} << false << false;
         QTest::newRow("password focused first, typed")
             << QStringList{"email=a", "password=secret", "password+"} << true << false;
         QTest::newRow("password focused first, blank address")
             << QStringList{"email= ", "password=secret", "password+"} << false << false;
         QTest::newRow("password focus then typing follows the address")
             << QStringList{"email=a", "password+", "password=x"} << true << false;
-        QTest::newRow("password loses the focus")
-            << QStringList{"email=a", "password+", "password-"} << false << true;
+        QTest::newRow("password loses the focus") << QStringList{"email=a", "password+", "password-"} << false << true;
         // Once checking, focus changes change nothing.
         QTest::newRow("focus rules end with the first loss")
             << QStringList{"email+", "email-", "email=a", "password+"} << true << true;

@@ -48,13 +48,14 @@ class TstLanguageItem : public QObject {
     // Two rows as the language page shows them: English marked, German not.
     QQuickItem* load() {
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n"
-                          "Column { property int taps: 0; property string marked: \"en\"\n"
-                          " LanguageItem { objectName: \"en\"; width: 430; name: \"English\"; selected: parent.marked === \"en\";"
-                          "  tappable: !selected; onTapped: parent.taps++ }\n"
-                          " LanguageItem { objectName: \"de\"; width: 430; name: \"Deutsch\"; selected: parent.marked === \"de\";"
-                          "  tappable: !selected; onTapped: parent.taps++ } }",
-                          QUrl("qrc:/test.qml"));
+        component.setData(
+            "import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n"
+            "Column { property int taps: 0; property string marked: \"en\"\n"
+            " LanguageItem { objectName: \"en\"; width: 430; name: \"English\"; selected: parent.marked === \"en\";"
+            "  tappable: !selected; onTapped: parent.taps++ }\n"
+            " LanguageItem { objectName: \"de\"; width: 430; name: \"Deutsch\"; selected: parent.marked === \"de\";"
+            "  tappable: !selected; onTapped: parent.taps++ } }",
+            QUrl("qrc:/test.qml"));
         QObject* created = component.create();
         if (!created) qWarning().noquote() << component.errorString();
         m_item.reset(qobject_cast<QQuickItem*>(created));
@@ -127,7 +128,7 @@ private slots:
             row->forceActiveFocus(Qt::TabFocusReason);
             QTest::keyClick(m_window.get(), how == QLatin1String("space")    ? Qt::Key_Space
                                             : how == QLatin1String("return") ? Qt::Key_Return
-                                                                              : Qt::Key_Enter);
+                                                                             : Qt::Key_Enter);
         };
         QQuickItem* english = findItem(m_item.get(), "en");
         QQuickItem* german = findItem(m_item.get(), "de");

@@ -22,12 +22,30 @@ private slots:
         QTest::addColumn<QString>("english");  // the name of the English row
         QTest::addColumn<QString>("german");
 
-        QTest::newRow("English") << "en" << "en" << "English" << "German";
-        QTest::newRow("German with a country") << "de_DE" << "de" << "Englisch" << "Deutsch";
-        QTest::newRow("Arabic") << "ar" << "ar" << "الإنجليزية" << "الألمانية";
-        QTest::newRow("deprecated code for Indonesian") << "in" << "id" << "" << "";
-        QTest::newRow("Portuguese of Brazil") << "pt_BR" << "pt" << "" << "";
-        QTest::newRow("a language not offered") << "zh" << "" << "" << "";
+        QTest::newRow("English") << "en"
+                                 << "en"
+                                 << "English"
+                                 << "German";
+        QTest::newRow("German with a country") << "de_DE"
+                                               << "de"
+                                               << "Englisch"
+                                               << "Deutsch";
+        QTest::newRow("Arabic") << "ar"
+                                << "ar"
+                                << "الإنجليزية"
+                                << "الألمانية";
+        QTest::newRow("deprecated code for Indonesian") << "in"
+                                                        << "id"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("Portuguese of Brazil") << "pt_BR"
+                                              << "pt"
+                                              << ""
+                                              << "";
+        QTest::newRow("a language not offered") << "zh"
+                                                << ""
+                                                << ""
+                                                << "";
     }
 
     void languageRows() {
@@ -74,9 +92,12 @@ private slots:
                 [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
                     QCOMPARE(from.row(), to.row());
                     for (int role : roles) {
-                        if (role == LanguageRowsModel::SelectedRole) marksMoved << from.row();
-                        else if (role == LanguageRowsModel::NameRole) ++renamed;
-                        else notified << "changed role " + QString::number(role);
+                        if (role == LanguageRowsModel::SelectedRole)
+                            marksMoved << from.row();
+                        else if (role == LanguageRowsModel::NameRole)
+                            ++renamed;
+                        else
+                            notified << "changed role " + QString::number(role);
                     }
                 });
         S::load(QStringLiteral("de"));
@@ -104,11 +125,21 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("tapped");
         QTest::addColumn<QString>("sent");  // empty: nothing
-        QTest::newRow("another language") << "en" << "ar" << "ar";
-        QTest::newRow("the language in effect") << "en" << "en" << "";
-        QTest::newRow("in effect with a country") << "pt_BR" << "pt" << "";
-        QTest::newRow("in effect by its deprecated code") << "in" << "id" << "";
-        QTest::newRow("from Arabic to German") << "ar" << "de" << "de";
+        QTest::newRow("another language") << "en"
+                                          << "ar"
+                                          << "ar";
+        QTest::newRow("the language in effect") << "en"
+                                                << "en"
+                                                << "";
+        QTest::newRow("in effect with a country") << "pt_BR"
+                                                  << "pt"
+                                                  << "";
+        QTest::newRow("in effect by its deprecated code") << "in"
+                                                          << "id"
+                                                          << "";
+        QTest::newRow("from Arabic to German") << "ar"
+                                               << "de"
+                                               << "de";
     }
     void changeLocaleSendsOnlyAnotherLanguage() {
         QFETCH(QString, current);

@@ -46,10 +46,11 @@ struct Stack : testsupport::BackendStack {
     explicit Stack(const QString& endpoint) : BackendStack({endpoint}) {
         VPNInteractorOptions options;
         options.forceUpdateDelay = std::chrono::milliseconds(0);
-        vpn = std::make_shared<VPNInteractor>(tunnel, [] { return nullptr; }, [] { return nullptr; }, nullptr, options);
+        vpn = std::make_shared<VPNInteractor>(
+            tunnel, [] { return nullptr; }, [] { return nullptr; }, nullptr, options);
         profileRemote = std::make_shared<ProfileRemoteDatasourceImpl>(authHttp);
-        profileRepository = std::make_shared<ProfileRepositoryImpl>(profileRemote, converter, local, appInner, appUser,
-                                                             prefsAsync, vpn);
+        profileRepository =
+            std::make_shared<ProfileRepositoryImpl>(profileRemote, converter, local, appInner, appUser, prefsAsync, vpn);
         routingLocal = std::make_shared<RoutingLocalDatasourceImpl>(prefsAsync);
         routing = std::make_shared<RoutingRepositoryImpl>(
             routingLocal, converter, std::make_shared<RoutingRemoteDatasourceImpl>(authHttp), nullptr);
@@ -177,7 +178,9 @@ private slots:
         m_stack->appUser->profile = someProfile(QStringLiteral("held@norvane.test"));
         const devbackend::Match profileGet{QStringLiteral("/v1/profile"), "GET"};
         if (fault == QLatin1String("gold")) {
-            Json data = {{"user_id", "u"}, {"email", "e@x.io"}, {"is_verified", true},
+            Json data = {{"user_id", "u"},
+                         {"email", "e@x.io"},
+                         {"is_verified", true},
                          {"status", {{"is_premium", false}, {"is_lifetime", false}, {"access_level_id", "gold"}}}};
             m_backend->answerWith(200, "application/json", QByteArray::fromStdString(Json({{"data", data}}).dump()),
                                   profileGet);
@@ -350,9 +353,8 @@ private slots:
         QVERIFY2(result, qPrintable(result ? QString() : result.error().toString()));
         const auto patches = m_backend->requests("PATCH", QStringLiteral("/v1/profile/settings/password"));
         QCOMPARE(patches.size(), 1);
-        QCOMPARE(patches.first().body,
-                 QByteArray(R"({"current_password":"secret-password","new_password":" new pass ",)"
-                            R"("confirm_password":" new pass "})"));
+        QCOMPARE(patches.first().body, QByteArray(R"({"current_password":"secret-password","new_password":" new pass ",)"
+                                                  R"("confirm_password":" new pass "})"));
         QCOMPARE(m_backend->account(m_user.email)->password, QStringLiteral(" new pass "));
         QVERIFY(m_stack->tokensStored());
     }

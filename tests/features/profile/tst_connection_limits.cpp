@@ -49,7 +49,9 @@ struct Stack : testsupport::BackendStack {
 
 const QString kLimitsPath = QStringLiteral("/v1/profile/limits");
 
-std::optional<qint64> optionalInt(qint64 value) { return value < 0 ? std::nullopt : std::optional<qint64>(value); }
+std::optional<qint64> optionalInt(qint64 value) {
+    return value < 0 ? std::nullopt : std::optional<qint64>(value);
+}
 
 }  // namespace
 
@@ -83,13 +85,13 @@ private slots:
         QTest::addColumn<bool>("online");
         QTest::addColumn<bool>("suspended");
         QTest::addColumn<qint64>("current");
-        QTest::addColumn<qint64>("max");  // -1: none
+        QTest::addColumn<qint64>("max");         // -1: none
         QTest::addColumn<QString>("nextReset");  // empty: none
         QTest::addColumn<QDateTime>("expectedReset");
 
-        QTest::newRow("maximum and reset") << true << false << qint64(1536) << qint64(10737418240)
-                                           << QStringLiteral("2026-01-01T00:00:00Z")
-                                           << QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("maximum and reset")
+            << true << false << qint64(1536) << qint64(10737418240) << QStringLiteral("2026-01-01T00:00:00Z")
+            << QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
         QTest::newRow("no maximum, no reset") << false << true << qint64(0) << qint64(-1) << QString() << QDateTime();
         QTest::newRow("offset reset") << false << false << qint64(7) << qint64(100)
                                       << QStringLiteral("2026-03-05T12:30:00.250+02:00")
@@ -121,7 +123,8 @@ private slots:
         QCOMPARE(result->limits.currentUsage, current);
         QCOMPARE(result->limits.maxUsage, optionalInt(max));
         QCOMPARE(result->limits.nextReset.has_value(), expectedReset.isValid());
-        if (expectedReset.isValid()) QCOMPARE(result->limits.nextReset->toMSecsSinceEpoch(), expectedReset.toMSecsSinceEpoch());
+        if (expectedReset.isValid())
+            QCOMPARE(result->limits.nextReset->toMSecsSinceEpoch(), expectedReset.toMSecsSinceEpoch());
 
         // One authenticated GET per read; nothing cached.
         const auto requests = m_backend->requests("GET", kLimitsPath);
@@ -153,8 +156,8 @@ private slots:
         row("reset unparsable", R"({"current_usage":1,"next_reset":"next tuesday"})", false);
         row("reset a number", R"({"current_usage":1,"next_reset":5})", false);
         row("limits null", "null", false);
-        QTest::newRow("online missing") << QByteArray(R"({"is_suspended":false,"limits":{"current_usage":1}})")
-                                        << false << qint64(0) << qint64(-1);
+        QTest::newRow("online missing") << QByteArray(R"({"is_suspended":false,"limits":{"current_usage":1}})") << false
+                                        << qint64(0) << qint64(-1);
     }
 
     void readsTheWireForm() {
@@ -183,15 +186,15 @@ private slots:
                                        << "Quota unavailable";
         QTest::newRow("server error") << "500" << int(Failure::Kind::message) << int(Failure::Cause::serverError)
                                       << QString();
-        QTest::newRow("too many requests") << "429" << int(Failure::Kind::tooManyAttempts)
-                                           << int(Failure::Cause::tooManyRequests) << QString();
+        QTest::newRow("too many requests")
+            << "429" << int(Failure::Kind::tooManyAttempts) << int(Failure::Cause::tooManyRequests) << QString();
         // The client gives up on an undecodable body as on a transport error.
         QTest::newRow("malformed body") << "malformed" << int(Failure::Kind::message) << int(Failure::Cause::noResponse)
                                         << QString();
-        QTest::newRow("data of the wrong shape") << "shape" << int(Failure::Kind::unknown) << int(Failure::Cause::none)
-                                                 << QString();
-        QTest::newRow("empty envelope") << "empty" << int(Failure::Kind::message)
-                                        << int(Failure::Cause::none) << "Incorrect server response";
+        QTest::newRow("data of the wrong shape")
+            << "shape" << int(Failure::Kind::unknown) << int(Failure::Cause::none) << QString();
+        QTest::newRow("empty envelope") << "empty" << int(Failure::Kind::message) << int(Failure::Cause::none)
+                                        << "Incorrect server response";
         // A refused connection is a transport error without an answer: its
         // own description, marked as no response.
         QTest::newRow("no connection") << "refuse" << int(Failure::Kind::message) << int(Failure::Cause::noResponse)
@@ -205,7 +208,8 @@ private slots:
         QFETCH(QString, message);
         const devbackend::Match match{kLimitsPath, "GET"};
         if (fault == "error") {
-            m_backend->answerError({10005, QStringLiteral("Not found"), QStringLiteral("Quota unavailable"), {}}, 404, match);
+            m_backend->answerError({10005, QStringLiteral("Not found"), QStringLiteral("Quota unavailable"), {}}, 404,
+                                   match);
         } else if (fault == "500") {
             m_backend->failWithStatus(500, match);
         } else if (fault == "429") {

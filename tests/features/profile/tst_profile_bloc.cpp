@@ -44,8 +44,8 @@ struct Stack : testsupport::BackendStack {
     explicit Stack(const QString& endpoint) : BackendStack({endpoint}) {
         VPNInteractorOptions options;
         options.forceUpdateDelay = std::chrono::milliseconds(0);
-        vpn = std::make_shared<VPNInteractor>(std::make_shared<QuietTunnel>(), [] { return nullptr; },
-                                              [] { return nullptr; }, nullptr, options);
+        vpn = std::make_shared<VPNInteractor>(
+            std::make_shared<QuietTunnel>(), [] { return nullptr; }, [] { return nullptr; }, nullptr, options);
         repository = std::make_shared<ProfileRepositoryImpl>(std::make_shared<ProfileRemoteDatasourceImpl>(authHttp),
                                                              converter, local, appInner, appUser, prefsAsync, vpn);
         subscription = appInner->listen([this](const AppEvent& event) { events.append(event); });
@@ -120,27 +120,53 @@ private slots:
         const QString until = QStringLiteral("2030-01-15T12:00:00");
         const QString reset = QStringLiteral("2027-02-01T12:00:00");
         QTest::newRow("premium until a date, 1 of 10 GB used")
-            << true << true << "premium" << until << kGb << 10 * kGb << reset << "Premium" << "Subscription plan"
+            << true << true << "premium" << until << kGb << 10 * kGb << reset << "Premium"
+            << "Subscription plan"
             << "9.0/10.0 GB";
-        QTest::newRow("premium access without an end date but a maximum: package")
-            << true << true << "premium" << "" << 2 * kGb << 10 * kGb << "" << "Premium" << "Package" << "8.0/10.0 GB";
-        QTest::newRow("premium access without end date nor maximum: no classification")
-            << true << true << "premium" << "" << kGb << qint64(-1) << "" << "Free" << "Subscription plan" << "";
-        QTest::newRow("basic") << true << false << "basic" << "" << 0LL << 5 * kGb << "" << "Basic"
-                               << "Subscription plan" << "5.0/5.0 GB";
-        QTest::newRow("free, 2.0 of 10 GB left is red")
-            << true << false << "" << "" << 8 * kGb << 10 * kGb << "" << "Free" << "Subscription plan"
-            << "2.0/10.0 GB low";
-        QTest::newRow("2.1 of 10 GB left is blue") << true << false << "" << "" << qint64(7.9 * double(kGb))
-                                                   << 10 * kGb << "" << "Free" << "Subscription plan" << "2.1/10.0 GB";
-        QTest::newRow("used up: no quota text") << true << false << "" << "" << 10 * kGb << 10 * kGb << "" << "Free"
-                                                << "Subscription plan" << "";
-        QTest::newRow("no maximum: no quota text") << true << false << "" << "" << kGb << qint64(-1) << "" << "Free"
-                                                   << "Subscription plan" << "";
-        QTest::newRow("not verified: no quota text") << false << false << "" << "" << kGb << 10 * kGb << "" << "Free"
-                                                     << "Subscription plan" << "";
-        QTest::newRow("premium flag with a next reset") << true << true << "" << "" << kGb << 10 * kGb << reset
-                                                        << "Premium" << "Subscription plan" << "9.0/10.0 GB";
+        QTest::newRow("premium access without an end date but a maximum: package") << true << true << "premium"
+                                                                                   << "" << 2 * kGb << 10 * kGb << ""
+                                                                                   << "Premium"
+                                                                                   << "Package"
+                                                                                   << "8.0/10.0 GB";
+        QTest::newRow("premium access without end date nor maximum: no classification") << true << true << "premium"
+                                                                                        << "" << kGb << qint64(-1) << ""
+                                                                                        << "Free"
+                                                                                        << "Subscription plan"
+                                                                                        << "";
+        QTest::newRow("basic") << true << false << "basic"
+                               << "" << 0LL << 5 * kGb << ""
+                               << "Basic"
+                               << "Subscription plan"
+                               << "5.0/5.0 GB";
+        QTest::newRow("free, 2.0 of 10 GB left is red") << true << false << ""
+                                                        << "" << 8 * kGb << 10 * kGb << ""
+                                                        << "Free"
+                                                        << "Subscription plan"
+                                                        << "2.0/10.0 GB low";
+        QTest::newRow("2.1 of 10 GB left is blue") << true << false << ""
+                                                   << "" << qint64(7.9 * double(kGb)) << 10 * kGb << ""
+                                                   << "Free"
+                                                   << "Subscription plan"
+                                                   << "2.1/10.0 GB";
+        QTest::newRow("used up: no quota text") << true << false << ""
+                                                << "" << 10 * kGb << 10 * kGb << ""
+                                                << "Free"
+                                                << "Subscription plan"
+                                                << "";
+        QTest::newRow("no maximum: no quota text") << true << false << ""
+                                                   << "" << kGb << qint64(-1) << ""
+                                                   << "Free"
+                                                   << "Subscription plan"
+                                                   << "";
+        QTest::newRow("not verified: no quota text") << false << false << ""
+                                                     << "" << kGb << 10 * kGb << ""
+                                                     << "Free"
+                                                     << "Subscription plan"
+                                                     << "";
+        QTest::newRow("premium flag with a next reset") << true << true << ""
+                                                        << "" << kGb << 10 * kGb << reset << "Premium"
+                                                        << "Subscription plan"
+                                                        << "9.0/10.0 GB";
     }
 
     void loadJoinsProfileAndQuota() {
@@ -189,8 +215,8 @@ private slots:
         QCOMPARE(view.nextResetText.isEmpty(), nextReset.isEmpty());
         QString shownQuota;
         if (view.hasRemaining) {
-            shownQuota = view.remainingText + "/" + view.maximumText + " " + view.unitText +
-                         (view.remainingLow ? " low" : "");
+            shownQuota =
+                view.remainingText + "/" + view.maximumText + " " + view.unitText + (view.remainingLow ? " low" : "");
         }
         QCOMPARE(shownQuota, quota);
         QCOMPARE(shown.count(), 0);

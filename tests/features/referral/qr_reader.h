@@ -22,7 +22,8 @@ inline std::optional<QString> decode(const QImage& picture) {
         memcpy(gray.scanLine(y + margin) + margin, source.constScanLine(y), size_t(source.width()));
     }
     QByteArray plane;
-    for (int y = 0; y < gray.height(); ++y) plane.append(reinterpret_cast<const char*>(gray.constScanLine(y)), gray.width());
+    for (int y = 0; y < gray.height(); ++y)
+        plane.append(reinterpret_cast<const char*>(gray.constScanLine(y)), gray.width());
 
     zbar_image_scanner_t* scanner = zbar_image_scanner_create();
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);

@@ -130,8 +130,10 @@ private slots:
         QVERIFY(m_backend->account(m_user.email)->policyAccepted);
         const auto requests = m_backend->requests("POST", kPolicyPath);
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].body,
-                 QByteArray(R"({"is_accepted_tos":true,"is_accepted_privacy_policy":true,"is_accepted_bandwidth_policy":true})"));
+        QCOMPARE(
+            requests[0].body,
+            QByteArray(
+                R"({"is_accepted_tos":true,"is_accepted_privacy_policy":true,"is_accepted_bandwidth_policy":true})"));
         QVERIFY(requests[0].bearerToken().size() > 0);
 
         // A second press: the same body, and the page reacts no second time.
@@ -160,10 +162,12 @@ private slots:
             << QByteArray(R"({"data":{"is_accepted_tos":true,"is_accepted_privacy_policy":null},"errors":[],"meta":null})")
             << true;
         QTest::newRow("a text instead of true")
-            << QByteArray(R"({"data":{"is_accepted_tos":"true","is_accepted_privacy_policy":true},"errors":[],"meta":null})")
+            << QByteArray(
+                   R"({"data":{"is_accepted_tos":"true","is_accepted_privacy_policy":true},"errors":[],"meta":null})")
             << true;
         QTest::newRow("errors and no data")
-            << QByteArray(R"({"data":null,"errors":[{"code":10004,"title":"Unauthorized","id":null,"detail":"no"}],"meta":null})")
+            << QByteArray(
+                   R"({"data":null,"errors":[{"code":10004,"title":"Unauthorized","id":null,"detail":"no"}],"meta":null})")
             << true;
         QTest::newRow("data not an object") << QByteArray(R"({"data":[true,true],"errors":[],"meta":null})") << true;
     }
@@ -337,16 +341,17 @@ private slots:
         auto appUser = std::make_shared<AppUser>();
         appUser->profile = ProfileEntity{.userId = m_user.userId, .email = m_user.email};
         QStringList tracked;
-        ReferralShare share(appUser,
-                            {.generateReferralLink = []() -> QCoro::Task<QString> { co_return QStringLiteral("https://n.test/r"); },
-                             .trackInviteSent = [&tracked](QString method) -> QCoro::Task<void> {
-                                 tracked << method;
-                                 co_return;
-                             },
-                             .temporaryFolder = [&folder] { return folder.path(); },
-                             .now = [] { return qint64(1765000000999); },
-                             .encodePng = [](const QrSymbol&, int) { return QByteArray(); },
-                             .sharePlugin = &plugin});
+        ReferralShare share(appUser, {.generateReferralLink = []() -> QCoro::Task<QString> {
+                                          co_return QStringLiteral("https://n.test/r");
+                                      },
+                                      .trackInviteSent = [&tracked](QString method) -> QCoro::Task<void> {
+                                          tracked << method;
+                                          co_return;
+                                      },
+                                      .temporaryFolder = [&folder] { return folder.path(); },
+                                      .now = [] { return qint64(1765000000999); },
+                                      .encodePng = [](const QrSymbol&, int) { return QByteArray(); },
+                                      .sharePlugin = &plugin});
         QTest::ignoreMessage(QtWarningMsg, "❌ Error converting QrImage to XFile: the PNG encoding gave no bytes");
         run(share.shareQr());
         QVERIFY(plugin.files.isEmpty());

@@ -132,8 +132,8 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("withReferrer");
         QTest::addColumn<QString>("expectedBody");  // with "REFERRER" for the referrer's id
-        QTest::newRow("code and referrer") << "CODE1" << true
-                                           << R"({"referral_code":"CODE1","referrer_user_id":"REFERRER"})";
+        QTest::newRow("code and referrer")
+            << "CODE1" << true << R"({"referral_code":"CODE1","referrer_user_id":"REFERRER"})";
         QTest::newRow("code only") << "CODE1" << false << R"({"referral_code":"CODE1"})";
         QTest::newRow("referrer only") << "" << true << R"({"referrer_user_id":"REFERRER"})";
         QTest::newRow("neither") << "" << false << "{}";
@@ -146,7 +146,8 @@ private slots:
         const auto referrer = withReferrer ? std::optional<QString>(m_referrer.userId) : std::nullopt;
         const ApplyReferralCodeResponse response =
             run(m_stack->referralRemote->applyReferralCode(optionalText(code), referrer));
-        QCOMPARE(QString::fromStdString(lastApplyBody().dump()), QString(expectedBody).replace("REFERRER", m_referrer.userId));
+        QCOMPARE(QString::fromStdString(lastApplyBody().dump()),
+                 QString(expectedBody).replace("REFERRER", m_referrer.userId));
         QCOMPARE(response.success, withReferrer);
         QCOMPARE(response.referrerPackageId, QString("premium_7_days"));
         QCOMPARE(response.referrerId, withReferrer ? std::optional<QString>(m_referrer.userId) : std::nullopt);
@@ -177,12 +178,11 @@ private slots:
         QTest::newRow("optional times null")
             << QByteArray(R"({"data":{"deferred_rewards":[{)" + reward + R"(,"expires_at":null,"claimed_at":null}]}})")
             << "1|pending|-|-";
-        QTest::newRow("optional times absent") << QByteArray(R"({"data":{"deferred_rewards":[{)" + reward + "}]}}")
-                                               << "1|pending|-|-";
-        QTest::newRow("times present")
-            << QByteArray(R"({"data":{"deferred_rewards":[{)" + reward +
-                          R"(,"expires_at":"2024-06-01","claimed_at":"2024-05-02"}]}})")
-            << "1|pending|2024-06-01|2024-05-02";
+        QTest::newRow("optional times absent")
+            << QByteArray(R"({"data":{"deferred_rewards":[{)" + reward + "}]}}") << "1|pending|-|-";
+        QTest::newRow("times present") << QByteArray(R"({"data":{"deferred_rewards":[{)" + reward +
+                                                     R"(,"expires_at":"2024-06-01","claimed_at":"2024-05-02"}]}})")
+                                       << "1|pending|2024-06-01|2024-05-02";
         QTest::newRow("status keeps its letter case")
             << QByteArray(R"({"data":{"deferred_rewards":[{"uuid":"u1","referrer_id":"r1","reward_package_id":"p1",)"
                           R"("status":"PENDING","created_at":"x"}]}})")
@@ -235,7 +235,7 @@ private slots:
     void applyStoredReferral_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("withReferrer");
-        QTest::addColumn<int>("fault");  // 0 none, 1 error envelope, 2 status 500
+        QTest::addColumn<int>("fault");        // 0 none, 1 error envelope, 2 status 500
         QTest::addColumn<QString>("outcome");  // "true", "false" or the error's kind
         QTest::newRow("nothing stored") << "" << false << 0 << "false";
         QTest::newRow("referrer only") << "" << true << 0 << "true";

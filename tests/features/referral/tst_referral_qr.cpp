@@ -12,7 +12,9 @@ namespace tst_referral_qr {
 
 namespace {
 
-QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor at(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
 const QColor kBlack(0, 0, 0, 255);
 const QColor kWhite(255, 255, 255, 255);
 
@@ -36,8 +38,8 @@ private slots:
         QTest::newRow("short link") << "https://norvane.test/r/ABC123" << 2;
         QTest::newRow("link with a query")
             << "https://norvane.test/invite?referrer_user_id=6f1c2b9e-0d7a-4c55-9a0e-3d2f5b7c8e91&code=FRIEND15" << 5;
-        QTest::newRow("long link (several blocks)") << "https://norvane.test/invite?x=" + QString(260, QLatin1Char('a'))
-                                                    << 11;
+        QTest::newRow("long link (several blocks)")
+            << "https://norvane.test/invite?x=" + QString(260, QLatin1Char('a')) << 11;
     }
 
     void fileDecodesBackToTheLink() {
@@ -84,8 +86,8 @@ private slots:
         QCOMPARE(at(image, 9, 10), kBlack);
         // The last pixel row comes from module row 20: the bottom-left
         // finder's outer ring (dark at column 0..6), then the separator.
-        QCOMPARE(at(image, 66, 199), kBlack);   // column floor(66 * 21 / 200) = 6
-        QCOMPARE(at(image, 67, 199), kWhite);   // column 7: the separator
+        QCOMPARE(at(image, 66, 199), kBlack);  // column floor(66 * 21 / 200) = 6
+        QCOMPARE(at(image, 67, 199), kWhite);  // column 7: the separator
         // Every pixel is pure black or pure white, opaque.
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 200; ++x) {
@@ -102,8 +104,7 @@ private slots:
     void anEmptyEncodingSharesNothing() {
         QTemporaryDir folder;
         const QrSymbol symbol = QrSymbol::encode(QStringLiteral("https://n.test/1"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             "❌ Error converting QrImage to XFile: the PNG encoding gave no bytes");
+        QTest::ignoreMessage(QtWarningMsg, "❌ Error converting QrImage to XFile: the PNG encoding gave no bytes");
         const auto path =
             referralqr::writeFile(symbol, folder.path(), 5, [](const QrSymbol&, int) { return QByteArray(); });
         QVERIFY(!path.has_value());

@@ -18,7 +18,8 @@ QList<RewardRowsModel::Row> rowsOf(const QString& spec) {
     QList<RewardRowsModel::Row> rows;
     for (const QString& item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString key = item.left(1);
-        const QString name = item.contains(QLatin1Char('~')) ? QStringLiteral("renamed-") + key : QStringLiteral("name-") + key;
+        const QString name =
+            item.contains(QLatin1Char('~')) ? QStringLiteral("renamed-") + key : QStringLiteral("name-") + key;
         rows.append({key, name, item.contains(QLatin1Char('+'))});
     }
     return rows;
@@ -51,16 +52,25 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("expected");  // the signals, in order
-        QTest::newRow("first load") << "" << "a b+ c" << QStringList{"insert 0", "insert 1", "insert 2"};
-        QTest::newRow("same list") << "a b+ c" << "a b+ c" << QStringList{};
-        QTest::newRow("one reward granted") << "a b c" << "a b+ c" << QStringList{"change 1 granted"};
-        QTest::newRow("two rows change") << "a b c" << "a~ b c+" << QStringList{"change 0 name", "change 2 granted"};
-        QTest::newRow("a reward comes in the middle") << "a c" << "a b c" << QStringList{"insert 1"};
-        QTest::newRow("a reward goes") << "a b c" << "a c" << QStringList{"remove 1-1"};
-        QTest::newRow("the last two go") << "a b c" << "a" << QStringList{"remove 1-2"};
-        QTest::newRow("all go") << "a b" << "" << QStringList{"remove 0-1"};
+        QTest::newRow("first load") << ""
+                                    << "a b+ c" << QStringList{"insert 0", "insert 1", "insert 2"};
+        QTest::newRow("same list") << "a b+ c"
+                                   << "a b+ c" << QStringList{};
+        QTest::newRow("one reward granted") << "a b c"
+                                            << "a b+ c" << QStringList{"change 1 granted"};
+        QTest::newRow("two rows change") << "a b c"
+                                         << "a~ b c+" << QStringList{"change 0 name", "change 2 granted"};
+        QTest::newRow("a reward comes in the middle") << "a c"
+                                                      << "a b c" << QStringList{"insert 1"};
+        QTest::newRow("a reward goes") << "a b c"
+                                       << "a c" << QStringList{"remove 1-1"};
+        QTest::newRow("the last two go") << "a b c"
+                                         << "a" << QStringList{"remove 1-2"};
+        QTest::newRow("all go") << "a b"
+                                << "" << QStringList{"remove 0-1"};
         QTest::newRow("one goes, one comes, one changes")
-            << "a b c" << "b+ c d" << QStringList{"remove 0-0", "change 0 granted", "insert 2"};
+            << "a b c"
+            << "b+ c d" << QStringList{"remove 0-0", "change 0 granted", "insert 2"};
     }
 
     void newListChangesOnlyWhatChanged() {
@@ -76,8 +86,9 @@ private slots:
         connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
             for (int i = first; i <= last; ++i) seen << QStringLiteral("insert %1").arg(i);
         });
-        connect(&model, &QAbstractItemModel::rowsRemoved, this,
-                [&](const QModelIndex&, int first, int last) { seen << QStringLiteral("remove %1-%2").arg(first).arg(last); });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int first, int last) {
+            seen << QStringLiteral("remove %1-%2").arg(first).arg(last);
+        });
         connect(&model, &QAbstractItemModel::dataChanged, this,
                 [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
                     QCOMPARE(from.row(), to.row());

@@ -34,7 +34,9 @@ inline const RemoteVpnServerEntity kNl{QStringLiteral("nl-1"), QStringLiteral("N
 inline const RemoteVpnServerEntity kUs{QStringLiteral("us-1"), QStringLiteral("US"), true};
 inline const RemoteVpnServerEntity kDe{QStringLiteral("de-1"), QStringLiteral("DE"), false};
 
-inline Failure diskFull() { return Failure::unknown(QStringLiteral("disk full")); }
+inline Failure diskFull() {
+    return Failure::unknown(QStringLiteral("disk full"));
+}
 
 class FakeServersRemote : public ServersRemoteDatasource {
 public:
@@ -122,9 +124,8 @@ struct RoutingStack {
         routing = std::make_shared<FlakyRoutingRepository>(std::make_shared<RoutingRepositoryImpl>(
             std::make_shared<RoutingLocalDatasourceImpl>(prefs), converter, routesRemote, serversBus));
         appUser = std::make_shared<AppUser>();
-        servers = std::make_shared<ServersRepositoryImpl>(serversRemote,
-                                                          std::make_shared<ServersLocalDatasourceImpl>(prefs),
-                                                          converter, routing, appUser);
+        servers = std::make_shared<ServersRepositoryImpl>(
+            serversRemote, std::make_shared<ServersLocalDatasourceImpl>(prefs), converter, routing, appUser);
     }
 
     void listServers(const QList<RemoteVpnServerEntity>& list) {
@@ -134,17 +135,15 @@ struct RoutingStack {
     void setRoutes(QList<QPair<QString, QStringList>> routes) { routesRemote->routes.routes = std::move(routes); }
 
     std::unique_ptr<RoutingBloc> routingBloc() {
-        return std::make_unique<RoutingBloc>(std::make_shared<GetRulesUseCase>(routing, servers),
-                                             std::make_shared<DeleteRuleUseCase>(routing, servers), routingBus,
-                                             std::make_shared<GetConfigRequestUseCase>(servers, appUser), serversBus,
-                                             routing);
+        return std::make_unique<RoutingBloc>(
+            std::make_shared<GetRulesUseCase>(routing, servers), std::make_shared<DeleteRuleUseCase>(routing, servers),
+            routingBus, std::make_shared<GetConfigRequestUseCase>(servers, appUser), serversBus, routing);
     }
     std::unique_ptr<CreateRuleBloc> createRuleBloc(CreateRuleBloc::RandomIndex random = {}) {
         return std::make_unique<CreateRuleBloc>(
             std::make_shared<GetAvailableRoutesUseCase>(routing), std::make_shared<LoadServersUseCase>(servers),
-            std::make_shared<SaveRuleUseCase>(routing), std::make_shared<GetRulesUseCase>(routing, servers),
-            routingBus, std::make_shared<ChangeRequestConfigUseCase>(servers, routing), serversBus, appUser,
-            std::move(random));
+            std::make_shared<SaveRuleUseCase>(routing), std::make_shared<GetRulesUseCase>(routing, servers), routingBus,
+            std::make_shared<ChangeRequestConfigUseCase>(servers, routing), serversBus, appUser, std::move(random));
     }
 
     // The stored rules, as the rule store holds them.
@@ -186,6 +185,8 @@ inline RuleEntity ruleOf(int index, const RemoteVpnServerEntity& server, const Q
 }
 
 // Handles the events added so far whose handlers do not wait.
-inline void settle() { QCoreApplication::sendPostedEvents(); }
+inline void settle() {
+    QCoreApplication::sendPostedEvents();
+}
 
 }  // namespace routingtest

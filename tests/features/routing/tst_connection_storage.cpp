@@ -123,7 +123,8 @@ private slots:
         QTest::newRow("delete index 2") << "delete:2" << QList<int>{1, 5} << QList<int>{1};
         QTest::newRow("select 5") << "select:5" << QList<int>{1, 2, 2, 5} << QList<int>{5};
         QTest::newRow("select the selected one keeps it") << "select:1" << QList<int>{1, 2, 2, 5} << QList<int>{1};
-        QTest::newRow("select a stale copy of the selected") << "selectStale:1" << QList<int>{1, 2, 2, 5} << QList<int>{1};
+        QTest::newRow("select a stale copy of the selected")
+            << "selectStale:1" << QList<int>{1, 2, 2, 5} << QList<int>{1};
         QTest::newRow("select an unknown rule clears") << "select:7" << QList<int>{1, 2, 2, 5} << QList<int>{};
         QTest::newRow("save appends") << "save:3" << QList<int>{1, 2, 2, 5, 3} << QList<int>{1};
     }
@@ -154,15 +155,19 @@ private slots:
     void ruleStorageRewritesOldTextsAndRoutingPage() {
         Stack s;
         // Written by an older version: no "dns", no "isSelected".
-        s.store->setValue(QStringLiteral("rules"), nlohmann::ordered_json::array(
-            {R"({"groupId":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","AT":"DE"}},"index":1,"name":null})"}));
+        s.store->setValue(
+            QStringLiteral("rules"),
+            nlohmann::ordered_json::array(
+                {R"({"groupId":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","AT":"DE"}},"index":1,"name":null})"}));
         QVERIFY(s.routingLocal->routingPage() == AppRoutes::routingFirst);
         const QList<RuleModel> rules = s.run(s.routingLocal->getRules());
         QCOMPARE(rules.size(), 1);
         QVERIFY(s.routingLocal->routingPage() == AppRoutes::rules);
         s.run(s.routingLocal->deleteRule(4));
-        QCOMPARE(s.storedRules(), QStringList{QStringLiteral(
-            R"({"groupId":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","AT":"DE"}},"dns":[],"index":1,"name":null,"isSelected":false})")});
+        QCOMPARE(
+            s.storedRules(),
+            QStringList{QStringLiteral(
+                R"({"groupId":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","AT":"DE"}},"dns":[],"index":1,"name":null,"isSelected":false})")});
         s.run(s.routingLocal->deleteRule(1));
         QVERIFY(s.routingLocal->routingPage() == AppRoutes::routingEmpty);
         QCOMPARE(s.storedRules(), QStringList{});
@@ -307,10 +312,13 @@ private slots:
     void readBackAtStart() {
         Stack s;
         s.listServers({kDe, kNl});
-        const ConfigRequestEntity plain{kNl, RoutingEntity{RoutingMode::inclusive, GeoMap{{"PL", "direct_out"}, {"AT", "DE"}}}, {"1.1.1.1"}};
+        const ConfigRequestEntity plain{
+            kNl, RoutingEntity{RoutingMode::inclusive, GeoMap{{"PL", "direct_out"}, {"AT", "DE"}}}, {"1.1.1.1"}};
         QVERIFY(s.run(s.servers->saveConfigRequest(plain)));
-        QCOMPARE(s.stored("config_request"),
-                 QStringLiteral(R"({"group_id":"nl-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","AT":"DE"}},"dns":["1.1.1.1"]})"));
+        QCOMPARE(
+            s.stored("config_request"),
+            QStringLiteral(
+                R"({"group_id":"nl-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","AT":"DE"}},"dns":["1.1.1.1"]})"));
         s.open();
         GetConfigRequestUseCase get(s.servers, s.appUser);
         auto config = s.run(get.call(VpnConnectionType::disconnected));
@@ -332,7 +340,8 @@ private slots:
     void unlistedStoredServerIsReplacedInTheResultOnly() {
         Stack s;
         s.listServers({kDe, kNl});
-        const ConfigRequestEntity stored{kPl, RoutingEntity{RoutingMode::exclusive, GeoMap{{"AT", "DE"}, {"IT", "PL"}}}, {}};
+        const ConfigRequestEntity stored{
+            kPl, RoutingEntity{RoutingMode::exclusive, GeoMap{{"AT", "DE"}, {"IT", "PL"}}}, {}};
         QVERIFY(s.run(s.servers->saveConfigRequest(stored)));
         const QString before = s.stored("config_request");
         s.open();
@@ -386,7 +395,8 @@ private slots:
         QVERIFY(s.run(select.call(rule(1, kDe, false))));
         // Rule 2 (not selected) is edited and made current.
         ChangeRequestConfigUseCase change(s.servers, s.routing);
-        RuleEntity edited = rule(2, kNl, false, GeoMap{{"PL", "direct_out"}}).copyWith({.name = QStringLiteral("Edited")});
+        RuleEntity edited =
+            rule(2, kNl, false, GeoMap{{"PL", "direct_out"}}).copyWith({.name = QStringLiteral("Edited")});
         QVERIFY(s.run(change.call(edited)));
         QCOMPARE(s.selectedIndexes(), QList<int>{2});
         s.open();

@@ -76,32 +76,49 @@ private slots:
         QTest::addColumn<QStringList>("availableBypases");
 
         const Routes two{{"DE", {"direct_out", "US"}}, {"FR", {"direct_out"}}};
-        QTest::newRow("no configuration") << two << "" << "" << "DE" << QStringList{} << QStringList{}
-                                          << QStringList{} << QStringList{"DE", "FR"} << QStringList{"DE", "FR"};
+        QTest::newRow("no configuration") << two << ""
+                                          << ""
+                                          << "DE" << QStringList{} << QStringList{} << QStringList{}
+                                          << QStringList{"DE", "FR"} << QStringList{"DE", "FR"};
         QTest::newRow("server in the US: DE has no other target")
-            << two << "US" << "" << "" << QStringList{} << QStringList{} << QStringList{} << QStringList{"DE", "FR"}
+            << two << "US"
+            << ""
+            << "" << QStringList{} << QStringList{} << QStringList{} << QStringList{"DE", "FR"}
             << QStringList{"DE", "FR"};
         QTest::newRow("server in NL, DE chosen as source")
-            << two << "NL" << "" << "DE" << QStringList{"DE"} << QStringList{"US"} << QStringList{"DE"}
-            << QStringList{"DE", "FR"} << QStringList{"DE", "FR"};
-        QTest::newRow("DE directed to the US") << two << "NL" << "DE>US" << "" << QStringList{"DE"} << QStringList{}
-                                               << QStringList{} << QStringList{"DE", "FR"}
-                                               << QStringList{"DE", "FR"};
-        QTest::newRow("FR bypassed") << two << "NL" << "FR>direct_out" << "" << QStringList{"DE"} << QStringList{}
-                                     << QStringList{"DE"} << QStringList{"DE", "FR"} << QStringList{"DE"};
+            << two << "NL"
+            << ""
+            << "DE" << QStringList{"DE"} << QStringList{"US"} << QStringList{"DE"} << QStringList{"DE", "FR"}
+            << QStringList{"DE", "FR"};
+        QTest::newRow("DE directed to the US") << two << "NL"
+                                               << "DE>US"
+                                               << "" << QStringList{"DE"} << QStringList{} << QStringList{}
+                                               << QStringList{"DE", "FR"} << QStringList{"DE", "FR"};
+        QTest::newRow("FR bypassed") << two << "NL"
+                                     << "FR>direct_out"
+                                     << "" << QStringList{"DE"} << QStringList{} << QStringList{"DE"}
+                                     << QStringList{"DE", "FR"} << QStringList{"DE"};
         QTest::newRow("a bypassed source stays available for a direction")
-            << two << "NL" << "DE>direct_out" << "" << QStringList{"DE"} << QStringList{} << QStringList{"DE"}
-            << QStringList{"DE", "FR"} << QStringList{"FR"};
+            << two << "NL"
+            << "DE>direct_out"
+            << "" << QStringList{"DE"} << QStringList{} << QStringList{"DE"} << QStringList{"DE", "FR"}
+            << QStringList{"FR"};
         const Routes unsorted{{"US", {"DE", "direct_out"}}, {"AT", {"direct_out"}}, {"DE", {"US", "PL", "NL"}}};
         QTest::newRow("the backend's order, never sorted")
-            << unsorted << "NL" << "" << "DE" << QStringList{"US", "DE"} << QStringList{"US", "PL"}
-            << QStringList{"US", "DE"} << QStringList{"US", "AT"} << QStringList{"US", "AT"};
+            << unsorted << "NL"
+            << ""
+            << "DE" << QStringList{"US", "DE"} << QStringList{"US", "PL"} << QStringList{"US", "DE"}
+            << QStringList{"US", "AT"} << QStringList{"US", "AT"};
         QTest::newRow("a source the routes do not know has no targets")
-            << unsorted << "NL" << "" << "CH" << QStringList{"US", "DE"} << QStringList{} << QStringList{"US", "DE"}
-            << QStringList{"US", "AT"} << QStringList{"US", "AT"};
+            << unsorted << "NL"
+            << ""
+            << "CH" << QStringList{"US", "DE"} << QStringList{} << QStringList{"US", "DE"} << QStringList{"US", "AT"}
+            << QStringList{"US", "AT"};
         QTest::newRow("an empty source has no targets")
-            << unsorted << "NL" << "" << "" << QStringList{"US", "DE"} << QStringList{} << QStringList{"US", "DE"}
-            << QStringList{"US", "AT"} << QStringList{"US", "AT"};
+            << unsorted << "NL"
+            << ""
+            << "" << QStringList{"US", "DE"} << QStringList{} << QStringList{"US", "DE"} << QStringList{"US", "AT"}
+            << QStringList{"US", "AT"};
     }
     void optionSets() {
         QFETCH(Routes, routes);
@@ -128,12 +145,19 @@ private slots:
         QTest::addColumn<QStringList>("sources");
         QTest::addColumn<QStringList>("targets");
         // Geo map DE>US AT>PL FR>direct_out.
-        QTest::newRow("NL, DE") << "NL" << "DE" << "US" << QStringList{"DE", "CH"} << QStringList{"US"};
-        QTest::newRow("NL, AT") << "NL" << "AT" << "PL" << QStringList{"AT", "CH"} << QStringList{"PL", "US"};
-        QTest::newRow("US: the server's country is no target") << "US" << "AT" << "PL" << QStringList{"AT"}
-                                                               << QStringList{"PL"};
+        QTest::newRow("NL, DE") << "NL"
+                                << "DE"
+                                << "US" << QStringList{"DE", "CH"} << QStringList{"US"};
+        QTest::newRow("NL, AT") << "NL"
+                                << "AT"
+                                << "PL" << QStringList{"AT", "CH"} << QStringList{"PL", "US"};
+        QTest::newRow("US: the server's country is no target") << "US"
+                                                               << "AT"
+                                                               << "PL" << QStringList{"AT"} << QStringList{"PL"};
         QTest::newRow("a source the routes lack keeps itself and its target")
-            << "NL" << "SE" << "NO" << QStringList{"SE", "CH"} << QStringList{"NO"};
+            << "NL"
+            << "SE"
+            << "NO" << QStringList{"SE", "CH"} << QStringList{"NO"};
     }
     void rowChoices() {
         QFETCH(QString, server);
@@ -157,96 +181,161 @@ private slots:
 
         using L = QList<CreateRuleEvent>;
         const auto nl = E::selectServer(kNl);
-        QTest::newRow("hideInfoCard only hides the card") << false << L{E::hideInfoCard()} << "" << "-" << true << true << "" << "";
-        QTest::newRow("selectServer: a new configuration without routing")
-            << false << L{nl} << "nl-1" << "none" << true << true << "" << "";
-        QTest::newRow("selectBypass without configuration: nothing")
-            << false << L{E::selectBypass("fr")} << "" << "-" << true << true << "" << "";
+        QTest::newRow("hideInfoCard only hides the card") << false << L{E::hideInfoCard()} << ""
+                                                          << "-" << true << true << ""
+                                                          << "";
+        QTest::newRow("selectServer: a new configuration without routing") << false << L{nl} << "nl-1"
+                                                                           << "none" << true << true << ""
+                                                                           << "";
+        QTest::newRow("selectBypass without configuration: nothing") << false << L{E::selectBypass("fr")} << ""
+                                                                     << "-" << true << true << ""
+                                                                     << "";
         QTest::newRow("selectBypass fr: inclusive FR>direct_out, picker hidden")
-            << false << L{nl, E::selectBypass("fr")} << "nl-1" << "inclusive:FR>direct_out" << false << true << ""
+            << false << L{nl, E::selectBypass("fr")} << "nl-1"
+            << "inclusive:FR>direct_out" << false << true << ""
             << "";
         QTest::newRow("deleteBypass fr removes it again, flag kept")
-            << false << L{nl, E::selectBypass("fr"), E::deleteBypass("fr")} << "nl-1" << "inclusive:" << false << true
-            << "" << "";
+            << false << L{nl, E::selectBypass("fr"), E::deleteBypass("fr")} << "nl-1"
+            << "inclusive:" << false << true << ""
+            << "";
         QTest::newRow("deleteBypass without routing: an empty inclusive routing")
-            << false << L{nl, E::deleteBypass("DE")} << "nl-1" << "inclusive:" << true << true << "" << "";
+            << false << L{nl, E::deleteBypass("DE")} << "nl-1"
+            << "inclusive:" << true << true << ""
+            << "";
         QTest::newRow("addBypassField while a bypass is left")
-            << false << L{nl, E::selectBypass("FR"), E::addBypassField()} << "nl-1" << "inclusive:FR>direct_out"
-            << true << true << "" << "";
+            << false << L{nl, E::selectBypass("FR"), E::addBypassField()} << "nl-1"
+            << "inclusive:FR>direct_out" << true << true << ""
+            << "";
         QTest::newRow("addBypassField with every bypass chosen: nothing")
             << false << L{nl, E::selectBypass("FR"), E::selectBypass("DE"), E::addBypassField()} << "nl-1"
-            << "inclusive:FR>direct_out DE>direct_out" << false << true << "" << "";
+            << "inclusive:FR>direct_out DE>direct_out" << false << true << ""
+            << "";
         QTest::newRow("selectDirectionFrom keeps the code as given")
-            << false << L{nl, E::selectDirectionFrom("at")} << "nl-1" << "none" << true << true << "at" << "";
+            << false << L{nl, E::selectDirectionFrom("at")} << "nl-1"
+            << "none" << true << true << "at"
+            << "";
         QTest::newRow("selectDirectionTo without a source: nothing")
-            << false << L{nl, E::selectDirectionTo("US")} << "nl-1" << "none" << true << true << "" << "";
+            << false << L{nl, E::selectDirectionTo("US")} << "nl-1"
+            << "none" << true << true << ""
+            << "";
         QTest::newRow("selectDirectionTo with an empty source: nothing")
-            << false << L{nl, E::selectDirectionFrom(""), E::selectDirectionTo("US")} << "nl-1" << "none" << true
-            << true << "" << "";
+            << false << L{nl, E::selectDirectionFrom(""), E::selectDirectionTo("US")} << "nl-1"
+            << "none" << true << true << ""
+            << "";
         QTest::newRow("a direction is added and the pair starts afresh")
             << false << L{nl, E::selectDirectionFrom("DE"), E::selectDirectionTo("US")} << "nl-1"
-            << "inclusive:DE>US" << true << false << "" << "";
+            << "inclusive:DE>US" << true << false << ""
+            << "";
         QTest::newRow("after add another, a target alone does not retarget the previous direction")
             << false
             << L{nl, E::selectDirectionFrom("DE"), E::selectDirectionTo("US"), E::addDirectionsFields(),
                  E::selectDirectionTo("PL")}
-            << "nl-1" << "inclusive:DE>US" << true << true << "" << "";
-        QTest::newRow("after add another, a second direction is added")
-            << false
-            << L{nl, E::selectDirectionFrom("DE"), E::selectDirectionTo("US"), E::addDirectionsFields(),
-                 E::selectDirectionFrom("AT"), E::selectDirectionTo("PL")}
-            << "nl-1" << "inclusive:DE>US AT>PL" << true << false << "" << "";
+            << "nl-1"
+            << "inclusive:DE>US" << true << true << ""
+            << "";
+        QTest::newRow("after add another, a second direction is added") << false
+                                                                        << L{nl,
+                                                                             E::selectDirectionFrom("DE"),
+                                                                             E::selectDirectionTo("US"),
+                                                                             E::addDirectionsFields(),
+                                                                             E::selectDirectionFrom("AT"),
+                                                                             E::selectDirectionTo("PL")}
+                                                                        << "nl-1"
+                                                                        << "inclusive:DE>US AT>PL" << true << false << ""
+                                                                        << "";
         QTest::newRow("addDirectionsFields with every source used: nothing")
             << false
-            << L{nl, E::selectDirectionFrom("DE"), E::selectDirectionTo("US"), E::selectDirectionFrom("AT"),
-                 E::selectDirectionTo("PL"), E::selectDirectionFrom("CH"), E::selectDirectionTo("US"),
+            << L{nl,
+                 E::selectDirectionFrom("DE"),
+                 E::selectDirectionTo("US"),
+                 E::selectDirectionFrom("AT"),
+                 E::selectDirectionTo("PL"),
+                 E::selectDirectionFrom("CH"),
+                 E::selectDirectionTo("US"),
                  E::addDirectionsFields()}
-            << "nl-1" << "inclusive:DE>US AT>PL CH>US" << true << false << "" << "";
-        QTest::newRow("deleteDirection removes only the matching pair")
-            << false
-            << L{nl, E::selectDirectionFrom("DE"), E::selectDirectionTo("US"), E::deleteDirection("DE", "PL"),
-                 E::selectDirectionFrom("AT"), E::selectDirectionTo("PL"), E::deleteDirection("DE", "US")}
-            << "nl-1" << "inclusive:AT>PL" << true << false << "" << "";
+            << "nl-1"
+            << "inclusive:DE>US AT>PL CH>US" << true << false << ""
+            << "";
+        QTest::newRow("deleteDirection removes only the matching pair") << false
+                                                                        << L{nl,
+                                                                             E::selectDirectionFrom("DE"),
+                                                                             E::selectDirectionTo("US"),
+                                                                             E::deleteDirection("DE", "PL"),
+                                                                             E::selectDirectionFrom("AT"),
+                                                                             E::selectDirectionTo("PL"),
+                                                                             E::deleteDirection("DE", "US")}
+                                                                        << "nl-1"
+                                                                        << "inclusive:AT>PL" << true << false << ""
+                                                                        << "";
         QTest::newRow("changeName on a new rule keeps the configuration")
-            << false << L{nl, E::changeName("Home")} << "nl-1" << "none" << true << true << "" << "Home";
+            << false << L{nl, E::changeName("Home")} << "nl-1"
+            << "none" << true << true << ""
+            << "Home";
         QTest::newRow("changeSelectedDirectionsKey keeps the row's place")
             << false
-            << L{nl, E::selectDirectionFrom("DE"), E::selectDirectionTo("US"), E::selectDirectionFrom("AT"),
-                 E::selectDirectionTo("PL"), E::changeSelectedDirectionsKey("DE", "CH")}
-            << "nl-1" << "inclusive:CH>US AT>PL" << true << false << "" << "";
+            << L{nl,
+                 E::selectDirectionFrom("DE"),
+                 E::selectDirectionTo("US"),
+                 E::selectDirectionFrom("AT"),
+                 E::selectDirectionTo("PL"),
+                 E::changeSelectedDirectionsKey("DE", "CH")}
+            << "nl-1"
+            << "inclusive:CH>US AT>PL" << true << false << ""
+            << "";
         QTest::newRow("changeSelectedDirectionsKey onto a used key keeps the replace rule")
             << false
-            << L{nl, E::selectDirectionFrom("DE"), E::selectDirectionTo("US"), E::selectDirectionFrom("AT"),
-                 E::selectDirectionTo("PL"), E::changeSelectedDirectionsKey("DE", "AT")}
-            << "nl-1" << "inclusive:AT>PL" << true << false << "" << "";
+            << L{nl,
+                 E::selectDirectionFrom("DE"),
+                 E::selectDirectionTo("US"),
+                 E::selectDirectionFrom("AT"),
+                 E::selectDirectionTo("PL"),
+                 E::changeSelectedDirectionsKey("DE", "AT")}
+            << "nl-1"
+            << "inclusive:AT>PL" << true << false << ""
+            << "";
         QTest::newRow("changeSelectedDirectionsValue changes only the named row")
             << false
-            << L{nl, E::selectDirectionFrom("DE"), E::selectDirectionTo("US"), E::selectDirectionFrom("CH"),
-                 E::selectDirectionTo("US"), E::changeSelectedDirectionsValue("CH", "PL")}
-            << "nl-1" << "inclusive:DE>US CH>PL" << true << false << "" << "";
+            << L{nl,
+                 E::selectDirectionFrom("DE"),
+                 E::selectDirectionTo("US"),
+                 E::selectDirectionFrom("CH"),
+                 E::selectDirectionTo("US"),
+                 E::changeSelectedDirectionsValue("CH", "PL")}
+            << "nl-1"
+            << "inclusive:DE>US CH>PL" << true << false << ""
+            << "";
         QTest::newRow("changeSelectedDirectionsValue on a bypass: nothing")
             << false << L{nl, E::selectBypass("FR"), E::changeSelectedDirectionsValue("FR", "US")} << "nl-1"
-            << "inclusive:FR>direct_out" << false << true << "" << "";
+            << "inclusive:FR>direct_out" << false << true << ""
+            << "";
         QTest::newRow("changeSelectedDirections* without routing: nothing")
-            << false
-            << L{nl, E::changeSelectedDirectionsKey("DE", "AT"), E::changeSelectedDirectionsValue("DE", "PL")}
-            << "nl-1" << "none" << true << true << "" << "";
+            << false << L{nl, E::changeSelectedDirectionsKey("DE", "AT"), E::changeSelectedDirectionsValue("DE", "PL")}
+            << "nl-1"
+            << "none" << true << true << ""
+            << "";
         QTest::newRow("excludeAll: the picked server, exclusive, empty geo")
-            << false << L{nl, E::selectBypass("FR"), E::excludeAll()} << "us-1" << "exclusive:" << false << true
-            << "" << "";
+            << false << L{nl, E::selectBypass("FR"), E::excludeAll()} << "us-1"
+            << "exclusive:" << false << true << ""
+            << "";
         QTest::newRow("a server after excludeAll makes a plain configuration inclusive")
-            << false << L{E::excludeAll(), nl} << "nl-1" << "inclusive:" << true << true << "" << "";
+            << false << L{E::excludeAll(), nl} << "nl-1"
+            << "inclusive:" << true << true << ""
+            << "";
 
-        QTest::newRow("edit: the rule as it was opened") << true << L{} << "nl-1" << "inclusive:FR>direct_out DE>US"
-                                                         << true << true << "" << "rule 7";
-        QTest::newRow("edit: changeName renames the rule")
-            << true << L{E::changeName("")} << "nl-1" << "inclusive:FR>direct_out DE>US" << true << true << "" << "";
-        QTest::newRow("edit: another server drops no entry")
-            << true << L{E::selectServer(kUs)} << "us-1" << "inclusive:FR>direct_out DE>US" << true << true << ""
-            << "rule 7";
+        QTest::newRow("edit: the rule as it was opened") << true << L{} << "nl-1"
+                                                         << "inclusive:FR>direct_out DE>US" << true << true << ""
+                                                         << "rule 7";
+        QTest::newRow("edit: changeName renames the rule") << true << L{E::changeName("")} << "nl-1"
+                                                           << "inclusive:FR>direct_out DE>US" << true << true << ""
+                                                           << "";
+        QTest::newRow("edit: another server drops no entry") << true << L{E::selectServer(kUs)} << "us-1"
+                                                             << "inclusive:FR>direct_out DE>US" << true << true << ""
+                                                             << "rule 7";
         QTest::newRow("edit: excludeAll, then a server: inclusive with the whole geo map")
             << true << L{E::excludeAll(), E::selectDirectionFrom("DE"), E::selectDirectionTo("US"), E::selectServer(kDe)}
-            << "de-1" << "inclusive:DE>US" << true << false << "" << "rule 7";
+            << "de-1"
+            << "inclusive:DE>US" << true << false << ""
+            << "rule 7";
     }
     void events() {
         QFETCH(bool, editing);
@@ -465,16 +554,14 @@ private slots:
         const QList<CreateRuleEvent> server{E::selectServer(kNl)};
         QTest::newRow("hint closed") << QList<CreateRuleEvent>{} << QList<CreateRuleEvent>{E::hideInfoCard()}
                                      << QStringList{"infoCard"};
-        QTest::newRow("name typed") << server << QList<CreateRuleEvent>{E::changeName("Work")}
-                                    << QStringList{"rule"};
+        QTest::newRow("name typed") << server << QList<CreateRuleEvent>{E::changeName("Work")} << QStringList{"rule"};
         QTest::newRow("server chosen") << QList<CreateRuleEvent>{} << server
                                        << QStringList{"selection", "bypasses", "directions"};
-        QTest::newRow("source of the empty pair") << server << QList<CreateRuleEvent>{E::selectDirectionFrom("DE")}
-                                                  << QStringList{"directions"};
+        QTest::newRow("source of the empty pair")
+            << server << QList<CreateRuleEvent>{E::selectDirectionFrom("DE")} << QStringList{"directions"};
         QTest::newRow("bypass chosen") << server << QList<CreateRuleEvent>{E::selectBypass("FR")}
                                        << QStringList{"bypasses"};
-        QTest::newRow("field already there") << server << QList<CreateRuleEvent>{E::addBypassField()}
-                                             << QStringList{};
+        QTest::newRow("field already there") << server << QList<CreateRuleEvent>{E::addBypassField()} << QStringList{};
     }
     void groupsNotifyOnlyTheirChanges() {
         QFETCH(QList<CreateRuleEvent>, before);

@@ -228,8 +228,8 @@ private slots:
         settle();
         if (announced) {
             // The first listed server becomes the selection.
-            QCOMPARE(s.serverEvents,
-                     QList<ServicePlanEvent>{ServicePlanEvent::changeRequestConfig(selectedConfigVariant(ConfigRequestEntity::fromServer(kUs)))});
+            QCOMPARE(s.serverEvents, QList<ServicePlanEvent>{ServicePlanEvent::changeRequestConfig(
+                                         selectedConfigVariant(ConfigRequestEntity::fromServer(kUs)))});
         } else {
             QVERIFY(s.serverEvents.isEmpty());
         }

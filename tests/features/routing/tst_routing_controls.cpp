@@ -42,7 +42,9 @@ Announced announcedOf(QQuickItem* item) {
     return {iface->role(), iface->text(QAccessible::Name), iface->state().checked != 0};
 }
 
-QString countryName(const char* code) { return CountryTable::instance().name(QString::fromLatin1(code)); }
+QString countryName(const char* code) {
+    return CountryTable::instance().name(QString::fromLatin1(code));
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ class TstRoutingControls : public QObject {
     QQuickItem* load(const QByteArray& body) {
         m_item.reset();
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n" + body, QUrl("qrc:/test.qml"));
+        component.setData("import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n" + body,
+                          QUrl("qrc:/test.qml"));
         QObject* created = component.create();
         if (!created) qWarning().noquote() << component.errorString();
         m_item.reset(qobject_cast<QQuickItem*>(created));
@@ -146,10 +149,11 @@ private slots:
     // moves, Return chooses and gives the focus back; Escape closes. With no
     // option, nothing opens.
     void countryFieldByKeyboard() {
-        QVERIFY(load("Item { property string chosen: \"\"\n"
-                     " SelectCountryFormField { objectName: \"field\"; width: 300; hintText: \"Country\";"
-                     "  options: [\"DE\", \"NL\", \"FR\"]; onSelected: code => parent.chosen = code }\n"
-                     " SelectCountryFormField { objectName: \"empty\"; y: 200; width: 300; options: [] } }"));
+        QVERIFY(
+            load("Item { property string chosen: \"\"\n"
+                 " SelectCountryFormField { objectName: \"field\"; width: 300; hintText: \"Country\";"
+                 "  options: [\"DE\", \"NL\", \"FR\"]; onSelected: code => parent.chosen = code }\n"
+                 " SelectCountryFormField { objectName: \"empty\"; y: 200; width: 300; options: [] } }"));
         QQuickItem* field = findItem(m_item.get(), "field");
         field->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(findItem(field, "focusRing")->isVisible());
@@ -199,8 +203,9 @@ private slots:
     // The exclude-all row's mark is the picker's: a press sends `tapped`
     // and leaves the mark to the picker; the mark follows `marked` both ways.
     void excludeAllMarkFollowsThePicker() {
-        QVERIFY(load("Item { property int taps: 0\n"
-                     " ExcludeAllWidget { objectName: \"row\"; width: 300; onTapped: parent.taps++ } }"));
+        QVERIFY(
+            load("Item { property int taps: 0\n"
+                 " ExcludeAllWidget { objectName: \"row\"; width: 300; onTapped: parent.taps++ } }"));
         QQuickItem* row = findItem(m_item.get(), "row");
         row->forceActiveFocus(Qt::TabFocusReason);
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(m_window.get(), key);
@@ -229,10 +234,11 @@ private slots:
     }
     void ruleCardTakesEitherForm() {
         QFETCH(QByteArray, binding);
-        RuleEntity rule(ConfigRequestEntity{RemoteVpnServerEntity{"de-1", "DE", false},
-                                            RoutingEntity{RoutingMode::inclusive, GeoMap{{"FR", kDirectOut}, {"RU", "NL"}}},
-                                            {}},
-                        3, QStringLiteral("Work"), false);
+        RuleEntity rule(
+            ConfigRequestEntity{RemoteVpnServerEntity{"de-1", "DE", false},
+                                RoutingEntity{RoutingMode::inclusive, GeoMap{{"FR", kDirectOut}, {"RU", "NL"}}},
+                                {}},
+            3, QStringLiteral("Work"), false);
         m_engine->rootContext()->setContextProperty("typedRow", QVariant::fromValue(rulerows::rowOf(rule)));
         m_engine->rootContext()->setContextProperty("mapRow", rulerows::toRow(rule));
         QVERIFY(load("Item { RuleCard { width: 300; " + binding + " } }"));

@@ -41,15 +41,13 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QStringList three{"DE>US", "CH>US", "AT>PL"};
         QTest::newRow("same list") << three << three << QStringList{};
-        QTest::newRow("one target") << three << QStringList{"DE>US", "CH>PL", "AT>PL"}
-                                    << QStringList{"change 1 target"};
+        QTest::newRow("one target") << three << QStringList{"DE>US", "CH>PL", "AT>PL"} << QStringList{"change 1 target"};
         QTest::newRow("row gone") << three << QStringList{"DE>US", "AT>PL"} << QStringList{"remove 1"};
-        QTest::newRow("row added at the end") << three << QStringList{"DE>US", "CH>US", "AT>PL", "IT>US"}
-                                              << QStringList{"insert 3"};
-        QTest::newRow("row added between") << three << QStringList{"DE>US", "IT>US", "CH>US", "AT>PL"}
-                                           << QStringList{"insert 1"};
-        QTest::newRow("row moved first") << three << QStringList{"AT>PL", "DE>US", "CH>US"}
-                                         << QStringList{"move 2 0"};
+        QTest::newRow("row added at the end")
+            << three << QStringList{"DE>US", "CH>US", "AT>PL", "IT>US"} << QStringList{"insert 3"};
+        QTest::newRow("row added between")
+            << three << QStringList{"DE>US", "IT>US", "CH>US", "AT>PL"} << QStringList{"insert 1"};
+        QTest::newRow("row moved first") << three << QStringList{"AT>PL", "DE>US", "CH>US"} << QStringList{"move 2 0"};
         QTest::newRow("source replaced") << three << QStringList{"DE>US", "IT>US", "AT>PL"}
                                          << QStringList{"remove 1", "insert 1"};
         QTest::newRow("from empty") << QStringList{} << QStringList{"DE>US", "CH>US"}
@@ -65,13 +63,16 @@ private slots:
         const QHash<int, QByteArray> names = model.roleNames();
 
         QStringList seen;
-        connect(&model, &QAbstractItemModel::rowsInserted, this,
-                [&](const QModelIndex&, int first, int last) { seen.append(QStringLiteral("insert %1").arg(first)); Q_UNUSED(last) });
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+            seen.append(QStringLiteral("insert %1").arg(first));
+            Q_UNUSED(last)
+        });
         connect(&model, &QAbstractItemModel::rowsRemoved, this,
                 [&](const QModelIndex&, int first, int) { seen.append(QStringLiteral("remove %1").arg(first)); });
-        connect(&model, &QAbstractItemModel::rowsMoved, this, [&](const QModelIndex&, int from, int, const QModelIndex&, int to) {
-            seen.append(QStringLiteral("move %1 %2").arg(from).arg(to));
-        });
+        connect(&model, &QAbstractItemModel::rowsMoved, this,
+                [&](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+                    seen.append(QStringLiteral("move %1 %2").arg(from).arg(to));
+                });
         connect(&model, &QAbstractItemModel::dataChanged, this,
                 [&](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
                     QCOMPARE(topLeft.row(), bottomRight.row());

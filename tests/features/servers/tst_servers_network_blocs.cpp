@@ -52,8 +52,8 @@ struct AppSide {
         routing = std::make_shared<RoutingRepositoryImpl>(std::make_shared<RoutingLocalDatasourceImpl>(prefs), converter,
                                                           std::make_shared<RoutingRemoteDatasourceImpl>(authHttp), bus);
         servers = std::make_shared<ServersRepositoryImpl>(std::make_shared<ServersRemoteDatasourceImpl>(authHttp),
-                                                          std::make_shared<ServersLocalDatasourceImpl>(prefs), converter,
-                                                          routing, appUser);
+                                                          std::make_shared<ServersLocalDatasourceImpl>(prefs),
+                                                          converter, routing, appUser);
         // What the main screen receives as its next configuration (the rule
         // store also announces routing-page changes on this bus).
         subscription = bus->listen([this](const ServicePlanEvent& e) {
@@ -62,11 +62,12 @@ struct AppSide {
     }
 
     std::unique_ptr<ServersBloc> serversBloc() {
-        return std::make_unique<ServersBloc>(
-            std::make_shared<LoadServersUseCase>(servers), std::make_shared<SelectRequestConfigUseCase>(servers, routing),
-            bus, std::make_shared<GetServerUseCase>(servers), std::make_shared<GetConfigRequestUseCase>(servers, appUser),
-            std::make_shared<GetRulesUseCase>(routing, servers),
-            std::make_shared<ChangeRequestConfigUseCase>(servers, routing));
+        return std::make_unique<ServersBloc>(std::make_shared<LoadServersUseCase>(servers),
+                                             std::make_shared<SelectRequestConfigUseCase>(servers, routing), bus,
+                                             std::make_shared<GetServerUseCase>(servers),
+                                             std::make_shared<GetConfigRequestUseCase>(servers, appUser),
+                                             std::make_shared<GetRulesUseCase>(routing, servers),
+                                             std::make_shared<ChangeRequestConfigUseCase>(servers, routing));
     }
     std::unique_ptr<NetworkBloc> networkBloc() {
         return std::make_unique<NetworkBloc>(std::make_shared<ChangeRequestConfigUseCase>(servers, routing), bus, touch,
@@ -122,25 +123,31 @@ using NetworkRecorder = Recorder<NetworkBloc, NetworkState>;
 struct ModelLog {
     explicit ModelLog(QAbstractItemModel& model) {
         auto* m = &model;
-        connections << QObject::connect(m, &QAbstractItemModel::rowsInserted, m, [this](const QModelIndex&, int first, int last) {
-            for (int i = first; i <= last; ++i) lines << QStringLiteral("insert %1").arg(i);
-        });
-        connections << QObject::connect(m, &QAbstractItemModel::rowsRemoved, m, [this](const QModelIndex&, int first, int last) {
-            for (int i = last; i >= first; --i) lines << QStringLiteral("remove %1").arg(i);
-        });
+        connections << QObject::connect(m, &QAbstractItemModel::rowsInserted, m,
+                                        [this](const QModelIndex&, int first, int last) {
+                                            for (int i = first; i <= last; ++i)
+                                                lines << QStringLiteral("insert %1").arg(i);
+                                        });
+        connections << QObject::connect(m, &QAbstractItemModel::rowsRemoved, m,
+                                        [this](const QModelIndex&, int first, int last) {
+                                            for (int i = last; i >= first; --i)
+                                                lines << QStringLiteral("remove %1").arg(i);
+                                        });
         connections << QObject::connect(m, &QAbstractItemModel::rowsMoved, m,
                                         [this](const QModelIndex&, int first, int, const QModelIndex&, int to) {
                                             lines << QStringLiteral("move %1 to %2").arg(first).arg(to);
                                         });
-        connections << QObject::connect(m, &QAbstractItemModel::modelReset, m, [this] { lines << QStringLiteral("reset"); });
-        connections << QObject::connect(m, &QAbstractItemModel::dataChanged, m,
-                                        [this, m](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
-                                            QStringList names;
-                                            for (int role : roles) names << QString::fromLatin1(m->roleNames().value(role));
-                                            names.sort();
-                                            for (int i = from.row(); i <= to.row(); ++i)
-                                                lines << QStringLiteral("changed %1 %2").arg(i).arg(names.join(' '));
-                                        });
+        connections << QObject::connect(m, &QAbstractItemModel::modelReset, m,
+                                        [this] { lines << QStringLiteral("reset"); });
+        connections << QObject::connect(
+            m, &QAbstractItemModel::dataChanged, m,
+            [this, m](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                QStringList names;
+                for (int role : roles) names << QString::fromLatin1(m->roleNames().value(role));
+                names.sort();
+                for (int i = from.row(); i <= to.row(); ++i)
+                    lines << QStringLiteral("changed %1 %2").arg(i).arg(names.join(' '));
+            });
     }
     ~ModelLog() {
         for (const auto& c : connections) QObject::disconnect(c);
@@ -239,8 +246,8 @@ private slots:
         m_backend->setHomeCountryCode(QStringLiteral("PL"));
         m_stack = std::make_unique<testsupport::BackendStack>(QStringList{m_backend->baseUrlString()});
         m_stack->storeTokens(m_backend->signIn(account.email));
-        m_touch = std::make_shared<TouchServiceImpl>(std::make_shared<TouchRemoteDatasourceImpl>(m_stack->authHttp),
-                                                     nullptr);
+        m_touch =
+            std::make_shared<TouchServiceImpl>(std::make_shared<TouchRemoteDatasourceImpl>(m_stack->authHttp), nullptr);
         m_file = m_stack->dir.filePath(QStringLiteral("selection.json"));
     }
 
@@ -256,13 +263,17 @@ private slots:
     void loadJoinsTheFourReads_data() {
         QTest::addColumn<QString>("saved");  // what was chosen before the screen opened
         QTest::addColumn<QString>("selectedServer");
-        QTest::addColumn<int>("selectedRule");  // -1: none
+        QTest::addColumn<int>("selectedRule");     // -1: none
         QTest::addColumn<int>("markedServerRow");  // -1: none
 
-        QTest::newRow("nothing saved") << "" << "" << -1 << -1;
-        QTest::newRow("a server") << "server:pl-1" << "pl-1" << -1 << 2;
-        QTest::newRow("a rule") << "rule:1" << "" << 1 << -1;
-        QTest::newRow("a server no longer listed") << "server:gone" << "fr-1" << -1 << -1;
+        QTest::newRow("nothing saved") << ""
+                                       << "" << -1 << -1;
+        QTest::newRow("a server") << "server:pl-1"
+                                  << "pl-1" << -1 << 2;
+        QTest::newRow("a rule") << "rule:1"
+                                << "" << 1 << -1;
+        QTest::newRow("a server no longer listed") << "server:gone"
+                                                   << "fr-1" << -1 << -1;
     }
 
     void loadJoinsTheFourReads() {
@@ -350,10 +361,9 @@ private slots:
         QCOMPARE(second.directionLabel, QString());
         QCOMPARE(second.directions, QString());
         // For screen readers: all of it as plain text.
-        QCOMPARE(first.description,
-                 S::current().routingCustomRoutingYourRulesMainServer() + " Netherlands; " +
-                     S::current().routingCustomRoutingYourRulesBypass() + " Poland, Italy; " +
-                     S::current().routingCustomRoutingYourRulesDirection() + " France - Germany");
+        QCOMPARE(first.description, S::current().routingCustomRoutingYourRulesMainServer() + " Netherlands; " +
+                                        S::current().routingCustomRoutingYourRulesBypass() + " Poland, Italy; " +
+                                        S::current().routingCustomRoutingYourRulesDirection() + " France - Germany");
         QCOMPARE(second.description, S::current().routingCustomRoutingYourRulesMainServer() + " Germany; " +
                                          S::current().customRoutingMainServerExcludeAllTitle());
         // The texts are plain: no markup reaches the page.
@@ -425,17 +435,26 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("notified");
-        QTest::newRow("first load") << "" << "a b c" << QStringList{"insert 0", "insert 1", "insert 2"};
-        QTest::newRow("the same") << "a b c" << "a b c" << QStringList{};
-        QTest::newRow("one gone") << "a b c" << "a c" << QStringList{"remove 1"};
-        QTest::newRow("one new between") << "a c" << "a b c" << QStringList{"insert 1"};
-        QTest::newRow("new at both ends") << "b" << "a b c" << QStringList{"insert 0", "insert 2"};
-        QTest::newRow("all gone") << "a b" << "" << QStringList{"remove 1", "remove 0"};
-        QTest::newRow("all replaced") << "a b" << "c d" << QStringList{"remove 1", "remove 0", "insert 0", "insert 1"};
-        QTest::newRow("one gone, one new") << "a b c" << "a c d" << QStringList{"remove 1", "insert 2"};
-        QTest::newRow("a new order") << "a b c" << "c a b" << QStringList{"move 2 to 0"};
-        QTest::newRow("one gone, one new, a new order")
-            << "a b c" << "b d a" << QStringList{"remove 2", "move 1 to 0", "insert 1"};
+        QTest::newRow("first load") << ""
+                                    << "a b c" << QStringList{"insert 0", "insert 1", "insert 2"};
+        QTest::newRow("the same") << "a b c"
+                                  << "a b c" << QStringList{};
+        QTest::newRow("one gone") << "a b c"
+                                  << "a c" << QStringList{"remove 1"};
+        QTest::newRow("one new between") << "a c"
+                                         << "a b c" << QStringList{"insert 1"};
+        QTest::newRow("new at both ends") << "b"
+                                          << "a b c" << QStringList{"insert 0", "insert 2"};
+        QTest::newRow("all gone") << "a b"
+                                  << "" << QStringList{"remove 1", "remove 0"};
+        QTest::newRow("all replaced") << "a b"
+                                      << "c d" << QStringList{"remove 1", "remove 0", "insert 0", "insert 1"};
+        QTest::newRow("one gone, one new") << "a b c"
+                                           << "a c d" << QStringList{"remove 1", "insert 2"};
+        QTest::newRow("a new order") << "a b c"
+                                     << "c a b" << QStringList{"move 2 to 0"};
+        QTest::newRow("one gone, one new, a new order") << "a b c"
+                                                        << "b d a" << QStringList{"remove 2", "move 1 to 0", "insert 1"};
     }
     void rowsComeAndGo() {
         QFETCH(QString, before);
@@ -486,7 +505,8 @@ private slots:
         QCOMPARE(app->selectedRuleIndexes(), QList<int>{1});
         QTRY_COMPARE(app->events.size(), 1);
         const auto* first = std::get_if<ServicePlanEvent::ChangeRequestConfig>(&app->events[0].value);
-        QVERIFY(first && asRule(first->requestConfig.value<SelectedConfig>()) && asRule(first->requestConfig.value<SelectedConfig>())->index == 1);
+        QVERIFY(first && asRule(first->requestConfig.value<SelectedConfig>()) &&
+                asRule(first->requestConfig.value<SelectedConfig>())->index == 1);
         QVERIFY(app->appUser->configRequestEntity && asRule(*app->appUser->configRequestEntity));
 
         // A server: no rule stays selected anywhere; a plain configuration
@@ -626,14 +646,14 @@ private slots:
         QTest::addColumn<GeoMap>("on");
         QTest::addColumn<GeoMap>("off");
 
-        QTest::newRow("no routing") << GeoMap{} << true << int(RoutingMode::inclusive)
-                                    << GeoMap{{"PL", kDirectOut}} << GeoMap{};
+        QTest::newRow("no routing") << GeoMap{} << true << int(RoutingMode::inclusive) << GeoMap{{"PL", kDirectOut}}
+                                    << GeoMap{};
         QTest::newRow("home country sent elsewhere")
             << GeoMap{{"FR", "DE"}, {"PL", "NL"}} << false << int(RoutingMode::inclusive)
             << GeoMap{{"FR", "DE"}, {"PL", kDirectOut}} << GeoMap{{"FR", "DE"}};
-        QTest::newRow("exclusive stays exclusive") << GeoMap{{"IT", kDirectOut}} << false << int(RoutingMode::exclusive)
-                                                   << GeoMap{{"IT", kDirectOut}, {"PL", kDirectOut}}
-                                                   << GeoMap{{"IT", kDirectOut}};
+        QTest::newRow("exclusive stays exclusive")
+            << GeoMap{{"IT", kDirectOut}} << false << int(RoutingMode::exclusive)
+            << GeoMap{{"IT", kDirectOut}, {"PL", kDirectOut}} << GeoMap{{"IT", kDirectOut}};
     }
 
     void switchMovesTheHomeCountry() {

@@ -255,8 +255,8 @@ private slots:
             << ConnectionStatus::connected({kNow.addSecs(-3725)}) << VpnConnectionType::connected << true << "01:02:05";
         QTest::newRow("connecting") << ConnectionStatus::connecting() << VpnConnectionType::connecting << false
                                     << "00:00:00";
-        QTest::newRow("disconnecting") << ConnectionStatus::disconnecting() << VpnConnectionType::disconnecting
-                                       << false << "00:00:00";
+        QTest::newRow("disconnecting") << ConnectionStatus::disconnecting() << VpnConnectionType::disconnecting << false
+                                       << "00:00:00";
     }
     void initLoadsEverything() {
         QFETCH(ConnectionStatus, engine);
@@ -360,8 +360,14 @@ private slots:
         QVERIFY(rig.init());
         switch (kind) {
         case 0: rig.connectVpnRaises = [] { throw Failure::noVpnPrivacyPolicy(); }; break;
-        case 1: rig.vpn->connectRaises = [] { throw ConnectionValidationException(QStringLiteral("no answer")); }; break;
-        case 2: rig.vpn->connectRaises = [] { throw ConnectionTimeoutException(QStringLiteral("42"), std::chrono::milliseconds(42)); }; break;
+        case 1:
+            rig.vpn->connectRaises = [] { throw ConnectionValidationException(QStringLiteral("no answer")); };
+            break;
+        case 2:
+            rig.vpn->connectRaises = [] {
+                throw ConnectionTimeoutException(QStringLiteral("42"), std::chrono::milliseconds(42));
+            };
+            break;
         case 3: rig.connectVpnRaises = [] { throw Failure::messageFailure(QStringLiteral("server said no")); }; break;
         case 4: rig.vpn->connectRaises = [] { throw TunnelStartException(QStringLiteral("adapter missing")); }; break;
         }
@@ -419,8 +425,10 @@ private slots:
         QTest::addColumn<ConnectionStatus>("engine");
         QTest::addColumn<VpnConnectionType>("shown");
         QTest::addColumn<bool>("loading");
-        QTest::newRow("still disconnecting") << ConnectionStatus::disconnecting() << VpnConnectionType::disconnecting << true;
-        QTest::newRow("already disconnected") << ConnectionStatus::disconnected() << VpnConnectionType::disconnected << false;
+        QTest::newRow("still disconnecting")
+            << ConnectionStatus::disconnecting() << VpnConnectionType::disconnecting << true;
+        QTest::newRow("already disconnected")
+            << ConnectionStatus::disconnected() << VpnConnectionType::disconnected << false;
     }
     void cancelledConnectIsNoSuccess() {
         QFETCH(ConnectionStatus, engine);
@@ -483,11 +491,13 @@ private slots:
         QTest::addColumn<VpnConnectionType>("shown");
         QTest::addColumn<bool>("timer");
         QTest::newRow("connected from outside")
-            << ConnectionStatus::disconnected() << ConnectionStatus::connected({kNow}) << VpnConnectionType::connected << true;
+            << ConnectionStatus::disconnected() << ConnectionStatus::connected({kNow}) << VpnConnectionType::connected
+            << true;
         QTest::newRow("core restart keeps connected")
-            << ConnectionStatus::connected({kNow}) << ConnectionStatus::connecting() << VpnConnectionType::connected << true;
-        QTest::newRow("connecting from outside")
-            << ConnectionStatus::disconnected() << ConnectionStatus::connecting() << VpnConnectionType::connecting << false;
+            << ConnectionStatus::connected({kNow}) << ConnectionStatus::connecting() << VpnConnectionType::connected
+            << true;
+        QTest::newRow("connecting from outside") << ConnectionStatus::disconnected() << ConnectionStatus::connecting()
+                                                 << VpnConnectionType::connecting << false;
         QTest::newRow("disconnecting") << ConnectionStatus::connected({kNow}) << ConnectionStatus::disconnecting()
                                        << VpnConnectionType::disconnecting << true;
         QTest::newRow("dropped") << ConnectionStatus::connected({kNow}) << ConnectionStatus::disconnected()
@@ -691,7 +701,8 @@ private slots:
         S::load(QStringLiteral("en"));
         Rig rig;
         rig.limits.limits.nextReset = QDateTime::currentDateTime().addDays(3).addSecs(60);
-        if (rule) rig.config = SelectedConfig(RuleEntity(ConfigRequestEntity::fromServer(kServer), 2, std::nullopt, false));
+        if (rule)
+            rig.config = SelectedConfig(RuleEntity(ConfigRequestEntity::fromServer(kServer), 2, std::nullopt, false));
         QVERIFY(rig.init());
         const ServicePlanView english = rig.bloc->view();
         QCOMPARE(english, ServicePlanView::from(rig.state()));
@@ -771,8 +782,8 @@ private slots:
         QSignalSpy states(rig.bloc.get(), &BlocBase::stateChanged);
         switch (change) {
         case 0:
-            rig.servers->add(ServicePlanEvent::changeRequestConfig(
-                selectedConfigVariant(ConfigRequestEntity::fromServer({QStringLiteral("nl-1"), QStringLiteral("NL"), false}))));
+            rig.servers->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(
+                ConfigRequestEntity::fromServer({QStringLiteral("nl-1"), QStringLiteral("NL"), false}))));
             break;
         case 1: rig.servers->add(ServicePlanEvent::changeRoutingPage(AppRoutes::routingEmpty)); break;
         case 2: rig.vpn->set(ConnectionStatus::connected({kNow.addSecs(-5)})); break;

@@ -61,8 +61,8 @@ private slots:
             icons << entry.icon;
         }
         QCOMPARE(kinds, (QStringList{"title", "row", "row", "row", "row", "row", "gap", "title", "row", "row", "row"}));
-        QCOMPARE(texts, (QStringList{"Profile settings", "Language", "Notifications", "Select a server", "Network", "Routing", "",
-                                     "About", "Privacy Policy", "Terms of Service", "Rate us"}));
+        QCOMPARE(texts, (QStringList{"Profile settings", "Language", "Notifications", "Select a server", "Network",
+                                     "Routing", "", "About", "Privacy Policy", "Terms of Service", "Rate us"}));
         QCOMPARE(icons[1], QStringLiteral("assets/svg/language_circle.svg"));
         QCOMPARE(icons[5], QStringLiteral("assets/svg/share.svg"));
         QCOMPARE(icons[10], QStringLiteral("assets/svg/star.svg"));
@@ -98,8 +98,8 @@ private slots:
                     for (int i = from.row(); i <= to.row(); ++i) notified << QString::number(i) + " " + names.join(' ');
                 });
         S::load(QStringLiteral("ru"));
-        QCOMPARE(notified, (QStringList{"0 text", "1 text", "2 text", "3 text", "4 text", "5 text badge", "7 text", "8 text",
-                                        "9 text", "10 text"}));
+        QCOMPARE(notified, (QStringList{"0 text", "1 text", "2 text", "3 text", "4 text", "5 text badge", "7 text",
+                                        "8 text", "9 text", "10 text"}));
         QCOMPARE(model->rows(), settingsentries::entries());
         QCOMPARE(model->rows()[10].text, S::current().settingsRateUs());
     }
@@ -134,8 +134,12 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("privacy") << "privacy" << "/legal/privacy" << "Privacy Policy";
-        QTest::newRow("terms") << "terms" << "/legal/tos" << "Terms of Service";
+        QTest::newRow("privacy") << "privacy"
+                                 << "/legal/privacy"
+                                 << "Privacy Policy";
+        QTest::newRow("terms") << "terms"
+                               << "/legal/tos"
+                               << "Terms of Service";
     }
 
     void legalRowsOpenTheWebPage() {

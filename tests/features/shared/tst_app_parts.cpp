@@ -48,13 +48,27 @@ private slots:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("saved German wins") << "de" << "uk_UA" << "de";
-        QTest::newRow("Ukrainian as used in Ukraine") << "" << "uk_UA" << "uk";
-        QTest::newRow("Swedish is not offered") << "" << "sv_SE" << "en";
-        QTest::newRow("deprecated Indonesian code") << "" << "in_ID" << "id";
-        QTest::newRow("Brazilian Portuguese drops the country") << "" << "pt_BR" << "pt";
-        QTest::newRow("Hebrew by its old code is not offered") << "" << "iw_IL" << "en";
-        QTest::newRow("saved unsupported text is used") << "sv" << "de_DE" << "sv";
+        QTest::newRow("saved German wins") << "de"
+                                           << "uk_UA"
+                                           << "de";
+        QTest::newRow("Ukrainian as used in Ukraine") << ""
+                                                      << "uk_UA"
+                                                      << "uk";
+        QTest::newRow("Swedish is not offered") << ""
+                                                << "sv_SE"
+                                                << "en";
+        QTest::newRow("deprecated Indonesian code") << ""
+                                                    << "in_ID"
+                                                    << "id";
+        QTest::newRow("Brazilian Portuguese drops the country") << ""
+                                                                << "pt_BR"
+                                                                << "pt";
+        QTest::newRow("Hebrew by its old code is not offered") << ""
+                                                               << "iw_IL"
+                                                               << "en";
+        QTest::newRow("saved unsupported text is used") << "sv"
+                                                        << "de_DE"
+                                                        << "sv";
     }
     void startLocale() {
         QFETCH(QString, saved);
@@ -73,9 +87,12 @@ private slots:
     void savingStoresTheCurrentCode_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("Indonesian") << "id" << "id";
-        QTest::newRow("Indonesian by its old code") << "in" << "id";
-        QTest::newRow("Japanese") << "ja" << "ja";
+        QTest::newRow("Indonesian") << "id"
+                                    << "id";
+        QTest::newRow("Indonesian by its old code") << "in"
+                                                    << "id";
+        QTest::newRow("Japanese") << "ja"
+                                  << "ja";
     }
     void savingStoresTheCurrentCode() {
         QFETCH(QString, chosen);
@@ -92,13 +109,20 @@ private slots:
     void languageNames_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("en") << "en" << "English";
-        QTest::newRow("es") << "es" << "Spanish";
-        QTest::newRow("ar") << "ar" << "Arabic";
-        QTest::newRow("hy") << "hy" << "Armenian";
-        QTest::newRow("vi") << "vi" << "Vietnamese";
-        QTest::newRow("in means Indonesian") << "in" << "Indonesian";
-        QTest::newRow("Swedish gives English") << "sv" << "English";
+        QTest::newRow("en") << "en"
+                            << "English";
+        QTest::newRow("es") << "es"
+                            << "Spanish";
+        QTest::newRow("ar") << "ar"
+                            << "Arabic";
+        QTest::newRow("hy") << "hy"
+                            << "Armenian";
+        QTest::newRow("vi") << "vi"
+                            << "Vietnamese";
+        QTest::newRow("in means Indonesian") << "in"
+                                             << "Indonesian";
+        QTest::newRow("Swedish gives English") << "sv"
+                                               << "English";
     }
     void languageNames() {
         QFETCH(QString, code);

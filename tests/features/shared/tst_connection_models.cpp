@@ -19,9 +19,13 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-QString dump(const Json& json) { return QString::fromStdString(json.dump()); }
+QString dump(const Json& json) {
+    return QString::fromStdString(json.dump());
+}
 
-GeoMap geoOf(std::initializer_list<GeoMap::Entry> entries) { return GeoMap(entries); }
+GeoMap geoOf(std::initializer_list<GeoMap::Entry> entries) {
+    return GeoMap(entries);
+}
 
 bool readFails(const std::function<void()>& read) {
     try {
@@ -43,7 +47,8 @@ class TstConnectionModels : public QObject {
 private slots:
     void configRequestRoundTripKeepsTextAndOrder_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("bypass then directions") << R"({"group_id":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","FR":"NL","AT":"direct_out"}},"dns":["1.1.1.1","9.9.9.9"]})";
+        QTest::newRow("bypass then directions")
+            << R"({"group_id":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","FR":"NL","AT":"direct_out"}},"dns":["1.1.1.1","9.9.9.9"]})";
         QTest::newRow("exclusive, empty") << R"({"group_id":"x","routing":{"mode":"exclusive","geo":{}},"dns":[]})";
         QTest::newRow("non-ASCII id") << R"({"group_id":"zürich-2","routing":{"mode":"inclusive","geo":{"ZZ":"AA"}},"dns":[]})";
     }
@@ -68,22 +73,40 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("dns absent") << "config" << R"({"group_id":"a","routing":{"mode":"inclusive"}})" << false;
-        QTest::newRow("dns null") << "config" << R"({"group_id":"a","routing":{"mode":"inclusive","geo":null},"dns":null})" << false;
-        QTest::newRow("dns number element") << "config" << R"({"group_id":"a","routing":{"mode":"inclusive"},"dns":[1]})" << true;
-        QTest::newRow("group_id missing") << "config" << R"({"routing":{"mode":"inclusive"}})" << true;
-        QTest::newRow("routing missing") << "config" << R"({"group_id":"a"})" << true;
-        QTest::newRow("mode missing") << "routing" << R"({"geo":{}})" << true;
-        QTest::newRow("mode upper case") << "routing" << R"({"mode":"INCLUSIVE"})" << true;
-        QTest::newRow("geo value number") << "routing" << R"({"mode":"inclusive","geo":{"DE":1}})" << true;
-        QTest::newRow("server ok") << "server" << R"({"id":"a","country_code":"DE","is_premium":false})" << false;
-        QTest::newRow("server premium null") << "server" << R"({"id":"a","country_code":"DE","is_premium":null})" << true;
-        QTest::newRow("server id number") << "server" << R"({"id":1,"country_code":"DE","is_premium":true})" << true;
-        QTest::newRow("rule minimal") << "rule" << R"({"groupId":"a","routing":{"mode":"inclusive"},"index":2})" << false;
-        QTest::newRow("rule fractional index") << "rule" << R"({"groupId":"a","routing":{"mode":"inclusive"},"index":2.7,"name":null,"isSelected":null})" << false;
-        QTest::newRow("rule index missing") << "rule" << R"({"groupId":"a","routing":{"mode":"inclusive"}})" << true;
-        QTest::newRow("rule name number") << "rule" << R"({"groupId":"a","routing":{"mode":"inclusive"},"index":1,"name":5})" << true;
-        QTest::newRow("rule not JSON") << "ruletext" << "{groupId" << true;
+        QTest::newRow("dns absent") << "config"
+                                    << R"({"group_id":"a","routing":{"mode":"inclusive"}})" << false;
+        QTest::newRow("dns null") << "config"
+                                  << R"({"group_id":"a","routing":{"mode":"inclusive","geo":null},"dns":null})" << false;
+        QTest::newRow("dns number element") << "config"
+                                            << R"({"group_id":"a","routing":{"mode":"inclusive"},"dns":[1]})" << true;
+        QTest::newRow("group_id missing") << "config"
+                                          << R"({"routing":{"mode":"inclusive"}})" << true;
+        QTest::newRow("routing missing") << "config"
+                                         << R"({"group_id":"a"})" << true;
+        QTest::newRow("mode missing") << "routing"
+                                      << R"({"geo":{}})" << true;
+        QTest::newRow("mode upper case") << "routing"
+                                         << R"({"mode":"INCLUSIVE"})" << true;
+        QTest::newRow("geo value number") << "routing"
+                                          << R"({"mode":"inclusive","geo":{"DE":1}})" << true;
+        QTest::newRow("server ok") << "server"
+                                   << R"({"id":"a","country_code":"DE","is_premium":false})" << false;
+        QTest::newRow("server premium null") << "server"
+                                             << R"({"id":"a","country_code":"DE","is_premium":null})" << true;
+        QTest::newRow("server id number") << "server"
+                                          << R"({"id":1,"country_code":"DE","is_premium":true})" << true;
+        QTest::newRow("rule minimal") << "rule"
+                                      << R"({"groupId":"a","routing":{"mode":"inclusive"},"index":2})" << false;
+        QTest::newRow("rule fractional index")
+            << "rule"
+            << R"({"groupId":"a","routing":{"mode":"inclusive"},"index":2.7,"name":null,"isSelected":null})" << false;
+        QTest::newRow("rule index missing") << "rule"
+                                            << R"({"groupId":"a","routing":{"mode":"inclusive"}})" << true;
+        QTest::newRow("rule name number")
+            << "rule"
+            << R"({"groupId":"a","routing":{"mode":"inclusive"},"index":1,"name":5})" << true;
+        QTest::newRow("rule not JSON") << "ruletext"
+                                       << "{groupId" << true;
     }
     void readDefaultsAndFailures() {
         QFETCH(QString, kind);
@@ -115,16 +138,22 @@ private slots:
     }
 
     void storedTextsAreExact() {
-        RuleEntity rule(ConfigRequestEntity{kDe, RoutingEntity{RoutingMode::exclusive, geoOf({{"PL", "direct_out"}, {"FR", "NL"}})}, {QStringLiteral("1.1.1.1")}},
-                        4, std::nullopt, true);
-        QCOMPARE(rule.toRuleModel().encode(),
-                 QStringLiteral(R"({"groupId":"de-1","routing":{"mode":"exclusive","geo":{"PL":"direct_out","FR":"NL"}},"dns":["1.1.1.1"],"index":4,"name":null,"isSelected":true})"));
+        RuleEntity rule(
+            ConfigRequestEntity{kDe,
+                                RoutingEntity{RoutingMode::exclusive, geoOf({{"PL", "direct_out"}, {"FR", "NL"}})},
+                                {QStringLiteral("1.1.1.1")}},
+            4, std::nullopt, true);
+        QCOMPARE(
+            rule.toRuleModel().encode(),
+            QStringLiteral(
+                R"({"groupId":"de-1","routing":{"mode":"exclusive","geo":{"PL":"direct_out","FR":"NL"}},"dns":["1.1.1.1"],"index":4,"name":null,"isSelected":true})"));
         QCOMPARE(dump(kNl.toModel().toJson()), QStringLiteral(R"({"id":"nl-1","country_code":"NL","is_premium":true})"));
         // An entity without routing is sent and stored with an empty inclusive one.
         QCOMPARE(dump(ConfigRequestEntity::fromServer(kDe).toModel().toJson()),
                  QStringLiteral(R"({"group_id":"de-1","routing":{"mode":"inclusive","geo":{}},"dns":[]})"));
-        QCOMPARE(dump(ClientReportModel::create(QStringLiteral("cfg-1")).toJson()),
-                 QStringLiteral(R"({"platform":"windows","description":"timeout from touch request","configId":"cfg-1"})"));
+        QCOMPARE(
+            dump(ClientReportModel::create(QStringLiteral("cfg-1")).toJson()),
+            QStringLiteral(R"({"platform":"windows","description":"timeout from touch request","configId":"cfg-1"})"));
     }
 
     void equality() {
@@ -142,7 +171,10 @@ private slots:
     }
 
     void configCopyWithNewServer() {
-        const ConfigRequestEntity entity{kDe, RoutingEntity{RoutingMode::exclusive, geoOf({{"DE", "direct_out"}, {"FR", "NL"}})}, {QStringLiteral("8.8.8.8")}};
+        const ConfigRequestEntity entity{
+            kDe,
+            RoutingEntity{RoutingMode::exclusive, geoOf({{"DE", "direct_out"}, {"FR", "NL"}})},
+            {QStringLiteral("8.8.8.8")}};
         const ConfigRequestEntity copy = entity.copyWith({.server = kNl});
         QCOMPARE(copy.server, kNl);
         QVERIFY(copy.routing->mode == RoutingMode::inclusive);
@@ -156,7 +188,10 @@ private slots:
     }
 
     void ruleCopyWithNewServerKeepsDirections() {
-        const RuleEntity rule(ConfigRequestEntity{kDe, RoutingEntity{RoutingMode::exclusive, geoOf({{"FR", "NL"}, {"PL", "direct_out"}})}, {}}, 2, QStringLiteral("r"), true);
+        const RuleEntity rule(
+            ConfigRequestEntity{
+                kDe, RoutingEntity{RoutingMode::exclusive, geoOf({{"FR", "NL"}, {"PL", "direct_out"}})}, {}},
+            2, QStringLiteral("r"), true);
         const SelectedConfig copy = copyWithServer(rule, kNl);
         const RuleEntity* result = asRule(copy);
         QVERIFY(result);
@@ -172,15 +207,24 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("expected");  // geo as compact JSON, in order
         // Start: {"DE":"NL","PL":"direct_out"}
-        QTest::newRow("exclude new (lower case)") << "exclude:1:fr" << R"({"DE":"NL","PL":"direct_out","FR":"direct_out"})";
-        QTest::newRow("exclude existing keeps place") << "exclude:1:de" << R"({"DE":"direct_out","PL":"direct_out"})";
-        QTest::newRow("un-exclude removes a direction too") << "exclude:0:de" << R"({"PL":"direct_out"})";
-        QTest::newRow("empty bypass") << "bypass:" << R"({"DE":"NL","PL":"direct_out"})";
-        QTest::newRow("bypass over a direction keeps place") << "bypass:DE" << R"({"DE":"direct_out","PL":"direct_out"})";
-        QTest::newRow("bypass appended") << "bypass:AT" << R"({"DE":"NL","PL":"direct_out","AT":"direct_out"})";
-        QTest::newRow("direction replaced in place") << "direction:PL:SE" << R"({"DE":"NL","PL":"SE"})";
-        QTest::newRow("direction appended") << "direction:IT:DE" << R"({"DE":"NL","PL":"direct_out","IT":"DE"})";
-        QTest::newRow("geo replaced") << "geo" << R"({"X":"Y"})";
+        QTest::newRow("exclude new (lower case)") << "exclude:1:fr"
+                                                  << R"({"DE":"NL","PL":"direct_out","FR":"direct_out"})";
+        QTest::newRow("exclude existing keeps place") << "exclude:1:de"
+                                                      << R"({"DE":"direct_out","PL":"direct_out"})";
+        QTest::newRow("un-exclude removes a direction too") << "exclude:0:de"
+                                                            << R"({"PL":"direct_out"})";
+        QTest::newRow("empty bypass") << "bypass:"
+                                      << R"({"DE":"NL","PL":"direct_out"})";
+        QTest::newRow("bypass over a direction keeps place") << "bypass:DE"
+                                                             << R"({"DE":"direct_out","PL":"direct_out"})";
+        QTest::newRow("bypass appended") << "bypass:AT"
+                                         << R"({"DE":"NL","PL":"direct_out","AT":"direct_out"})";
+        QTest::newRow("direction replaced in place") << "direction:PL:SE"
+                                                     << R"({"DE":"NL","PL":"SE"})";
+        QTest::newRow("direction appended") << "direction:IT:DE"
+                                            << R"({"DE":"NL","PL":"direct_out","IT":"DE"})";
+        QTest::newRow("geo replaced") << "geo"
+                                      << R"({"X":"Y"})";
     }
     void routingCopyWith() {
         QFETCH(QString, change);
@@ -198,7 +242,8 @@ private slots:
     }
 
     void queries() {
-        const RoutingEntity routing{RoutingMode::inclusive, geoOf({{"DE", "direct_out"}, {"FR", "NL"}, {"PL", "direct_out"}})};
+        const RoutingEntity routing{RoutingMode::inclusive,
+                                    geoOf({{"DE", "direct_out"}, {"FR", "NL"}, {"PL", "direct_out"}})};
         QCOMPARE(routing.bypasses(), (QStringList{"DE", "PL"}));
         QVERIFY(routing.directions().sameOrder(geoOf({{"FR", "NL"}})));
         const ConfigRequestEntity entity{kNl, routing, {}};
@@ -216,13 +261,23 @@ private slots:
         QTest::addColumn<QString>("config");  // "" when the read fails
         QTest::addColumn<QString>("configId");
         QTest::newRow("data object") << R"({"data":{"config_id":"c-1","outbounds":[]},"errors":[]})"
-                                     << R"({"config_id":"c-1","outbounds":[]})" << "c-1";
+                                     << R"({"config_id":"c-1","outbounds":[]})"
+                                     << "c-1";
         QTest::newRow("no data: the whole body") << R"({"config_id":"c-2","outbounds":[1]})"
-                                                 << R"({"config_id":"c-2","outbounds":[1]})" << "c-2";
-        QTest::newRow("no identifier") << R"({"data":{"outbounds":[]}})" << R"({"outbounds":[]})" << "";
-        QTest::newRow("identifier null") << R"({"data":{"config_id":null}})" << R"({"config_id":null})" << "";
-        QTest::newRow("data a list") << R"({"data":[1]})" << "" << "";
-        QTest::newRow("identifier a number") << R"({"data":{"config_id":5}})" << "" << "";
+                                                 << R"({"config_id":"c-2","outbounds":[1]})"
+                                                 << "c-2";
+        QTest::newRow("no identifier") << R"({"data":{"outbounds":[]}})"
+                                       << R"({"outbounds":[]})"
+                                       << "";
+        QTest::newRow("identifier null") << R"({"data":{"config_id":null}})"
+                                         << R"({"config_id":null})"
+                                         << "";
+        QTest::newRow("data a list") << R"({"data":[1]})"
+                                     << ""
+                                     << "";
+        QTest::newRow("identifier a number") << R"({"data":{"config_id":5}})"
+                                             << ""
+                                             << "";
     }
     void configurationAnswer() {
         QFETCH(QString, body);
@@ -249,7 +304,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, fails);
         std::optional<AvailableRoutesResponse> read;
-        QCOMPARE(readFails([&] { read = AvailableRoutesResponse::fromJsonModel(Json::parse(text.toStdString())); }), fails);
+        QCOMPARE(readFails([&] { read = AvailableRoutesResponse::fromJsonModel(Json::parse(text.toStdString())); }),
+                 fails);
         if (!fails) QCOMPARE(dump(read->toJson()), text);
     }
 };

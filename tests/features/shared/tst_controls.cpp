@@ -42,7 +42,8 @@ class TestControls : public QObject {
 
     QQuickItem* load(const QByteArray& body) {
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n" + body, QUrl("qrc:/test.qml"));
+        component.setData("import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n" + body,
+                          QUrl("qrc:/test.qml"));
         QObject* created = component.create();
         if (!created) qWarning().noquote() << component.errorString();
         m_item.reset(qobject_cast<QQuickItem*>(created));
@@ -99,9 +100,10 @@ private slots:
     }
 
     void glassButtonWithIconOnlyStillTakesTaps() {
-        QVERIFY(load("Item { property int taps: 0\n"
-                     " CustomButton { objectName: \"button\"; width: 200; height: 50; iconAsset: \"assets/svg/bell.svg\";"
-                     " onClicked: parent.taps++ } }"));
+        QVERIFY(
+            load("Item { property int taps: 0\n"
+                 " CustomButton { objectName: \"button\"; width: 200; height: 50; iconAsset: \"assets/svg/bell.svg\";"
+                 " onClicked: parent.taps++ } }"));
         QQuickItem* button = findItem(m_item.get(), "button");
         QVERIFY(button);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(button));
@@ -109,9 +111,10 @@ private slots:
     }
 
     void loadingLayerBlocksTheContent() {
-        QVERIFY(load("Item { property int taps: 0\n"
-                     " PageBody { anchors.fill: parent; isLoading: true\n"
-                     "  MouseArea { objectName: \"content\"; anchors.fill: parent; onClicked: parent.parent.taps++ } } }"));
+        QVERIFY(
+            load("Item { property int taps: 0\n"
+                 " PageBody { anchors.fill: parent; isLoading: true\n"
+                 "  MouseArea { objectName: \"content\"; anchors.fill: parent; onClicked: parent.parent.taps++ } } }"));
         QQuickItem* layer = findItem(m_item.get(), "loadingLayer");
         QVERIFY(layer && layer->isVisible());
         QCOMPARE(layer->property("color").value<QColor>().alpha(), 0);  // light theme: transparent
@@ -135,14 +138,15 @@ private slots:
         auto router = ServiceRegistry::instance().get<AppRouter>();
         router->goNamed("main");
         router->pushNamed("settings");
-        QVERIFY(load("Column { property int presses: 0; property int glassPresses: 0; property bool boxChecked: false\n"
-                     " CustomAppBar { title: \"Form\" }\n"
-                     " CustomTextFormField { objectName: \"email\"; width: 300; labelText: \"E-mail\" }\n"
-                     " CheckboxRow { width: 300; accessibleName: \"I agree\"; onToggled: v => parent.boxChecked = v }\n"
-                     " AppElevatedButton { objectName: \"send\"; width: 300; text: \"Send\"; onClicked: parent.presses++ }\n"
-                     " AppElevatedButton { width: 300; text: \"Off\"; enabled: false }\n"
-                     " CustomButton { objectName: \"glass\"; width: 200; text: \"Share\"; iconAsset: \"assets/svg/bell.svg\";"
-                     "  onClicked: parent.glassPresses++ } }"));
+        QVERIFY(load(
+            "Column { property int presses: 0; property int glassPresses: 0; property bool boxChecked: false\n"
+            " CustomAppBar { title: \"Form\" }\n"
+            " CustomTextFormField { objectName: \"email\"; width: 300; labelText: \"E-mail\" }\n"
+            " CheckboxRow { width: 300; accessibleName: \"I agree\"; onToggled: v => parent.boxChecked = v }\n"
+            " AppElevatedButton { objectName: \"send\"; width: 300; text: \"Send\"; onClicked: parent.presses++ }\n"
+            " AppElevatedButton { width: 300; text: \"Off\"; enabled: false }\n"
+            " CustomButton { objectName: \"glass\"; width: 200; text: \"Share\"; iconAsset: \"assets/svg/bell.svg\";"
+            "  onClicked: parent.glassPresses++ } }"));
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 
@@ -152,11 +156,8 @@ private slots:
             QString name;
         };
         const QList<Stop> expected = {
-            {QAccessible::Button, "Back"},
-            {QAccessible::EditableText, "E-mail"},
-            {QAccessible::CheckBox, "I agree"},
-            {QAccessible::Button, "Send"},
-            {QAccessible::Button, "Share"},
+            {QAccessible::Button, "Back"}, {QAccessible::EditableText, "E-mail"}, {QAccessible::CheckBox, "I agree"},
+            {QAccessible::Button, "Send"}, {QAccessible::Button, "Share"},
         };
         QList<QQuickItem*> visited;
         for (const Stop& stop : expected) {
@@ -247,7 +248,8 @@ private slots:
                                                           QRectF(0, 0, content->width(), content->height()));
         QCOMPARE(buttonRect.bottom(), area - 16);
         QVERIFY2(buttonRect.top() >= contentRect.bottom() + 24,
-                 qPrintable(QStringLiteral("button at %1, content ends at %2").arg(buttonRect.top()).arg(contentRect.bottom())));
+                 qPrintable(
+                     QStringLiteral("button at %1, content ends at %2").arg(buttonRect.top()).arg(contentRect.bottom())));
         QCOMPARE(area, std::max<qreal>(scroll->height(), 16 + 200 + 24 + button->height() + 16));
     }
 };

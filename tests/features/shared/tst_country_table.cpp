@@ -55,11 +55,16 @@ private slots:
     void namesFromIsoCodes_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain name") << "DE" << "Germany";
-        QTest::newRow("lower case") << "fr" << "France";
-        QTest::newRow("common name wins") << "TW" << "Taiwan";
-        QTest::newRow("common name wins, Bolivia") << "BO" << "Bolivia";
-        QTest::newRow("blank around") << " nl " << "Netherlands";
+        QTest::newRow("plain name") << "DE"
+                                    << "Germany";
+        QTest::newRow("lower case") << "fr"
+                                    << "France";
+        QTest::newRow("common name wins") << "TW"
+                                          << "Taiwan";
+        QTest::newRow("common name wins, Bolivia") << "BO"
+                                                   << "Bolivia";
+        QTest::newRow("blank around") << " nl "
+                                      << "Netherlands";
     }
     void namesFromIsoCodes() {
         QFETCH(QString, code);
@@ -94,18 +99,40 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("German") << "de" << "DE" << "Deutschland";
-        QTest::newRow("Russian") << "ru" << "DE" << "Германия";
-        QTest::newRow("Arabic") << "ar" << "DE" << "ألمانيا";
-        QTest::newRow("Japanese") << "ja" << "FR" << "フランス";
-        QTest::newRow("Greek") << "el" << "NL" << "Ολλανδία";
-        QTest::newRow("common name's translation") << "ru" << "TW" << "Тайвань";
-        QTest::newRow("a locale name counts by its language") << "pt_BR" << "DE" << "Alemanha";
-        QTest::newRow("lower-case code") << "fr" << "de" << "Allemagne";
-        QTest::newRow("English") << "en" << "DE" << "Germany";
-        QTest::newRow("a language without names: English") << "xx" << "DE" << "Germany";
+        QTest::newRow("German") << "de"
+                                << "DE"
+                                << "Deutschland";
+        QTest::newRow("Russian") << "ru"
+                                 << "DE"
+                                 << "Германия";
+        QTest::newRow("Arabic") << "ar"
+                                << "DE"
+                                << "ألمانيا";
+        QTest::newRow("Japanese") << "ja"
+                                  << "FR"
+                                  << "フランス";
+        QTest::newRow("Greek") << "el"
+                               << "NL"
+                               << "Ολλανδία";
+        QTest::newRow("common name's translation") << "ru"
+                                                   << "TW"
+                                                   << "Тайвань";
+        QTest::newRow("a locale name counts by its language") << "pt_BR"
+                                                              << "DE"
+                                                              << "Alemanha";
+        QTest::newRow("lower-case code") << "fr"
+                                         << "de"
+                                         << "Allemagne";
+        QTest::newRow("English") << "en"
+                                 << "DE"
+                                 << "Germany";
+        QTest::newRow("a language without names: English") << "xx"
+                                                           << "DE"
+                                                           << "Germany";
         // Uzbek names no Antarctica: the English name stands in.
-        QTest::newRow("untranslated country: English") << "uz" << "AQ" << "Antarctica";
+        QTest::newRow("untranslated country: English") << "uz"
+                                                       << "AQ"
+                                                       << "Antarctica";
     }
     void namesInTheLanguage() {
         QFETCH(QString, language);
@@ -177,8 +204,8 @@ private slots:
         // Rounded corners leave the corner pixel clear.
         QCOMPARE(qAlpha(de.pixel(0, 0)), 0);
         const QImage unknown = provider.requestImage(QStringLiteral("squared/../../x"), &size, QSize(20, 20));
-        QCOMPARE(unknown, CountryTable::instance().renderFlag(QString(), CountryTable::FlagShape::squared,
-                                                              QSize(20, 20)));
+        QCOMPARE(unknown,
+                 CountryTable::instance().renderFlag(QString(), CountryTable::FlagShape::squared, QSize(20, 20)));
     }
 };
 

@@ -55,7 +55,8 @@ private slots:
     void cleanup() { ServiceRegistry::instance().reset(); }
 
     void styledTextNeverReadsMarkup() {
-        auto object = create(*m_engine, "import QtQuick\nimport Norvane.App\nStyledText { text: '<b>x</b><img src=\"a\">' }");
+        auto object =
+            create(*m_engine, "import QtQuick\nimport Norvane.App\nStyledText { text: '<b>x</b><img src=\"a\">' }");
         QVERIFY(object);
         QCOMPARE(object->property("textFormat").toInt(), int(Qt::PlainText));
         // Drawn as written: the width of the whole text, tags included.
@@ -72,10 +73,11 @@ private slots:
         QFETCH(bool, mirrored);
         QFETCH(int, alignment);
         // Arabic text that begins with a Latin product name.
-        const QByteArray qml = "import QtQuick\nimport Norvane.App\nItem { width: 300; LayoutMirroring.enabled: " +
-                               QByteArray(mirrored ? "true" : "false") +
-                               "; LayoutMirroring.childrenInherit: true\n"
-                               "property alias label: t\nStyledText { id: t; width: 300; text: 'Norvane VPN \u0645\u0631\u062d\u0628\u0627' } }";
+        const QByteArray qml =
+            "import QtQuick\nimport Norvane.App\nItem { width: 300; LayoutMirroring.enabled: " +
+            QByteArray(mirrored ? "true" : "false") +
+            "; LayoutMirroring.childrenInherit: true\n"
+            "property alias label: t\nStyledText { id: t; width: 300; text: 'Norvane VPN \u0645\u0631\u062d\u0628\u0627' } }";
         auto object = create(*m_engine, qml);
         QVERIFY(object);
         auto* label = object->property("label").value<QObject*>();
@@ -106,11 +108,33 @@ private slots:
 
     void everyIconAndPictureDraws_data() {
         QTest::addColumn<QString>("asset");
-        for (const char* name :
-             {"share", "shield", "burger_icon", "user", "settings", "language_circle", "cloud_download", "document",
-              "document_2", "star", "swap", "exclude", "location", "info", "plus", "eye", "closed_eye", "lock",
-              "trash_box", "link", "qr", "google", "circle_right_arrow", "arrow_right", "arrow_down", "delete",
-              "flag_placeholder"})
+        for (const char* name : {"share",
+                                 "shield",
+                                 "burger_icon",
+                                 "user",
+                                 "settings",
+                                 "language_circle",
+                                 "cloud_download",
+                                 "document",
+                                 "document_2",
+                                 "star",
+                                 "swap",
+                                 "exclude",
+                                 "location",
+                                 "info",
+                                 "plus",
+                                 "eye",
+                                 "closed_eye",
+                                 "lock",
+                                 "trash_box",
+                                 "link",
+                                 "qr",
+                                 "google",
+                                 "circle_right_arrow",
+                                 "arrow_right",
+                                 "arrow_down",
+                                 "delete",
+                                 "flag_placeholder"})
             QTest::newRow(name) << QStringLiteral("assets/svg/%1.svg").arg(QLatin1String(name));
         for (const char* name : {"vpn_background", "hand", "two_hands", "background", "peoples"})
             QTest::newRow(name) << QStringLiteral("assets/images/%1.svg").arg(QLatin1String(name));
@@ -132,13 +156,27 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("url");
-        QTest::newRow("privacy") << "/legal/privacy" << "https://norvane.example" << "https://norvane.example/legal/privacy";
-        QTest::newRow("terms, base with slash") << "/legal/tos" << "https://norvane.example/" << "https://norvane.example/legal/tos";
-        QTest::newRow("bandwidth") << "/legal/bandwidth" << "https://norvane.example" << "https://norvane.example/legal/bandwidth";
-        QTest::newRow("other path") << "/account" << "https://norvane.example" << "";
-        QTest::newRow("climbing path") << "/legal/../admin" << "https://norvane.example" << "";
-        QTest::newRow("full address") << "https://evil.example/legal/tos" << "https://norvane.example" << "";
-        QTest::newRow("no host in base") << "/legal/tos" << "norvane" << "";
+        QTest::newRow("privacy") << "/legal/privacy"
+                                 << "https://norvane.example"
+                                 << "https://norvane.example/legal/privacy";
+        QTest::newRow("terms, base with slash") << "/legal/tos"
+                                                << "https://norvane.example/"
+                                                << "https://norvane.example/legal/tos";
+        QTest::newRow("bandwidth") << "/legal/bandwidth"
+                                   << "https://norvane.example"
+                                   << "https://norvane.example/legal/bandwidth";
+        QTest::newRow("other path") << "/account"
+                                    << "https://norvane.example"
+                                    << "";
+        QTest::newRow("climbing path") << "/legal/../admin"
+                                       << "https://norvane.example"
+                                       << "";
+        QTest::newRow("full address") << "https://evil.example/legal/tos"
+                                      << "https://norvane.example"
+                                      << "";
+        QTest::newRow("no host in base") << "/legal/tos"
+                                         << "norvane"
+                                         << "";
     }
     void legalPageAddresses() {
         QFETCH(QString, path);
@@ -148,7 +186,8 @@ private slots:
     }
 
     void openLegalPagePushesTheWebPage() {
-        ServiceRegistry::instance().registerLazySingleton<AppRouter>([](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
+        ServiceRegistry::instance().registerLazySingleton<AppRouter>(
+            [](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
         AppRouter* router = AppNavigation::router();
         QVERIFY(router->goTo(AppRoutes::settings));
         AppNavigation navigation;
@@ -163,7 +202,8 @@ private slots:
     }
 
     void openRuleEditorWithItsRule() {
-        ServiceRegistry::instance().registerLazySingleton<AppRouter>([](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
+        ServiceRegistry::instance().registerLazySingleton<AppRouter>(
+            [](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
         AppRouter* router = AppNavigation::router();
         QVERIFY(router->goTo(AppRoutes::rules));
         AppNavigation navigation;

@@ -35,10 +35,16 @@ const QList<PluralRow>& pluralRows() {
     static const QList<PluralRow> rows = {
         {"ru", kDays, {1, 21, 31, 101, 1001}, QStringLiteral("Следующий сброс через %1 день")},
         {"ru", kDays, {2, 3, 4, 22, 24, 102, 104}, QStringLiteral("Следующий сброс через %1 дня")},
-        {"ru", kDays, {0, 5, 10, 11, 12, 14, 15, 20, 25, 100, 111, 112, 1000}, QStringLiteral("Следующий сброс через %1 дней")},
+        {"ru",
+         kDays,
+         {0, 5, 10, 11, 12, 14, 15, 20, 25, 100, 111, 112, 1000},
+         QStringLiteral("Следующий сброс через %1 дней")},
         {"ru", kHours, {1, 21, 31, 101, 1001}, QStringLiteral("Следующий сброс через %1 час")},
         {"ru", kHours, {2, 3, 4, 22, 24, 102, 104}, QStringLiteral("Следующий сброс через %1 часа")},
-        {"ru", kHours, {0, 5, 10, 11, 12, 14, 15, 20, 25, 100, 111, 112, 1000}, QStringLiteral("Следующий сброс через %1 часов")},
+        {"ru",
+         kHours,
+         {0, 5, 10, 11, 12, 14, 15, 20, 25, 100, 111, 112, 1000},
+         QStringLiteral("Следующий сброс через %1 часов")},
 
         {"pl", kDays, {1}, QStringLiteral("Odnowienie limitu za %1 dzień")},
         {"pl", kDays, {2, 3, 4, 22, 102}, QStringLiteral("Odnowienie limitu za %1 dni")},
@@ -122,7 +128,10 @@ const QList<PluralRow>& pluralRows() {
         {"ro", kDays, {0, 2, 5, 19, 101, 119}, QStringLiteral("Următoarea resetare în %1 zile")},
         {"ro", kDays, {20, 21, 100, 120}, QStringLiteral("Următoarea resetare în %1 de zile")},
         {"ro", kHours, {1}, QStringLiteral("Următoarea resetare în %1 oră")},
-        {"ro", kHours, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, QStringLiteral("Următoarea resetare în %1 ore")},
+        {"ro",
+         kHours,
+         {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+         QStringLiteral("Următoarea resetare în %1 ore")},
         {"ro", kHours, {20, 21, 22, 23}, QStringLiteral("Următoarea resetare în %1 de ore")},
 
         {"uz", kDays, {1}, QStringLiteral("Keyingi qayta tiklash %1 kundan keyin")},
@@ -149,36 +158,56 @@ const QList<PluralRow>& pluralRows() {
 // arguments their callers pass (the gigabyte callers pass 15 and 1).
 struct UnitRow {
     const char* code;
-    QString ping;      // for "42"
-    QString speed;     // for "512.5"
-    QString freeGB;    // for 15
-    QString giftGB;    // for 1
+    QString ping;    // for "42"
+    QString speed;   // for "512.5"
+    QString freeGB;  // for 15
+    QString giftGB;  // for 1
 };
 
 const QList<UnitRow>& unitRows() {
     static const QList<UnitRow> rows = {
-        {"ru", QStringLiteral("42\u00A0мс"), QStringLiteral("512.5\u00A0Кб/с"), QStringLiteral("15\u00A0ГБ бесплатно"), QStringLiteral("1\u00A0ГБ в подарок")},
-        {"pl", QStringLiteral("42\u00A0ms"), QStringLiteral("512.5\u00A0Kb/s"), QStringLiteral("15\u00A0GB za darmo"), QStringLiteral("1\u00A0GB w prezencie")},
-        {"ky", QStringLiteral("42 мс"), QStringLiteral("512.5 Кб/с"), QStringLiteral("Акысыз 15 ГБ"), QStringLiteral("Белек катары 1ГБ")},
-        {"kk", QStringLiteral("42 мс"), QStringLiteral("512.5 Кб/с"), QStringLiteral("Тегін 15 ГБ"), QStringLiteral("Сыйлық ретінде 1ГБ")},
-        {"ar", QStringLiteral("42 م.ث"), QStringLiteral("512.5 ك.ب/ث"), QStringLiteral("15 GB مجاناً"), QStringLiteral("1 GB هدية")},
-        {"el", QStringLiteral("42\u00A0ms"), QStringLiteral("512.5\u00A0Kb/s"), QStringLiteral("15\u00A0GB δωρεάν"), QStringLiteral("1\u00A0GB δώρο")},
-        {"hi", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("मुफ़्त 15 GB"), QStringLiteral("1 GB उपहार में")},
-        {"hy", QStringLiteral("42 մվ"), QStringLiteral("512.5 ԿԲ/վրկ"), QStringLiteral("Անվճար 15 ԳԲ"), QStringLiteral("1 ԳԲ նվեր")},
-        {"id", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratis"), QStringLiteral("Hadiah 1 GB")},
-        {"ja", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("無料15 GB"), QStringLiteral("1GBのギフト")},
-        {"vi", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB miễn phí"), QStringLiteral("Tặng 1 GB")},
+        {"ru", QStringLiteral("42\u00A0мс"), QStringLiteral("512.5\u00A0Кб/с"), QStringLiteral("15\u00A0ГБ бесплатно"),
+         QStringLiteral("1\u00A0ГБ в подарок")},
+        {"pl", QStringLiteral("42\u00A0ms"), QStringLiteral("512.5\u00A0Kb/s"), QStringLiteral("15\u00A0GB za darmo"),
+         QStringLiteral("1\u00A0GB w prezencie")},
+        {"ky", QStringLiteral("42 мс"), QStringLiteral("512.5 Кб/с"), QStringLiteral("Акысыз 15 ГБ"),
+         QStringLiteral("Белек катары 1ГБ")},
+        {"kk", QStringLiteral("42 мс"), QStringLiteral("512.5 Кб/с"), QStringLiteral("Тегін 15 ГБ"),
+         QStringLiteral("Сыйлық ретінде 1ГБ")},
+        {"ar", QStringLiteral("42 م.ث"), QStringLiteral("512.5 ك.ب/ث"), QStringLiteral("15 GB مجاناً"),
+         QStringLiteral("1 GB هدية")},
+        {"el", QStringLiteral("42\u00A0ms"), QStringLiteral("512.5\u00A0Kb/s"), QStringLiteral("15\u00A0GB δωρεάν"),
+         QStringLiteral("1\u00A0GB δώρο")},
+        {"hi", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("मुफ़्त 15 GB"),
+         QStringLiteral("1 GB उपहार में")},
+        {"hy", QStringLiteral("42 մվ"), QStringLiteral("512.5 ԿԲ/վրկ"), QStringLiteral("Անվճար 15 ԳԲ"),
+         QStringLiteral("1 ԳԲ նվեր")},
+        {"id", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratis"),
+         QStringLiteral("Hadiah 1 GB")},
+        {"ja", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("無料15 GB"),
+         QStringLiteral("1GBのギフト")},
+        {"vi", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB miễn phí"),
+         QStringLiteral("Tặng 1 GB")},
 
         // German, Spanish, French, Italian, Portuguese, Romanian, Uzbek, Ukrainian, Turkish
-        {"de", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB geschenkt")},
-        {"es", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB de regalo")},
-        {"fr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0Go gratuits"), QStringLiteral("1\u00A0Go offerts")},
-        {"it", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"), QStringLiteral("1\u00A0GB in regalo")},
-        {"pt", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB grátis"), QStringLiteral("1\u00A0GB de oferta")},
-        {"ro", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratuit"), QStringLiteral("1GB cadou")},
-        {"uz", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("Bepul 15 GB"), QStringLiteral("Sovg'a sifatida 1GB")},
-        {"uk", QStringLiteral("42\u00A0мс"), QStringLiteral("512.5\u00A0Кб/с"), QStringLiteral("15\u00A0ГБ безкоштовно"), QStringLiteral("1\u00A0ГБ у подарунок")},
-        {"tr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/sn"), QStringLiteral("Ücretsiz 15 GB"), QStringLiteral("1 GB hediye")},
+        {"de", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"),
+         QStringLiteral("1\u00A0GB geschenkt")},
+        {"es", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"),
+         QStringLiteral("1\u00A0GB de regalo")},
+        {"fr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0Go gratuits"),
+         QStringLiteral("1\u00A0Go offerts")},
+        {"it", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB gratis"),
+         QStringLiteral("1\u00A0GB in regalo")},
+        {"pt", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15\u00A0GB grátis"),
+         QStringLiteral("1\u00A0GB de oferta")},
+        {"ro", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("15 GB gratuit"),
+         QStringLiteral("1GB cadou")},
+        {"uz", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/s"), QStringLiteral("Bepul 15 GB"),
+         QStringLiteral("Sovg'a sifatida 1GB")},
+        {"uk", QStringLiteral("42\u00A0мс"), QStringLiteral("512.5\u00A0Кб/с"),
+         QStringLiteral("15\u00A0ГБ безкоштовно"), QStringLiteral("1\u00A0ГБ у подарунок")},
+        {"tr", QStringLiteral("42 ms"), QStringLiteral("512.5 Kb/sn"), QStringLiteral("Ücretsiz 15 GB"),
+         QStringLiteral("1 GB hediye")},
     };
     return rows;
 }
@@ -196,28 +225,42 @@ const QStringList kUnitKeys = {
     QStringLiteral("routingCustomRoutingTailorVPNGiftTitle"),
 };
 
-const QStringList kGigabyteKeys = {QStringLiteral("referralFreeGB"), QStringLiteral("routingCustomRoutingTailorVPNGiftTitle")};
+const QStringList kGigabyteKeys = {QStringLiteral("referralFreeGB"),
+                                   QStringLiteral("routingCustomRoutingTailorVPNGiftTitle")};
 
 const QList<NoBreakRow>& noBreakRows() {
     static const QList<NoBreakRow> rows = {
-        {"ru", kUnitKeys}, {"pl", kUnitKeys}, {"ky", {}}, {"kk", {}}, {"ar", {}}, {"el", kUnitKeys},
-        {"hi", {}},        {"hy", {}},        {"id", {}}, {"ja", {}}, {"vi", {}},
+        {"ru", kUnitKeys},
+        {"pl", kUnitKeys},
+        {"ky", {}},
+        {"kk", {}},
+        {"ar", {}},
+        {"el", kUnitKeys},
+        {"hi", {}},
+        {"hy", {}},
+        {"id", {}},
+        {"ja", {}},
+        {"vi", {}},
 
         // German, Spanish, French, Italian, Portuguese, Romanian, Uzbek, Ukrainian, Turkish
         {"de", kGigabyteKeys},
         {"es", kGigabyteKeys},
-        {"fr", kGigabyteKeys + QStringList{
-                   // before the final "?"
-                   QStringLiteral("accountDeleteAlertDescription"), QStringLiteral("recoverAccountResendPrompt"),
-                   QStringLiteral("signInForgotPassword"), QStringLiteral("signInNoAccountPrompt"), QStringLiteral("signUpAccountPrompt"),
-                   // before the final ":"
-                   QStringLiteral("notificationRecommendationTitle"), QStringLiteral("routingCustomRoutingYourRulesBypass"),
-                   QStringLiteral("routingCustomRoutingYourRulesDirection"), QStringLiteral("routingCustomRoutingYourRulesMainServer"),
-                   QStringLiteral("subscriptionsFreeActiveUntil"),
-                   // before the ":" or ";" inside the text
-                   QStringLiteral("customRoutingDirectionToastDescription"), QStringLiteral("customRoutingFirstStepDescription"),
-                   QStringLiteral("referralSubtitle"), QStringLiteral("networkRoutingDescription"),
-                   QStringLiteral("signUpRegistrationBandwidth")}},
+        {"fr",
+         kGigabyteKeys +
+             QStringList{// before the final "?"
+                         QStringLiteral("accountDeleteAlertDescription"), QStringLiteral("recoverAccountResendPrompt"),
+                         QStringLiteral("signInForgotPassword"), QStringLiteral("signInNoAccountPrompt"),
+                         QStringLiteral("signUpAccountPrompt"),
+                         // before the final ":"
+                         QStringLiteral("notificationRecommendationTitle"),
+                         QStringLiteral("routingCustomRoutingYourRulesBypass"),
+                         QStringLiteral("routingCustomRoutingYourRulesDirection"),
+                         QStringLiteral("routingCustomRoutingYourRulesMainServer"),
+                         QStringLiteral("subscriptionsFreeActiveUntil"),
+                         // before the ":" or ";" inside the text
+                         QStringLiteral("customRoutingDirectionToastDescription"),
+                         QStringLiteral("customRoutingFirstStepDescription"), QStringLiteral("referralSubtitle"),
+                         QStringLiteral("networkRoutingDescription"), QStringLiteral("signUpRegistrationBandwidth")}},
         {"it", kGigabyteKeys},
         {"pt", kGigabyteKeys},
         {"ro", {}},
@@ -273,9 +316,10 @@ struct SameAsEnglishRow {
 
 const QStringList kLatinUnits = {QStringLiteral("dashboardConnectedInformationPingMs"),
                                  QStringLiteral("dashboardConnectedInformationSpeedKbps")};
-const QStringList kCommonSame = {QStringLiteral("changeLanguageHindi"), QStringLiteral("commonGB"),
-                                 QStringLiteral("commonGoogle"),        QStringLiteral("commonMB"),
-                                 QStringLiteral("commonPremium"),       QStringLiteral("dashboardConnectedInformationPing")};
+const QStringList kCommonSame = {
+    QStringLiteral("changeLanguageHindi"), QStringLiteral("commonGB"),
+    QStringLiteral("commonGoogle"),        QStringLiteral("commonMB"),
+    QStringLiteral("commonPremium"),       QStringLiteral("dashboardConnectedInformationPing")};
 
 const QList<SameAsEnglishRow>& sameAsEnglishRows() {
     static const QStringList brands = {QStringLiteral("commonGoogle"), QStringLiteral("commonPremium")};
@@ -283,9 +327,10 @@ const QList<SameAsEnglishRow>& sameAsEnglishRows() {
                                            QStringLiteral("dashboardConnectedInformationSpeedKbps")};
     static const QList<SameAsEnglishRow> rows = {
         {"ru", brands},
-        {"pl", brands + QStringList{QStringLiteral("accountSubscriptionDescriptionStatus"), QStringLiteral("changeLanguageHindi"),
-                                    QStringLiteral("commonGB"), QStringLiteral("commonMB"),
-                                    QStringLiteral("dashboardConnectedInformationPing"), QStringLiteral("routingRoutingTitle")}},
+        {"pl", brands + QStringList{QStringLiteral("accountSubscriptionDescriptionStatus"),
+                                    QStringLiteral("changeLanguageHindi"), QStringLiteral("commonGB"),
+                                    QStringLiteral("commonMB"), QStringLiteral("dashboardConnectedInformationPing"),
+                                    QStringLiteral("routingRoutingTitle")}},
         {"ky", brands},
         {"kk", brands},
         {"ar", brands},
@@ -295,11 +340,12 @@ const QList<SameAsEnglishRow>& sameAsEnglishRows() {
         {"hy", brands},
         {"id", brands + latinUnits +
                    QStringList{QStringLiteral("accountSubscriptionDescriptionStatus"),
-                               QStringLiteral("accountSubscriptionSubscriptionTypeBasic"), QStringLiteral("changeLanguageHindi"),
-                               QStringLiteral("changeLanguageKazakh"), QStringLiteral("commonGB"), QStringLiteral("commonMB"),
+                               QStringLiteral("accountSubscriptionSubscriptionTypeBasic"),
+                               QStringLiteral("changeLanguageHindi"), QStringLiteral("changeLanguageKazakh"),
+                               QStringLiteral("commonGB"), QStringLiteral("commonMB"),
                                QStringLiteral("dashboardConnectedInformationPing")}},
-        {"ja", latinUnits + QStringList{QStringLiteral("commonGB"), QStringLiteral("commonGoogle"), QStringLiteral("commonMB"),
-                                        QStringLiteral("dashboardConnectedInformationPing")}},
+        {"ja", latinUnits + QStringList{QStringLiteral("commonGB"), QStringLiteral("commonGoogle"),
+                                        QStringLiteral("commonMB"), QStringLiteral("dashboardConnectedInformationPing")}},
         {"vi", brands + latinUnits +
                    QStringList{QStringLiteral("accountSubscriptionSubscriptionTypeBasic"), QStringLiteral("commonGB"),
                                QStringLiteral("commonMB"), QStringLiteral("dashboardConnectedInformationPing")}},
@@ -315,9 +361,10 @@ const QList<SameAsEnglishRow>& sameAsEnglishRows() {
                                          QStringLiteral("customRoutingDirectionTitle"),
                                          QStringLiteral("dashboardConnectedInformationPing"),
                                          QStringLiteral("settingsNotifications")}},
-        {"it", kLatinUnits + kCommonSame +
-                   QStringList{QStringLiteral("customRoutingBypassTitle"), QStringLiteral("routingCustomRoutingYourRulesBypass"),
-                               QStringLiteral("routingRoutingTitle")}},
+        {"it",
+         kLatinUnits + kCommonSame +
+             QStringList{QStringLiteral("customRoutingBypassTitle"),
+                         QStringLiteral("routingCustomRoutingYourRulesBypass"), QStringLiteral("routingRoutingTitle")}},
         {"pt", kLatinUnits + kCommonSame},
         {"ro", kLatinUnits + kCommonSame},
         {"uz", kLatinUnits + kCommonSame},
@@ -398,10 +445,12 @@ private slots:
         QTest::addColumn<QList<int>>("numbers");
         QTest::addColumn<QString>("pattern");
         for (const PluralRow& row : pluralRows()) {
-            const QString unit = QLatin1String(row.key).endsWith(u"Days") ? QStringLiteral("days") : QStringLiteral("hours");
-            const QString name = QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(row.code), unit).arg(row.numbers.first());
-            QTest::newRow(name.toUtf8().constData()) << QString::fromLatin1(row.code) << QString::fromLatin1(row.key)
-                                                     << row.numbers << row.pattern;
+            const QString unit =
+                QLatin1String(row.key).endsWith(u"Days") ? QStringLiteral("days") : QStringLiteral("hours");
+            const QString name =
+                QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(row.code), unit).arg(row.numbers.first());
+            QTest::newRow(name.toUtf8().constData())
+                << QString::fromLatin1(row.code) << QString::fromLatin1(row.key) << row.numbers << row.pattern;
         }
     }
     void pluralWords() {
@@ -425,10 +474,14 @@ private slots:
         for (const UnitRow& row : unitRows()) {
             const QByteArray code(row.code);
             const QString c = QString::fromLatin1(row.code);
-            QTest::newRow((code + " ping").constData()) << c << QStringLiteral("dashboardConnectedInformationPingMs") << QVariant(QStringLiteral("42")) << row.ping;
-            QTest::newRow((code + " speed").constData()) << c << QStringLiteral("dashboardConnectedInformationSpeedKbps") << QVariant(QStringLiteral("512.5")) << row.speed;
-            QTest::newRow((code + " free GB").constData()) << c << QStringLiteral("referralFreeGB") << QVariant(15) << row.freeGB;
-            QTest::newRow((code + " gift GB").constData()) << c << QStringLiteral("routingCustomRoutingTailorVPNGiftTitle") << QVariant(1) << row.giftGB;
+            QTest::newRow((code + " ping").constData()) << c << QStringLiteral("dashboardConnectedInformationPingMs")
+                                                        << QVariant(QStringLiteral("42")) << row.ping;
+            QTest::newRow((code + " speed").constData()) << c << QStringLiteral("dashboardConnectedInformationSpeedKbps")
+                                                         << QVariant(QStringLiteral("512.5")) << row.speed;
+            QTest::newRow((code + " free GB").constData())
+                << c << QStringLiteral("referralFreeGB") << QVariant(15) << row.freeGB;
+            QTest::newRow((code + " gift GB").constData())
+                << c << QStringLiteral("routingCustomRoutingTailorVPNGiftTitle") << QVariant(1) << row.giftGB;
         }
     }
     void unitTemplates() {
@@ -437,8 +490,9 @@ private slots:
         QFETCH(QVariant, argument);
         QFETCH(QString, expected);
         useLanguage(code);
-        const l10n::MessageArg arg = argument.typeId() == QMetaType::Int ? l10n::MessageArg(std::int64_t{argument.toInt()})
-                                                                          : l10n::MessageArg(argument.toString());
+        const l10n::MessageArg arg = argument.typeId() == QMetaType::Int
+                                         ? l10n::MessageArg(std::int64_t{argument.toInt()})
+                                         : l10n::MessageArg(argument.toString());
         const auto text = S::byKey(key.toStdString(), {arg});
         QVERIFY(text);
         QCOMPARE(*text, expected);
@@ -554,7 +608,8 @@ private slots:
             const QString english = textOf(call.accessor->key, call.args);
             QVERIFY2(!call.text.isEmpty(), qPrintable(key));
             if (sameKeys.contains(key)) {
-                QVERIFY2(call.text == english, qPrintable(key + QStringLiteral(": listed as the English text, reads ") + call.text));
+                QVERIFY2(call.text == english,
+                         qPrintable(key + QStringLiteral(": listed as the English text, reads ") + call.text));
             } else {
                 QVERIFY2(call.text != english, qPrintable(key + QStringLiteral(": reads as English: ") + english));
             }

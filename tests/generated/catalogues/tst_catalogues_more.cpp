@@ -31,8 +31,8 @@ const QChar kEmDash(0x2014);
 
 // The languages whose catalogues these tables cover.
 const QStringList kLanguages = {
-    QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("ro"),
-    QStringLiteral("uz"), QStringLiteral("uk"), QStringLiteral("tr"),
+    QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt"),
+    QStringLiteral("ro"), QStringLiteral("uz"), QStringLiteral("uk"), QStringLiteral("tr"),
 };
 
 // --- Consent sentences: the link phrase each receives and the plain text before it.
@@ -45,31 +45,43 @@ struct ConsentRow {
 
 const QList<ConsentRow>& consentRows() {
     static const QList<ConsentRow> rows = {
-        {"de", "signUpRegistrationBandwidth", QStringLiteral("Richtlinie zur Bandbreitenerfassung"), QStringLiteral("Ich akzeptiere die ")},
+        {"de", "signUpRegistrationBandwidth", QStringLiteral("Richtlinie zur Bandbreitenerfassung"),
+         QStringLiteral("Ich akzeptiere die ")},
         {"de", "signUpRegistrationPrivacy", QStringLiteral("Datenschutzerklärung"), QStringLiteral("Ich akzeptiere die ")},
         {"de", "signUpRegistrationToC", QStringLiteral("Nutzungsbedingungen"), QStringLiteral("Ich akzeptiere die ")},
-        {"es", "signUpRegistrationBandwidth", QStringLiteral("Política de recopilación de datos de ancho de banda"), QStringLiteral("Acepto la ")},
+        {"es", "signUpRegistrationBandwidth", QStringLiteral("Política de recopilación de datos de ancho de banda"),
+         QStringLiteral("Acepto la ")},
         {"es", "signUpRegistrationPrivacy", QStringLiteral("Política de privacidad"), QStringLiteral("Acepto la ")},
         {"es", "signUpRegistrationToC", QStringLiteral("Términos de servicio"), QStringLiteral("Acepto los ")},
-        {"fr", "signUpRegistrationBandwidth", QStringLiteral("Politique de collecte des données de bande passante"), QStringLiteral("J’accepte la ")},
-        {"fr", "signUpRegistrationPrivacy", QStringLiteral("Politique de confidentialité"), QStringLiteral("J’accepte la ")},
+        {"fr", "signUpRegistrationBandwidth", QStringLiteral("Politique de collecte des données de bande passante"),
+         QStringLiteral("J’accepte la ")},
+        {"fr", "signUpRegistrationPrivacy", QStringLiteral("Politique de confidentialité"),
+         QStringLiteral("J’accepte la ")},
         {"fr", "signUpRegistrationToC", QStringLiteral("Conditions d’utilisation"), QStringLiteral("J’accepte les ")},
-        {"it", "signUpRegistrationBandwidth", QStringLiteral("Informativa sulla raccolta dei dati di banda"), QStringLiteral("Accetto l'")},
+        {"it", "signUpRegistrationBandwidth", QStringLiteral("Informativa sulla raccolta dei dati di banda"),
+         QStringLiteral("Accetto l'")},
         {"it", "signUpRegistrationPrivacy", QStringLiteral("Informativa sulla privacy"), QStringLiteral("Accetto l'")},
         {"it", "signUpRegistrationToC", QStringLiteral("Termini di servizio"), QStringLiteral("Accetto i ")},
-        {"pt", "signUpRegistrationBandwidth", QStringLiteral("Política de recolha de dados de largura de banda"), QStringLiteral("Aceito a ")},
+        {"pt", "signUpRegistrationBandwidth", QStringLiteral("Política de recolha de dados de largura de banda"),
+         QStringLiteral("Aceito a ")},
         {"pt", "signUpRegistrationPrivacy", QStringLiteral("Política de privacidade"), QStringLiteral("Aceito a ")},
         {"pt", "signUpRegistrationToC", QStringLiteral("Termos de serviço"), QStringLiteral("Aceito os ")},
-        {"ro", "signUpRegistrationBandwidth", QStringLiteral("Politica de colectare a datelor despre lățimea de bandă"), QStringLiteral("Accept ")},
+        {"ro", "signUpRegistrationBandwidth", QStringLiteral("Politica de colectare a datelor despre lățimea de bandă"),
+         QStringLiteral("Accept ")},
         {"ro", "signUpRegistrationPrivacy", QStringLiteral("Politica de confidențialitate"), QStringLiteral("Accept ")},
         {"ro", "signUpRegistrationToC", QStringLiteral("Termenii și condițiile"), QStringLiteral("Accept ")},
         // Uzbek and Turkish sentences begin with the link phrase
-        {"uz", "signUpRegistrationBandwidth", QStringLiteral("Tarmoq o'tkazish qobiliyati ma'lumotlarini yig'ish siyosati"), {}},
+        {"uz",
+         "signUpRegistrationBandwidth",
+         QStringLiteral("Tarmoq o'tkazish qobiliyati ma'lumotlarini yig'ish siyosati"),
+         {}},
         {"uz", "signUpRegistrationPrivacy", QStringLiteral("Maxfiylik siyosati"), {}},
         {"uz", "signUpRegistrationToC", QStringLiteral("Shartlar va qoidalar"), {}},
         // Ukrainian: the guillemets stand outside the link phrase
-        {"uk", "signUpRegistrationBandwidth", QStringLiteral("Політика збору даних про пропускну здатність"), QStringLiteral("Я приймаю документ «")},
-        {"uk", "signUpRegistrationPrivacy", QStringLiteral("Політика конфіденційності"), QStringLiteral("Я приймаю документ «")},
+        {"uk", "signUpRegistrationBandwidth", QStringLiteral("Політика збору даних про пропускну здатність"),
+         QStringLiteral("Я приймаю документ «")},
+        {"uk", "signUpRegistrationPrivacy", QStringLiteral("Політика конфіденційності"),
+         QStringLiteral("Я приймаю документ «")},
         {"uk", "signUpRegistrationToC", QStringLiteral("Умови використання"), QStringLiteral("Я приймаю ")},
         {"tr", "signUpRegistrationBandwidth", QStringLiteral("Bant Genişliği Toplama Politikası"), {}},
         {"tr", "signUpRegistrationPrivacy", QStringLiteral("Gizlilik Politikası"), {}},
@@ -153,8 +165,8 @@ const QList<CharacterRow>& characterRows() {
         // Uzbek: printable ASCII, o' g' and the separation sign with the ASCII apostrophe
         {"uz", {}, QStringLiteral("\""), QStringLiteral("customRoutingFirstStepDescription")},
         // Ukrainian: the Ukrainian alphabet (no ы, э, ё, ъ) and guillemets
-        {"uk", QStringLiteral("АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгґдеєжзиіїйклмнопрстуфхцчшщьюя«»"), QStringLiteral("\""),
-         QStringLiteral("customRoutingFirstStepDescription")},
+        {"uk", QStringLiteral("АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгґдеєжзиіїйклмнопрстуфхцчшщьюя«»"),
+         QStringLiteral("\""), QStringLiteral("customRoutingFirstStepDescription")},
         {"tr", QStringLiteral("ıİşŞğçÇöÖüÜ"), QStringLiteral("\""), QStringLiteral("customRoutingFirstStepDescription")},
     };
     return rows;
@@ -169,15 +181,8 @@ struct PunctuationRow {
 
 const QList<PunctuationRow>& punctuationRows() {
     static const QList<PunctuationRow> rows = {
-        {"de", false},
-        {"es", false},
-        {"fr", true},
-        {"it", false},
-        {"pt", false},
-        {"ro", false},
-        {"uz", false},
-        {"uk", false},
-        {"tr", false},
+        {"de", false}, {"es", false}, {"fr", true},  {"it", false}, {"pt", false},
+        {"ro", false}, {"uz", false}, {"uk", false}, {"tr", false},
     };
     return rows;
 }
@@ -223,8 +228,10 @@ l10n::MessageArgs sampleArgs(const l10n::AccessorInfo& accessor, std::int64_t co
     }
     if (accessor.key == "dashboardConnectedInformationPingMs") return {l10n::MessageArg(QStringLiteral("42"))};
     if (accessor.key == "dashboardConnectedInformationSpeedKbps") return {l10n::MessageArg(QStringLiteral("512.5"))};
-    if (accessor.key == "signUpRegistrationBandwidth") return {l10n::MessageArg(textOf("signUpRegistrationBandwidthPolicy"))};
-    if (accessor.key == "signUpRegistrationPrivacy") return {l10n::MessageArg(textOf("signUpRegistrationPrivacyPolicy"))};
+    if (accessor.key == "signUpRegistrationBandwidth")
+        return {l10n::MessageArg(textOf("signUpRegistrationBandwidthPolicy"))};
+    if (accessor.key == "signUpRegistrationPrivacy")
+        return {l10n::MessageArg(textOf("signUpRegistrationPrivacyPolicy"))};
     if (accessor.key == "signUpRegistrationToC") return {l10n::MessageArg(textOf("settingsTermsOfService"))};
     return {l10n::MessageArg(count)};
 }
@@ -294,7 +301,8 @@ private slots:
         QTest::addColumn<QString>("localeName");
         QTest::addColumn<QString>("settingsTitle");
         for (const RegionalRow& row : regionalRows()) {
-            QTest::newRow(qPrintable(row.localeName)) << QString::fromLatin1(row.code) << row.localeName << row.settingsTitle;
+            QTest::newRow(qPrintable(row.localeName))
+                << QString::fromLatin1(row.code) << row.localeName << row.settingsTitle;
         }
     }
     void regionalLocale() {
@@ -345,7 +353,8 @@ private slots:
         int arguments = 0;
         for (const Json& piece : pieces) {
             if (piece.is_string()) {
-                QVERIFY2(!QString::fromStdString(piece.get<std::string>()).contains(phrase), piece.get<std::string>().c_str());
+                QVERIFY2(!QString::fromStdString(piece.get<std::string>()).contains(phrase),
+                         piece.get<std::string>().c_str());
             } else {
                 ++arguments;
             }
@@ -393,8 +402,10 @@ private slots:
         QSet<QString> dashed;
         for (const ShownText& shown : shownTexts()) {
             QVERIFY2(!shown.text.isEmpty(), qPrintable(shown.key));
-            QVERIFY2(shown.text == shown.text.trimmed(), qPrintable(shown.key + QStringLiteral(": leading or trailing space")));
-            QVERIFY2(!shown.text.contains(QStringLiteral("  ")), qPrintable(shown.key + QStringLiteral(": double space")));
+            QVERIFY2(shown.text == shown.text.trimmed(),
+                     qPrintable(shown.key + QStringLiteral(": leading or trailing space")));
+            QVERIFY2(!shown.text.contains(QStringLiteral("  ")),
+                     qPrintable(shown.key + QStringLiteral(": double space")));
             for (const QChar c : shown.text) {
                 if (c == u'\n' || c == kNoBreakSpace) continue;
                 if (c == kEmDash) {
@@ -403,7 +414,10 @@ private slots:
                 }
                 const bool printableAscii = c.unicode() >= 0x20 && c.unicode() < 0x7F;
                 QVERIFY2(printableAscii ? !forbidden.contains(c) : extra.contains(c),
-                         qPrintable(QStringLiteral("%1: U+%2 in \"%3\"").arg(shown.key).arg(c.unicode(), 4, 16, QChar(u'0')).arg(shown.text)));
+                         qPrintable(QStringLiteral("%1: U+%2 in \"%3\"")
+                                        .arg(shown.key)
+                                        .arg(c.unicode(), 4, 16, QChar(u'0'))
+                                        .arg(shown.text)));
             }
         }
         QCOMPARE(dashed, emDashKey.isEmpty() ? QSet<QString>{} : QSet<QString>{emDashKey});
@@ -426,14 +440,14 @@ private slots:
                 if (!QStringLiteral("?:;!").contains(text[i])) continue;
                 const QChar previous = i > 0 ? text[i - 1] : QChar();
                 if (noBreakSpaceBefore) {
-                    QVERIFY2(text[i] != u'!' && previous == kNoBreakSpace, qPrintable(shown.key + QStringLiteral(": ") + text));
+                    QVERIFY2(text[i] != u'!' && previous == kNoBreakSpace,
+                             qPrintable(shown.key + QStringLiteral(": ") + text));
                 } else {
                     QVERIFY2(!previous.isSpace(), qPrintable(shown.key + QStringLiteral(": ") + text));
                 }
             }
         }
     }
-
 };
 
 NORVANE_TEST_GUILESS_MAIN(TstCataloguesMore)

@@ -51,7 +51,9 @@ std::wstring environment(const wchar_t* name) {
     return std::wstring(value, length);
 }
 
-bool switchedOn(const wchar_t* name) { return environment(name) == L"1"; }
+bool switchedOn(const wchar_t* name) {
+    return environment(name) == L"1";
+}
 
 void log(const std::string& name, const std::string& value) {
     static const std::wstring path = environment(L"NORVANE_PROBE_LOG");
@@ -98,8 +100,7 @@ DWORD startSleepingChild() {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process)) {
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         return 0;
     }
     ::CloseHandle(process.hThread);
@@ -132,9 +133,9 @@ public:
         ::RegisterClassW(&windowClass);
         log("icon", windowClass.hIcon != nullptr ? "101" : "none");
 
-        m_window = ::CreateWindowExW(0, windowClass.lpszClassName, host::kWindowTitleWide, WS_OVERLAPPEDWINDOW,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                     instance, this);
+        m_window =
+            ::CreateWindowExW(0, windowClass.lpszClassName, host::kWindowTitleWide, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
         if (m_window == nullptr) return false;
         // As the Qt window is set up on Windows (host/win32/win32_window_glue.cpp).
         win32host::placeWindow(m_window, host::kMainWindowLogicalRect);
@@ -196,8 +197,7 @@ private:
             m_window = nullptr;
             if (m_quitWhenClosed) ::PostQuitMessage(0);
             return 0;
-        default:
-            return ::DefWindowProcW(window, message, wParam, lParam);
+        default: return ::DefWindowProcW(window, message, wParam, lParam);
         }
     }
 
@@ -213,8 +213,8 @@ std::unique_ptr<host::StartupWindow> makeProbeWindow(host::EngineProject project
     ::IsProcessInJob(::GetCurrentProcess(), nullptr, &inJob);
     log("job", inJob ? "1" : "0");
     log("com-at-start", apartment());
-    log("awareness", std::to_string(static_cast<int>(
-                         ::GetAwarenessFromDpiAwarenessContext(::GetThreadDpiAwarenessContext()))));
+    log("awareness",
+        std::to_string(static_cast<int>(::GetAwarenessFromDpiAwarenessContext(::GetThreadDpiAwarenessContext()))));
     log("module", probe::utf8Of(project.modulePath));
     log("arguments", std::to_string(project.entryArguments.size()));
     for (const std::string& argument : project.entryArguments) log("argument", probe::hexOf(argument));
@@ -400,7 +400,8 @@ int operation(int argc, wchar_t** argv) {
         return 0;
     }
     if (name == L"kill") {
-        const HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::wcstoul(argument(2), nullptr, 10)));
+        const HANDLE process =
+            ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::wcstoul(argument(2), nullptr, 10)));
         probe::say(process != nullptr && ::TerminateProcess(process, 9) ? "killed" : "not killed");
         if (process != nullptr) ::CloseHandle(process);
         return 0;

@@ -31,21 +31,17 @@ struct Reply {
     QByteArray contentType;
     QByteArray body;
 
-    Json json() const {
-        return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    }
+    Json json() const { return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false); }
     int errorCode() const {
         const Json j = json();
-        return j.is_object() && j.contains("errors") && j["errors"].is_array() &&
-                       !j["errors"].empty()
+        return j.is_object() && j.contains("errors") && j["errors"].is_array() && !j["errors"].empty()
                    ? j["errors"][0]["code"].get<int>()
                    : 0;
     }
 };
 
 QCoro::Task<Reply> sendAsync(QNetworkAccessManager& nam, QByteArray method, QUrl url,
-                             QList<QPair<QByteArray, QByteArray>> headers, QByteArray body,
-                             int timeoutMs) {
+                             QList<QPair<QByteArray, QByteArray>> headers, QByteArray body, int timeoutMs) {
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
@@ -70,8 +66,8 @@ QByteArray formValue(const QString& text) {
 }
 
 QByteArray loginBody(const QString& email, const QString& password) {
-    return "grand_type=password&username=" + formValue(email) +
-           "&password=" + formValue(password) + "&scope=&client_id&client_secret";
+    return "grand_type=password&username=" + formValue(email) + "&password=" + formValue(password) +
+           "&scope=&client_id&client_secret";
 }
 
 }  // namespace
@@ -82,9 +78,8 @@ class TestDevBackend : public QObject {
 private:
     QNetworkAccessManager m_nam;
 
-    Reply send(DevBackend& backend, const QByteArray& method, const QString& pathAndQuery,
-               const QString& token = {}, const QByteArray& body = {},
-               const QByteArray& contentType = "application/json", int timeoutMs = 0) {
+    Reply send(DevBackend& backend, const QByteArray& method, const QString& pathAndQuery, const QString& token = {},
+               const QByteArray& body = {}, const QByteArray& contentType = "application/json", int timeoutMs = 0) {
         QList<QPair<QByteArray, QByteArray>> headers;
         if (!token.isEmpty())
             headers.append({"Authorization", "Bearer " + token.toUtf8()});
@@ -95,8 +90,8 @@ private:
     }
 
     Reply login(DevBackend& backend, const QString& email, const QString& password) {
-        return send(backend, "POST", QStringLiteral("/v1/auth/login"), {},
-                    loginBody(email, password), "application/x-www-form-urlencoded");
+        return send(backend, "POST", QStringLiteral("/v1/auth/login"), {}, loginBody(email, password),
+                    "application/x-www-form-urlencoded");
     }
 
     static QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
@@ -126,13 +121,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("code");
-        QTest::newRow("right password") << "s3cret" << "s3cret" << 200 << 0;
-        QTest::newRow("reserved characters arrive intact")
-            << "a+b&c=d %e/?" << "a+b&c=d %e/?" << 200 << 0;
-        QTest::newRow("wrong password") << "s3cret" << "s3cret " << 400
-                                        << devbackend::errorcodes::kInvalidCredentials;
-        QTest::newRow("empty password") << "s3cret" << "" << 400
-                                        << devbackend::errorcodes::kInvalidCredentials;
+        QTest::newRow("right password") << "s3cret"
+                                        << "s3cret" << 200 << 0;
+        QTest::newRow("reserved characters arrive intact") << "a+b&c=d %e/?"
+                                                           << "a+b&c=d %e/?" << 200 << 0;
+        QTest::newRow("wrong password") << "s3cret"
+                                        << "s3cret " << 400 << devbackend::errorcodes::kInvalidCredentials;
+        QTest::newRow("empty password") << "s3cret"
+                                        << "" << 400 << devbackend::errorcodes::kInvalidCredentials;
     }
     void loginAnswersTokensAndProfileNeedsThem() {
         QFETCH(QString, password);
@@ -152,8 +148,8 @@ private slots:
         QCOMPARE(reply.errorCode(), code);
         const auto logged = backend.requests("POST", QStringLiteral("/v1/auth/login"));
         QCOMPARE(logged.size(), 1);
-        QVERIFY(logged[0].formFields().contains(QPair<QString, std::optional<QString>>(
-            QStringLiteral("password"), typed)));
+        QVERIFY(
+            logged[0].formFields().contains(QPair<QString, std::optional<QString>>(QStringLiteral("password"), typed)));
         QVERIFY(logged[0].formFields().contains(
             QPair<QString, std::optional<QString>>(QStringLiteral("client_id"), std::nullopt)));
         if (status != 200)
@@ -179,9 +175,7 @@ private slots:
         const Reply anonymous = send(backend, "GET", QStringLiteral("/v1/profile"));
         QCOMPARE(anonymous.status, 401);
         QCOMPARE(anonymous.errorCode(), devbackend::errorcodes::kUnauthorized);
-        QCOMPARE(send(backend, "GET", QStringLiteral("/v1/profile"), QStringLiteral("forged"))
-                     .status,
-                 401);
+        QCOMPARE(send(backend, "GET", QStringLiteral("/v1/profile"), QStringLiteral("forged")).status, 401);
     }
 
     void loginRejectsJsonBodies() {
@@ -249,14 +243,27 @@ private slots:
         QTest::addColumn<QString>("requestPath");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("code");
-        QTest::newRow("503 everywhere") << "503" << "" << "/v1/profile" << 503 << 0;
-        QTest::newRow("500 on its path") << "500" << "/v1/profile" << "/v1/profile" << 500 << 0;
-        QTest::newRow("500 on another path") << "500" << "/v2/vpn/availability" << "/v1/profile" << 200 << 0;
-        QTest::newRow("429") << "429" << "" << "/v1/profile/limits" << 429 << 0;
-        QTest::newRow("12080 on config") << "12080" << "/v3/vpn/config" << "/v3/vpn/config" << 400 << 12080;
-        QTest::newRow("rejected token") << "reject" << "" << "/v1/profile" << 401
-                                        << devbackend::errorcodes::kUnauthorized;
-        QTest::newRow("malformed JSON") << "malformed" << "" << "/v1/profile" << 200 << 0;
+        QTest::newRow("503 everywhere") << "503"
+                                        << ""
+                                        << "/v1/profile" << 503 << 0;
+        QTest::newRow("500 on its path") << "500"
+                                         << "/v1/profile"
+                                         << "/v1/profile" << 500 << 0;
+        QTest::newRow("500 on another path") << "500"
+                                             << "/v2/vpn/availability"
+                                             << "/v1/profile" << 200 << 0;
+        QTest::newRow("429") << "429"
+                             << ""
+                             << "/v1/profile/limits" << 429 << 0;
+        QTest::newRow("12080 on config") << "12080"
+                                         << "/v3/vpn/config"
+                                         << "/v3/vpn/config" << 400 << 12080;
+        QTest::newRow("rejected token") << "reject"
+                                        << ""
+                                        << "/v1/profile" << 401 << devbackend::errorcodes::kUnauthorized;
+        QTest::newRow("malformed JSON") << "malformed"
+                                        << ""
+                                        << "/v1/profile" << 200 << 0;
     }
     void faults() {
         QFETCH(QString, kind);
@@ -275,17 +282,16 @@ private slots:
         else if (kind == QLatin1String("429"))
             id = backend.answerTooManyRequests(match);
         else if (kind == QLatin1String("12080"))
-            id = backend.answerError({12080, QStringLiteral("Policy"), QStringLiteral("Accept it"), {}},
-                                     400, match);
+            id = backend.answerError({12080, QStringLiteral("Policy"), QStringLiteral("Accept it"), {}}, 400, match);
         else if (kind == QLatin1String("reject"))
             id = backend.rejectToken(tokens.accessToken);
         else if (kind == QLatin1String("malformed"))
             id = backend.answerMalformedJson(match);
 
         const QByteArray method = requestPath == QLatin1String("/v3/vpn/config") ? "POST" : "GET";
-        const QByteArray body = method == "POST"
-            ? "{\"group_id\":\"de-fra-1\",\"routing\":{\"mode\":\"inclusive\",\"geo\":{}},\"dns\":[]}"
-            : QByteArray();
+        const QByteArray body =
+            method == "POST" ? "{\"group_id\":\"de-fra-1\",\"routing\":{\"mode\":\"inclusive\",\"geo\":{}},\"dns\":[]}"
+                             : QByteArray();
         const Reply reply = send(backend, method, requestPath, tokens.accessToken, body);
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.errorCode(), code);
@@ -303,8 +309,7 @@ private slots:
     void faultWithCountAppliesThatOften() {
         DevBackend backend;
         QVERIFY(backend.listen());
-        backend.answerWith(400, "text/plain", "proxy says no",
-                           Match{QStringLiteral("/v1/auth/restore"), "POST", 2});
+        backend.answerWith(400, "text/plain", "proxy says no", Match{QStringLiteral("/v1/auth/restore"), "POST", 2});
         const QByteArray body = "{\"email\":\"a@norvane.test\"}";
         for (int i = 0; i < 2; ++i) {
             const Reply reply = send(backend, "POST", QStringLiteral("/v1/auth/restore"), {}, body);
@@ -430,8 +435,7 @@ private slots:
         QVERIFY(direction);
 
         auto touch = [&](const QString& query) {
-            return send(backend, "GET", QStringLiteral("/v1/client/connection/touch?") + query,
-                        tokens.accessToken)
+            return send(backend, "GET", QStringLiteral("/v1/client/connection/touch?") + query, tokens.accessToken)
                 .json()["data"]["location_info"];
         };
         QCOMPARE(text(touch(QStringLiteral("platform=windows&config_id"))["country_code"]), QStringLiteral("PL"));
@@ -443,19 +447,20 @@ private slots:
         const Reply unknown = send(backend, "POST", QStringLiteral("/v3/vpn/config"), tokens.accessToken,
                                    "{\"group_id\":\"xx-1\",\"routing\":{\"mode\":\"inclusive\",\"geo\":{}},\"dns\":[]}");
         QCOMPARE(unknown.status, 400);
-        const Reply report = send(backend, "POST", QStringLiteral("/v1/client/connection/report"),
-                                  tokens.accessToken,
-                                  "{\"platform\":\"windows\",\"description\":\"timeout from touch request\",\"configId\":\"x\"}");
+        const Reply report =
+            send(backend, "POST", QStringLiteral("/v1/client/connection/report"), tokens.accessToken,
+                 "{\"platform\":\"windows\",\"description\":\"timeout from touch request\",\"configId\":\"x\"}");
         QCOMPARE(report.status, 200);
     }
 
     void signUpNeedsPolicyBeforeConfig() {
         DevBackend backend;
         QVERIFY(backend.listen());
-        const Reply signUp = send(backend, "POST", QStringLiteral("/v1/auth/signUp"), {},
-                                  "{\"email\":\"new@norvane.test\",\"password\":\"pw\",\"first_name\":null,\"last_name\":null,"
-                                  "\"is_accepted_privacy_policy\":true,\"is_accepted_tos\":true,\"device\":null,"
-                                  "\"referral_code\":null,\"referrer_user_id\":null}");
+        const Reply signUp =
+            send(backend, "POST", QStringLiteral("/v1/auth/signUp"), {},
+                 "{\"email\":\"new@norvane.test\",\"password\":\"pw\",\"first_name\":null,\"last_name\":null,"
+                 "\"is_accepted_privacy_policy\":true,\"is_accepted_tos\":true,\"device\":null,"
+                 "\"referral_code\":null,\"referrer_user_id\":null}");
         QCOMPARE(signUp.status, 200);
         const QString access = text(signUp.json()["data"]["access_token"]);
         QCOMPARE(send(backend, "POST", QStringLiteral("/v1/auth/signUp"), {},
@@ -463,11 +468,13 @@ private slots:
                      .errorCode(),
                  devbackend::errorcodes::kEmailTaken);
 
-        const QByteArray request = "{\"group_id\":\"de-fra-1\",\"routing\":{\"mode\":\"inclusive\",\"geo\":{}},\"dns\":[]}";
+        const QByteArray request =
+            "{\"group_id\":\"de-fra-1\",\"routing\":{\"mode\":\"inclusive\",\"geo\":{}},\"dns\":[]}";
         const Reply refused = send(backend, "POST", QStringLiteral("/v3/vpn/config"), access, request);
         QCOMPARE(refused.errorCode(), devbackend::errorcodes::kPolicyNotAccepted);
-        const Reply accepted = send(backend, "POST", QStringLiteral("/v1/profile/acceptPolicy"), access,
-                                    "{\"is_accepted_tos\":true,\"is_accepted_privacy_policy\":true,\"is_accepted_bandwidth_policy\":true}");
+        const Reply accepted =
+            send(backend, "POST", QStringLiteral("/v1/profile/acceptPolicy"), access,
+                 "{\"is_accepted_tos\":true,\"is_accepted_privacy_policy\":true,\"is_accepted_bandwidth_policy\":true}");
         QVERIFY(accepted.json()["data"]["is_accepted_privacy_policy"] == true);
         QCOMPARE(send(backend, "POST", QStringLiteral("/v3/vpn/config"), access, request).status, 200);
     }
@@ -475,8 +482,8 @@ private slots:
     void accountChangesAndReferral() {
         DevBackend backend;
         QVERIFY(backend.listen());
-        const Account referrer = backend.addAccount(
-            {.email = QStringLiteral("r@norvane.test"), .password = QStringLiteral("old")});
+        const Account referrer =
+            backend.addAccount({.email = QStringLiteral("r@norvane.test"), .password = QStringLiteral("old")});
         backend.addAccount({.email = QStringLiteral("b@norvane.test"), .password = QStringLiteral("b")});
         const auto tokens = backend.signIn(QStringLiteral("r@norvane.test"));
 
@@ -515,9 +522,9 @@ private slots:
     void bootstrapDocumentDecryptsWithOpenssl_data() {
         QTest::addColumn<QByteArray>("plain");
         QTest::newRow("build's own configuration") << QByteArray();
-        QTest::newRow("set by a test")
-            << QByteArray("{\"touch_endpoint\":\"http://127.0.0.1:1/\",\"api_endpoints\":[\"http://127.0.0.1:2/\"],"
-                          "\"connection_config_url\":\"http://127.0.0.1:1/bootstrap.txt\",\"endpoint_store_key\":\"k_\"}");
+        QTest::newRow("set by a test") << QByteArray(
+            "{\"touch_endpoint\":\"http://127.0.0.1:1/\",\"api_endpoints\":[\"http://127.0.0.1:2/\"],"
+            "\"connection_config_url\":\"http://127.0.0.1:1/bootstrap.txt\",\"endpoint_store_key\":\"k_\"}");
     }
     void bootstrapDocumentDecryptsWithOpenssl() {
         QFETCH(QByteArray, plain);
@@ -533,9 +540,9 @@ private slots:
         const QByteArray salt = QByteArray::fromBase64(QByteArray(buildsettings::kBootstrapSalt));
         QProcess kdf;
         kdf.start(QStringLiteral("openssl"),
-                  {QStringLiteral("kdf"), QStringLiteral("-keylen"), QStringLiteral("32"),
-                   QStringLiteral("-kdfopt"), QStringLiteral("digest:SHA256"),
-                   QStringLiteral("-kdfopt"), QStringLiteral("pass:") + QLatin1String(buildsettings::kBootstrapPassPhrase),
+                  {QStringLiteral("kdf"), QStringLiteral("-keylen"), QStringLiteral("32"), QStringLiteral("-kdfopt"),
+                   QStringLiteral("digest:SHA256"), QStringLiteral("-kdfopt"),
+                   QStringLiteral("pass:") + QLatin1String(buildsettings::kBootstrapPassPhrase),
                    QStringLiteral("-kdfopt"), QStringLiteral("hexsalt:") + QString::fromLatin1(salt.toHex()),
                    QStringLiteral("-kdfopt"), QStringLiteral("iter:10000"), QStringLiteral("PBKDF2")});
         QVERIFY(kdf.waitForFinished(30000));
@@ -547,10 +554,9 @@ private slots:
         const QByteArray iv = QByteArray::fromBase64(QByteArray(buildsettings::kBootstrapIv));
         QProcess dec;
         dec.start(QStringLiteral("openssl"),
-                  {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"),
-                   QStringLiteral("-a"), QStringLiteral("-A"),
-                   QStringLiteral("-K"), QString::fromLatin1(key.toHex()),
-                   QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())});
+                  {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-a"),
+                   QStringLiteral("-A"), QStringLiteral("-K"), QString::fromLatin1(key.toHex()), QStringLiteral("-iv"),
+                   QString::fromLatin1(iv.toHex())});
         QVERIFY(dec.waitForStarted(30000));
         dec.write(document.body);
         dec.closeWriteChannel();
@@ -592,8 +598,8 @@ private slots:
     void executableServesTheDemoAccount() {
         QProcess process;
         process.start(QStringLiteral(DEVBACKEND_EXECUTABLE),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port"),
-                       QStringLiteral("0"), QStringLiteral("--seed-demo")});
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port"), QStringLiteral("0"),
+                       QStringLiteral("--seed-demo")});
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("ready\n"), 30000);
         QStringList urls;
@@ -608,17 +614,16 @@ private slots:
         QVERIFY(password.size() >= 12);
 
         auto post = [&](const QString& base) {
-            return testsupport::run(sendAsync(
-                m_nam, "POST", QUrl(base + QStringLiteral("v1/auth/login")),
-                {{"Content-Type", "application/x-www-form-urlencoded"}},
-                loginBody(QLatin1String(devbackend::kDemoEmail), password), 0));
+            return testsupport::run(sendAsync(m_nam, "POST", QUrl(base + QStringLiteral("v1/auth/login")),
+                                              {{"Content-Type", "application/x-www-form-urlencoded"}},
+                                              loginBody(QLatin1String(devbackend::kDemoEmail), password), 0));
         };
         const Reply first = post(urls[0]);
         QCOMPARE(first.status, 200);
         const QByteArray token = QByteArray::fromStdString(first.json()["data"]["access_token"].get<std::string>());
         // The second server shares the accounts and tokens of the first.
-        const Reply profile = testsupport::run(sendAsync(
-            m_nam, "GET", QUrl(urls[1] + QStringLiteral("v1/profile")), {{"Authorization", "Bearer " + token}}, {}, 0));
+        const Reply profile = testsupport::run(sendAsync(m_nam, "GET", QUrl(urls[1] + QStringLiteral("v1/profile")),
+                                                         {{"Authorization", "Bearer " + token}}, {}, 0));
         QCOMPARE(profile.status, 200);
         QCOMPARE(text(profile.json()["data"]["email"]), QLatin1String(devbackend::kDemoEmail));
 

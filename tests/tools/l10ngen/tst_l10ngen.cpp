@@ -27,8 +27,10 @@ Json translationFrom(const Json& english, const std::string& locale) {
     Json messages = Json::object();
     for (const auto& [key, entry] : english["messages"].items()) {
         if (entry["accessor"] == "none") continue;
-        if (entry.contains("text")) messages[key] = entry["text"].get<std::string>() + " [" + locale + "]";
-        else messages[key] = entry["pieces"];
+        if (entry.contains("text"))
+            messages[key] = entry["text"].get<std::string>() + " [" + locale + "]";
+        else
+            messages[key] = entry["pieces"];
     }
     return Json{{"locale", locale}, {"messages", messages}};
 }
@@ -114,7 +116,8 @@ private:
         } else if (mutation == "English accessor kind misspelt") {
             em["settingsTitle"]["accessor"] = "gettr";
         } else if (mutation == "English getter with a template") {
-            em["settingsTitle"] = Json::parse(R"({"accessor": "getter", "params": [{"name": "n", "type": "int"}], "pieces": [{"arg": "n"}]})");
+            em["settingsTitle"] = Json::parse(
+                R"({"accessor": "getter", "params": [{"name": "n", "type": "int"}], "pieces": [{"arg": "n"}]})");
         } else if (mutation == "English unused parameter") {
             em["referralFreeGB"]["pieces"] = Json::parse(R"(["Free GB"])");
         } else if (mutation == "English reserved key") {
@@ -129,33 +132,60 @@ private slots:
     void generator_data() {
         QTest::addColumn<QString>("mutation");
         QTest::addColumn<QString>("error");  // empty: accepted
-        QTest::newRow("valid catalogue") << "none" << "";
-        QTest::newRow("missing key") << "missing key" << "missing key settingsTitle";
-        QTest::newRow("unknown key") << "unknown key" << "unknown key settingsTitel";
-        QTest::newRow("key without accessor") << "key without accessor" << "unknown key accountChangePassword (English has no accessor";
-        QTest::newRow("fixed text as template") << "fixed text as template" << "settingsTitle: English has a fixed text here";
-        QTest::newRow("template as text") << "template as text" << "referralFreeGB: English has a template here";
-        QTest::newRow("template drops its argument") << "template drops its argument" << "referralFreeGB: the template's shape differs";
-        QTest::newRow("template repeats its argument") << "template repeats its argument" << "referralFreeGB: the template's shape differs";
-        QTest::newRow("plural choice dropped") << "plural choice dropped" << "dashboardTrafficNextResetInDays: the template's shape differs";
-        QTest::newRow("plural choice added") << "plural choice added" << "referralFreeGB: the template's shape differs";
-        QTest::newRow("plural without other") << "plural without other" << "must give the form \"other\"";
-        QTest::newRow("unknown plural category") << "unknown plural category" << "\"several\" is not a plural category";
-        QTest::newRow("plural form not a text") << "plural form not a text" << "the form \"few\" must be a text";
-        QTest::newRow("unknown argument") << "unknown argument" << "unknown argument \"count\"";
-        QTest::newRow("plural over a text argument") << "plural over a text argument" << "needs a whole-number argument";
-        QTest::newRow("malformed piece") << "malformed piece" << "an argument piece holds only";
-        QTest::newRow("empty text") << "empty text" << "settingsTitle: the text is empty";
-        QTest::newRow("duplicate key") << "duplicate key" << "\"settingsTitle\" appears more than once";
-        QTest::newRow("invalid JSON") << "invalid JSON" << "is not valid JSON";
-        QTest::newRow("locale differs from the file name") << "locale differs from the file name" << "must be named fr.json";
-        QTest::newRow("unsupported language") << "unsupported language" << "\"xx\" is not one of the supported language codes";
-        QTest::newRow("unknown top-level field") << "unknown top-level field" << "unknown top-level field \"version\"";
-        QTest::newRow("English accessor kind misspelt") << "English accessor kind misspelt" << "\"accessor\" must be";
-        QTest::newRow("English getter with a template") << "English getter with a template" << "a getter has a fixed text";
-        QTest::newRow("English unused parameter") << "English unused parameter" << "the parameter \"n\" is not used";
-        QTest::newRow("English reserved key") << "English reserved key" << "current: this name is reserved";
-        QTest::newRow("English key not camel case") << "English key not camel case" << "lower camel case";
+        QTest::newRow("valid catalogue") << "none"
+                                         << "";
+        QTest::newRow("missing key") << "missing key"
+                                     << "missing key settingsTitle";
+        QTest::newRow("unknown key") << "unknown key"
+                                     << "unknown key settingsTitel";
+        QTest::newRow("key without accessor") << "key without accessor"
+                                              << "unknown key accountChangePassword (English has no accessor";
+        QTest::newRow("fixed text as template") << "fixed text as template"
+                                                << "settingsTitle: English has a fixed text here";
+        QTest::newRow("template as text") << "template as text"
+                                          << "referralFreeGB: English has a template here";
+        QTest::newRow("template drops its argument") << "template drops its argument"
+                                                     << "referralFreeGB: the template's shape differs";
+        QTest::newRow("template repeats its argument") << "template repeats its argument"
+                                                       << "referralFreeGB: the template's shape differs";
+        QTest::newRow("plural choice dropped") << "plural choice dropped"
+                                               << "dashboardTrafficNextResetInDays: the template's shape differs";
+        QTest::newRow("plural choice added") << "plural choice added"
+                                             << "referralFreeGB: the template's shape differs";
+        QTest::newRow("plural without other") << "plural without other"
+                                              << "must give the form \"other\"";
+        QTest::newRow("unknown plural category") << "unknown plural category"
+                                                 << "\"several\" is not a plural category";
+        QTest::newRow("plural form not a text") << "plural form not a text"
+                                                << "the form \"few\" must be a text";
+        QTest::newRow("unknown argument") << "unknown argument"
+                                          << "unknown argument \"count\"";
+        QTest::newRow("plural over a text argument") << "plural over a text argument"
+                                                     << "needs a whole-number argument";
+        QTest::newRow("malformed piece") << "malformed piece"
+                                         << "an argument piece holds only";
+        QTest::newRow("empty text") << "empty text"
+                                    << "settingsTitle: the text is empty";
+        QTest::newRow("duplicate key") << "duplicate key"
+                                       << "\"settingsTitle\" appears more than once";
+        QTest::newRow("invalid JSON") << "invalid JSON"
+                                      << "is not valid JSON";
+        QTest::newRow("locale differs from the file name") << "locale differs from the file name"
+                                                           << "must be named fr.json";
+        QTest::newRow("unsupported language") << "unsupported language"
+                                              << "\"xx\" is not one of the supported language codes";
+        QTest::newRow("unknown top-level field") << "unknown top-level field"
+                                                 << "unknown top-level field \"version\"";
+        QTest::newRow("English accessor kind misspelt") << "English accessor kind misspelt"
+                                                        << "\"accessor\" must be";
+        QTest::newRow("English getter with a template") << "English getter with a template"
+                                                        << "a getter has a fixed text";
+        QTest::newRow("English unused parameter") << "English unused parameter"
+                                                  << "the parameter \"n\" is not used";
+        QTest::newRow("English reserved key") << "English reserved key"
+                                              << "current: this name is reserved";
+        QTest::newRow("English key not camel case") << "English key not camel case"
+                                                    << "lower camel case";
     }
     void generator() {
         QFETCH(QString, mutation);
@@ -175,7 +205,8 @@ private slots:
         const RunResult result = runGenerator(out, {enPath, dePath});
         if (error.isEmpty()) {
             QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
-            for (const char* name : {"s.h", "s.cpp", "s_qml.h", "s_qml.cpp", "messages_all.cpp", "messages_en.cpp", "messages_de.cpp"}) {
+            for (const char* name :
+                 {"s.h", "s.cpp", "s_qml.h", "s_qml.cpp", "messages_all.cpp", "messages_en.cpp", "messages_de.cpp"}) {
                 QVERIFY2(QFile::exists(QDir(out).filePath(QString::fromLatin1(name))), name);
             }
         } else {
@@ -204,8 +235,9 @@ private slots:
         const QByteArray code = file.readAll();
         QVERIFY(code.contains(R"(QStringLiteral("\u00A0GB gratis"))"));
         QVERIFY(code.contains(R"(QStringLiteral("Bleib informiert\n\u00FCber deinen Verkehr"))"));
-        for (const char* form : {".zero = QStringLiteral(\"z\")", ".one = QStringLiteral(\"o\")", ".two = QStringLiteral(\"t\")",
-                                 ".few = QStringLiteral(\"f\")", ".many = QStringLiteral(\"m\")", ".other = QStringLiteral(\"x\")"}) {
+        for (const char* form :
+             {".zero = QStringLiteral(\"z\")", ".one = QStringLiteral(\"o\")", ".two = QStringLiteral(\"t\")",
+              ".few = QStringLiteral(\"f\")", ".many = QStringLiteral(\"m\")", ".other = QStringLiteral(\"x\")"}) {
             QVERIFY2(code.contains(form), form);
         }
     }

@@ -61,7 +61,7 @@ std::map<std::string, int> parseInterfaceIndexes(const QString &output) {
 }
 
 std::optional<std::pair<std::string, int>> parseDefaultRoute(const QString &output,
-                                                            const std::set<std::string> &excluded) {
+                                                             const std::set<std::string> &excluded) {
     static const std::regex row(R"(^\s*0\.0\.0\.0\s+0\.0\.0\.0\s+(\S+)\s+(\d{1,3}(?:\.\d{1,3}){3})\s+(\d+)\s*$)");
     std::optional<std::pair<std::string, int>> best;
     for (const auto &line : lines(output)) {
@@ -265,7 +265,8 @@ private slots:
         QCOMPARE(routes.exitCode, 0);
         QVERIFY(routes.output.contains(QLatin1String("Active Routes:")));
         QVERIFY(routes.output.contains(QLatin1String("Persistent Routes:")));
-        QCOMPARE(parseDefaultRoute(routes.output, {"10.233.233.2"}), std::make_optional(std::make_pair(std::string("192.0.2.10"), 25)));
+        QCOMPARE(parseDefaultRoute(routes.output, {"10.233.233.2"}),
+                 std::make_optional(std::make_pair(std::string("192.0.2.10"), 25)));
 
         const Result tasks = run("tasklist", kTasklist);
         QCOMPARE(tasks.exitCode, 0);
@@ -323,8 +324,8 @@ private slots:
                                         [](const auto &c) { return c.tool == QLatin1String("xray"); });
         QVERIFY(start != commands.end());
         QCOMPARE(start->arguments.mid(0, 2), QStringList({"run", "-c"}));
-        const auto scriptRun = std::find_if(commands.begin(), commands.end(),
-                                         [](const auto &c) { return !c.script.isEmpty(); });
+        const auto scriptRun =
+            std::find_if(commands.begin(), commands.end(), [](const auto &c) { return !c.script.isEmpty(); });
         QVERIFY(scriptRun != commands.end());
         QCOMPARE(scriptRun->script, kClear + kConfigure);
     }
@@ -337,10 +338,10 @@ private slots:
         QTest::newRow("add route") << QStringList() << kConfigure[6] << 0 << "Ok.";
         QTest::newRow("add route twice") << QStringList{kConfigure[6]} << kConfigure[6] << 1
                                          << "The object already exists.";
-        QTest::newRow("add address twice") << QStringList{kConfigure[3]} << kConfigure[3] << 1
-                                           << "The object already exists.";
-        QTest::newRow("second dns twice") << QStringList{kConfigure[4], kConfigure[5]} << kConfigure[5] << 1
-                                          << "The object already exists.";
+        QTest::newRow("add address twice")
+            << QStringList{kConfigure[3]} << kConfigure[3] << 1 << "The object already exists.";
+        QTest::newRow("second dns twice")
+            << QStringList{kConfigure[4], kConfigure[5]} << kConfigure[5] << 1 << "The object already exists.";
         QTest::newRow("delete missing route") << QStringList() << kClear[0] << 1 << "Element not found.";
         QTest::newRow("delete missing address") << QStringList() << kClear[4] << 1 << "Element not found.";
         QTest::newRow("delete route") << QStringList{kConfigure[8]} << kClear[2] << 0 << "Ok.";
@@ -378,10 +379,12 @@ private slots:
             << QStringList{"interface", "ipv4", "set", "interface", "interface=Ethernet", "metric=1", "dadtransmits=0"};
         QTest::newRow("netsh other prefix")
             << "netsh"
-            << QStringList{"interface", "ipv4", "add", "route", "prefix=0.0.0.0/0", "interface=NorvaneTunnel",
-                           "nexthop=0.0.0.0", "metric=1", "store=active"};
+            << QStringList{
+                   "interface",       "ipv4",     "add",         "route", "prefix=0.0.0.0/0", "interface=NorvaneTunnel",
+                   "nexthop=0.0.0.0", "metric=1", "store=active"};
         QTest::newRow("netsh missing store")
-            << "netsh" << QStringList{"interface", "ipv4", "delete", "route", "prefix=0.0.0.0/1", "interface=NorvaneTunnel"};
+            << "netsh"
+            << QStringList{"interface", "ipv4", "delete", "route", "prefix=0.0.0.0/1", "interface=NorvaneTunnel"};
         QTest::newRow("netsh joined args") << "netsh" << QStringList{"interface ipv4 show interfaces"};
         QTest::newRow("route without -4") << "route" << QStringList{"print"};
         QTest::newRow("route other dest") << "route" << QStringList{"print", "-4", "128.0.0.0"};
@@ -423,8 +426,9 @@ private slots:
         QTest::newRow("trailing break") << (kClear.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()
                                         << false;
         QTest::newRow("foreign line") << QByteArray("interface ipv4 show interfaces") << false;
-        QTest::newRow("double blank") << QByteArray("interface  ipv4 delete route prefix=0.0.0.0/1 "
-                                                    "interface=NorvaneTunnel store=active")
+        QTest::newRow("double blank") << QByteArray(
+                                             "interface  ipv4 delete route prefix=0.0.0.0/1 "
+                                             "interface=NorvaneTunnel store=active")
                                       << false;
     }
 
@@ -445,10 +449,14 @@ private slots:
         QTest::addColumn<QString>("inbound");
         QTest::addColumn<bool>("wrongFolder");
         QTest::addColumn<bool>("wrongAsset");
-        QTest::newRow("not pinned to the default interface") << "Wi-Fi" << "tun" << false << false;
-        QTest::newRow("first inbound not tun") << "Ethernet" << "socks" << false << false;
-        QTest::newRow("working folder") << "Ethernet" << "tun" << true << false;
-        QTest::newRow("asset variable") << "Ethernet" << "tun" << false << true;
+        QTest::newRow("not pinned to the default interface") << "Wi-Fi"
+                                                             << "tun" << false << false;
+        QTest::newRow("first inbound not tun") << "Ethernet"
+                                               << "socks" << false << false;
+        QTest::newRow("working folder") << "Ethernet"
+                                        << "tun" << true << false;
+        QTest::newRow("asset variable") << "Ethernet"
+                                        << "tun" << false << true;
     }
 
     void coreStartIsChecked() {
@@ -456,8 +464,7 @@ private slots:
         QFETCH(QString, inbound);
         QFETCH(bool, wrongFolder);
         QFETCH(bool, wrongAsset);
-        QProcess *core = startCore(writeConfig(pinnedTo, inbound),
-                                   wrongFolder ? m_sim->folder() : Winsim::binDirectory(),
+        QProcess *core = startCore(writeConfig(pinnedTo, inbound), wrongFolder ? m_sim->folder() : Winsim::binDirectory(),
                                    wrongAsset ? m_sim->folder() : Winsim::binDirectory());
         QVERIFY(core->waitForFinished(10000));
         QCOMPARE(core->exitCode(), 23);

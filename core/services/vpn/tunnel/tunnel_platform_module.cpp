@@ -2,4 +2,6 @@
 
 #include "core/services/vpn/windows/windows_tunnel_platform.h"
 
-std::shared_ptr<TunnelPlatform> TunnelPlatformModule::tunnelPlatform() { return WindowsTunnelPlatform::forApp(); }
+std::shared_ptr<TunnelPlatform> TunnelPlatformModule::tunnelPlatform() {
+    return WindowsTunnelPlatform::forApp();
+}

@@ -22,8 +22,7 @@ bool TunnelStateMachine::networkChanged() {
 }
 
 CoreExitReaction TunnelStateMachine::coreExited(Clock::time_point time) {
-    if (m_state == TunnelState::disconnecting || m_state == TunnelState::disconnected)
-        return CoreExitReaction::ignore;
+    if (m_state == TunnelState::disconnecting || m_state == TunnelState::disconnected) return CoreExitReaction::ignore;
     while (!m_exits.empty() && time - m_exits.front() > m_restartWindow) m_exits.pop_front();
     if (static_cast<int>(m_exits.size()) >= m_restartLimit) {
         failed();
@@ -39,7 +38,9 @@ void TunnelStateMachine::failed() {
     m_connectedSince.reset();
 }
 
-void TunnelStateMachine::stopping() { m_state = TunnelState::disconnecting; }
+void TunnelStateMachine::stopping() {
+    m_state = TunnelState::disconnecting;
+}
 
 void TunnelStateMachine::stopped() {
     m_state = TunnelState::disconnected;

@@ -21,8 +21,7 @@ class TunnelStateMachine {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit TunnelStateMachine(int restartLimit = 3,
-                                std::chrono::milliseconds restartWindow = std::chrono::seconds(60))
+    explicit TunnelStateMachine(int restartLimit = 3, std::chrono::milliseconds restartWindow = std::chrono::seconds(60))
         : m_restartLimit(restartLimit), m_restartWindow(restartWindow) {}
 
     TunnelState state() const { return m_state; }

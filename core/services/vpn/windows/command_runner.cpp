@@ -78,12 +78,10 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command, std::chr
     Completion startFailed;
     QProcess* p = process.get();
 
-    QObject::connect(p, &QProcess::readyReadStandardOutput, [p, collected] {
-        collected->add(collected->out, p->readAllStandardOutput());
-    });
-    QObject::connect(p, &QProcess::readyReadStandardError, [p, collected] {
-        collected->add(collected->err, p->readAllStandardError());
-    });
+    QObject::connect(p, &QProcess::readyReadStandardOutput,
+                     [p, collected] { collected->add(collected->out, p->readAllStandardOutput()); });
+    QObject::connect(p, &QProcess::readyReadStandardError,
+                     [p, collected] { collected->add(collected->err, p->readAllStandardError()); });
     QObject::connect(p, &QProcess::finished, [finished]() mutable { finished.complete(); });
     QObject::connect(p, &QProcess::errorOccurred, [startFailed](QProcess::ProcessError error) mutable {
         if (error == QProcess::FailedToStart) startFailed.complete();
@@ -108,9 +106,8 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command, std::chr
         co_await started.wait(limit);
         if (startFailed.isComplete() || p->state() == QProcess::NotRunning) {
             if (!finished.isComplete()) {
-                co_return CommandResult{-1,
-                                        command.toString() + QStringLiteral(" could not be started: ") + p->errorString(),
-                                        true};
+                co_return CommandResult{
+                    -1, command.toString() + QStringLiteral(" could not be started: ") + p->errorString(), true};
             }
         }
     }
@@ -129,8 +126,7 @@ QCoro::Task<CommandResult> IoCommandRunner::run(ProcessCommand command, std::chr
 
     QString output = collected->text;
     if (exitCode == -1 && output.isEmpty()) {
-        output = command.toString() + QStringLiteral(" did not end within ") + secondsText(limit) +
-                 QStringLiteral(" s");
+        output = command.toString() + QStringLiteral(" did not end within ") + secondsText(limit) + QStringLiteral(" s");
     }
     // The process object may still be signalling; delete it from the loop.
     p->disconnect();

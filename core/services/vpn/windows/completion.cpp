@@ -73,7 +73,9 @@ void Completion::complete() {
     for (auto& waiter : waiters) resumeLater(waiter, true);
 }
 
-bool Completion::isComplete() const { return m_state->complete; }
+bool Completion::isComplete() const {
+    return m_state->complete;
+}
 
 QCoro::Task<bool> Completion::wait(std::chrono::milliseconds limit) const {
     // A named awaiter: temporaries in a co_await operand are not safe with every compiler.

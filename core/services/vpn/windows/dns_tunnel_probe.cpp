@@ -50,8 +50,7 @@ QCoro::Task<bool> DnsTunnelProbe::answers(std::chrono::milliseconds timeout) {
     auto socket = std::make_unique<QUdpSocket>();
     if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0)) throw SocketException(socket->errorString());
     const quint16 id = static_cast<quint16>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count() %
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count() %
         65536);
     Completion answered;
     Completion failed;

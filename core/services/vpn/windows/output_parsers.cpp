@@ -25,8 +25,8 @@ QMap<QString, int> parseInterfaceIndexes(const QString& output) {
 }
 
 std::optional<DefaultRoute> parseDefaultRoute(const QString& output, const QSet<QString>& excluded) {
-    static const QRegularExpression row(QStringLiteral(
-        "^\\s*0\\.0\\.0\\.0\\s+0\\.0\\.0\\.0\\s+(\\S+)\\s+(\\d{1,3}(?:\\.\\d{1,3}){3})\\s+(\\d+)\\s*$"));
+    static const QRegularExpression row(
+        QStringLiteral("^\\s*0\\.0\\.0\\.0\\s+0\\.0\\.0\\.0\\s+(\\S+)\\s+(\\d{1,3}(?:\\.\\d{1,3}){3})\\s+(\\d+)\\s*$"));
     std::optional<DefaultRoute> best;
     for (const QString& line : lines(output)) {
         const auto match = row.match(line);
@@ -52,8 +52,10 @@ std::pair<bool, bool> halfRoutesThroughTunnel(const QString& output) {
     for (const QString& line : lines(output)) {
         const auto match = row.match(line);
         if (!match.hasMatch() || match.captured(2) != QLatin1String("10.233.233.2")) continue;
-        if (match.captured(1) == QLatin1String("0.0.0.0")) low = true;
-        else high = true;
+        if (match.captured(1) == QLatin1String("0.0.0.0"))
+            low = true;
+        else
+            high = true;
     }
     return {low, high};
 }

@@ -9,7 +9,9 @@
 
 Q_LOGGING_CATEGORY(lcWindowsTunnel, "WindowsTunnel")
 
-QString utcTimestamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+QString utcTimestamp() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
 
 QString rotateIfLarger(const QString& path, qint64 maxBytes) {
     QFileInfo info(path);

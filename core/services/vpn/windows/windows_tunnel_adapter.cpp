@@ -3,12 +3,16 @@
 namespace WindowsTunnelAdapter {
 
 namespace {
-ProcessCommand netsh(QStringList arguments) { return ProcessCommand{QStringLiteral("netsh"), std::move(arguments)}; }
+ProcessCommand netsh(QStringList arguments) {
+    return ProcessCommand{QStringLiteral("netsh"), std::move(arguments)};
+}
 const QString kInterface = QStringLiteral("interface=NorvaneTunnel");
 const QString kNameArg = QStringLiteral("name=NorvaneTunnel");
 }  // namespace
 
-QStringList dnsServers() { return {QStringLiteral("8.8.8.8"), QStringLiteral("1.1.1.1")}; }
+QStringList dnsServers() {
+    return {QStringLiteral("8.8.8.8"), QStringLiteral("1.1.1.1")};
+}
 
 QList<ProcessCommand> configure() {
     QList<ProcessCommand> commands;
@@ -16,8 +20,8 @@ QList<ProcessCommand> configure() {
     commands << netsh({"interface", "ipv6", "set", "interface", kInterface, "metric=1", "dadtransmits=0"});
     commands << netsh({"interface", "ipv4", "set", "address", kNameArg, "source=static", "address=10.233.233.2",
                        "mask=255.255.255.252", "store=active"});
-    commands << netsh({"interface", "ipv6", "add", "address", kInterface, "address=fdfe:dcba:9876::2/126",
-                       "store=active"});
+    commands << netsh(
+        {"interface", "ipv6", "add", "address", kInterface, "address=fdfe:dcba:9876::2/126", "store=active"});
     const QStringList dns = dnsServers();
     commands << netsh({"interface", "ipv4", "set", "dnsservers", kNameArg, "source=static", "address=" + dns.first(),
                        "register=none", "validate=no"});
@@ -39,15 +43,14 @@ QList<ProcessCommand> configure() {
 QList<ProcessCommand> clear() {
     QList<ProcessCommand> commands;
     for (const char* prefix : {"0.0.0.0/1", "128.0.0.0/1"}) {
-        commands << netsh({"interface", "ipv4", "delete", "route", QStringLiteral("prefix=") + prefix, kInterface,
-                           "store=active"});
+        commands << netsh(
+            {"interface", "ipv4", "delete", "route", QStringLiteral("prefix=") + prefix, kInterface, "store=active"});
     }
     for (const char* prefix : {"::/1", "8000::/1"}) {
-        commands << netsh({"interface", "ipv6", "delete", "route", QStringLiteral("prefix=") + prefix, kInterface,
-                           "store=active"});
+        commands << netsh(
+            {"interface", "ipv6", "delete", "route", QStringLiteral("prefix=") + prefix, kInterface, "store=active"});
     }
-    commands << netsh({"interface", "ipv6", "delete", "address", kInterface, "address=fdfe:dcba:9876::2",
-                       "store=active"});
+    commands << netsh({"interface", "ipv6", "delete", "address", kInterface, "address=fdfe:dcba:9876::2", "store=active"});
     return commands;
 }
 
@@ -57,8 +60,12 @@ QString script(const QList<ProcessCommand>& commands) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-ProcessCommand showInterfaces() { return netsh({"interface", "ipv4", "show", "interfaces"}); }
-ProcessCommand routePrint() { return ProcessCommand{QStringLiteral("route"), QStringList{"print", "-4"}}; }
+ProcessCommand showInterfaces() {
+    return netsh({"interface", "ipv4", "show", "interfaces"});
+}
+ProcessCommand routePrint() {
+    return ProcessCommand{QStringLiteral("route"), QStringList{"print", "-4"}};
+}
 ProcessCommand routePrintDefault() {
     return ProcessCommand{QStringLiteral("route"), QStringList{"print", "-4", "0.0.0.0"}};
 }
@@ -72,7 +79,9 @@ ProcessCommand removeDevice(const QString& instanceId) {
     return ProcessCommand{QStringLiteral("pnputil"), QStringList{QStringLiteral("/remove-device"), instanceId}};
 }
 
-ProcessCommand netshScript(const QString& path) { return netsh({QStringLiteral("-f"), path}); }
+ProcessCommand netshScript(const QString& path) {
+    return netsh({QStringLiteral("-f"), path});
+}
 
 QString powerShellQuoted(const QString& text) {
     QString quoted;
@@ -87,12 +96,13 @@ QString powerShellQuoted(const QString& text) {
 }
 
 ProcessCommand stopLeftoverXray(const QString& xrayPath) {
-    const QString script = QStringLiteral("Get-Process -Name xray -ErrorAction SilentlyContinue | "
-                                          "Where-Object { $_.Path -eq '") +
+    const QString script = QStringLiteral(
+                               "Get-Process -Name xray -ErrorAction SilentlyContinue | "
+                               "Where-Object { $_.Path -eq '") +
                            powerShellQuoted(xrayPath) + QStringLiteral("' } | Stop-Process -Force");
-    return ProcessCommand{QStringLiteral("powershell"),
-                          {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-Command"),
-                           script}};
+    return ProcessCommand{
+        QStringLiteral("powershell"),
+        {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-Command"), script}};
 }
 
 }  // namespace WindowsTunnelAdapter

@@ -45,8 +45,18 @@ QString WindowsTunnelPaths::xrayExecutable() const {
 #endif
 }
 
-QString WindowsTunnelPaths::xrayConfig() const { return joinPath(dataDirectory, QStringLiteral("xray_config.json")); }
-QString WindowsTunnelPaths::logDirectory() const { return joinPath(dataDirectory, QStringLiteral("logs")); }
-QString WindowsTunnelPaths::xrayLog() const { return joinPath(logDirectory(), QStringLiteral("xray.log")); }
-QString WindowsTunnelPaths::tunnelLog() const { return joinPath(logDirectory(), QStringLiteral("tunnel.log")); }
-QString WindowsTunnelPaths::netshScript() const { return joinPath(dataDirectory, QStringLiteral("netsh-script.txt")); }
+QString WindowsTunnelPaths::xrayConfig() const {
+    return joinPath(dataDirectory, QStringLiteral("xray_config.json"));
+}
+QString WindowsTunnelPaths::logDirectory() const {
+    return joinPath(dataDirectory, QStringLiteral("logs"));
+}
+QString WindowsTunnelPaths::xrayLog() const {
+    return joinPath(logDirectory(), QStringLiteral("xray.log"));
+}
+QString WindowsTunnelPaths::tunnelLog() const {
+    return joinPath(logDirectory(), QStringLiteral("tunnel.log"));
+}
+QString WindowsTunnelPaths::netshScript() const {
+    return joinPath(dataDirectory, QStringLiteral("netsh-script.txt"));
+}

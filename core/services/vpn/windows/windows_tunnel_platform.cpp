@@ -28,7 +28,9 @@ namespace {
 
 const QString kTunnelAddress = QStringLiteral("10.233.233.2");
 
-QString errorText(std::exception_ptr error) { return errorzone::describe(error); }
+QString errorText(std::exception_ptr error) {
+    return errorzone::describe(error);
+}
 
 // "<command>" failed (<code>): <trimmed output>
 QString failedCommandMessage(const ProcessCommand& command, const CommandResult& result) {
@@ -36,13 +38,17 @@ QString failedCommandMessage(const ProcessCommand& command, const CommandResult&
            QString::number(result.exitCode) + QStringLiteral("): ") + result.output.trimmed();
 }
 
-QString ms(const QElapsedTimer& timer) { return QString::number(timer.elapsed()); }
+QString ms(const QElapsedTimer& timer) {
+    return QString::number(timer.elapsed());
+}
 
 }  // namespace
 
 // ---- construction ----
 
-std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::forApp() { return withPaths(WindowsTunnelPaths::forApp()); }
+std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::forApp() {
+    return withPaths(WindowsTunnelPaths::forApp());
+}
 
 std::shared_ptr<WindowsTunnelPlatform> WindowsTunnelPlatform::withPaths(WindowsTunnelPaths paths) {
     WindowsTunnelOptions options;
@@ -67,12 +73,13 @@ WindowsTunnelPlatform::WindowsTunnelPlatform(WindowsTunnelOptions options)
       m_clock(options.clock),
       m_machine(m_timings.restartLimit, m_timings.restartWindow) {
     if (!m_runner)
-        m_runner = std::make_shared<IoCommandRunner>(m_timings.commandLimit, m_timings.outputGrace, options.toolSearchPath);
+        m_runner =
+            std::make_shared<IoCommandRunner>(m_timings.commandLimit, m_timings.outputGrace, options.toolSearchPath);
     if (!m_lookup) m_lookup = std::make_shared<IoNetworkLookup>(options.standInMode);
     if (!m_launcher) m_launcher = std::make_shared<IoXrayLauncher>(m_paths, m_timings.logMaxBytes);
     if (!m_probe) {
-        const QString resolver =
-            options.probeResolver.isEmpty() ? QString::fromLatin1(buildsettings::kDnsProbeServer) : options.probeResolver;
+        const QString resolver = options.probeResolver.isEmpty() ? QString::fromLatin1(buildsettings::kDnsProbeServer)
+                                                                 : options.probeResolver;
         const quint16 port = options.probePort == 0 ? buildsettings::kDnsProbePort : options.probePort;
         m_probe = std::make_shared<DnsTunnelProbe>(resolver, port, options.probeHostName, options.standInMode);
     }
@@ -106,11 +113,17 @@ QCoro::Task<void> WindowsTunnelPlatform::disconnect() {
     return serially([this]() { return stop(); });
 }
 
-TunnelStatus WindowsTunnelPlatform::currentStatus() const { return m_machine.status(); }
+TunnelStatus WindowsTunnelPlatform::currentStatus() const {
+    return m_machine.status();
+}
 
-QCoro::Task<void> WindowsTunnelPlatform::clearLastConfig() { co_return; }
+QCoro::Task<void> WindowsTunnelPlatform::clearLastConfig() {
+    co_return;
+}
 
-qint64 WindowsTunnelPlatform::runningPid() const { return m_running ? m_running->run->pid() : 0; }
+qint64 WindowsTunnelPlatform::runningPid() const {
+    return m_running ? m_running->run->pid() : 0;
+}
 
 QCoro::Task<void> WindowsTunnelPlatform::settle() {
     QPointer<WindowsTunnelPlatform> self(this);
@@ -126,7 +139,8 @@ QCoro::Task<void> WindowsTunnelPlatform::settle() {
 
 void WindowsTunnelPlatform::report() {
     const TunnelStatus status = m_machine.status();
-    QMetaObject::invokeMethod(this, [this, status] { emit statusChanges(status); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, status] { emit statusChanges(status); }, Qt::QueuedConnection);
 }
 
 // ---- background work ----
@@ -184,7 +198,7 @@ QCoro::Task<bool> WindowsTunnelPlatform::until(const Check& checkRef, millisecon
         if (!self) co_return false;
     }
     const bool last = co_await check(toolLimitUntil(deadline));
-    co_return self && last;
+    co_return self&& last;
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): copied before the first suspension (GCC 12, docs/tunnel.md)
@@ -281,7 +295,8 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     const QList<NamedInterface> interfaces = co_await m_lookup->interfaces();
     if (!self) co_return;
     const std::optional<QString> interfaceName = interfaceNameFor(route->interfaceAddress, interfaces);
-    if (!interfaceName) throw TunnelStartException(QStringLiteral("no adapter has the address ") + route->interfaceAddress);
+    if (!interfaceName)
+        throw TunnelStartException(QStringLiteral("no adapter has the address ") + route->interfaceAddress);
 
     QMap<QString, QString> lookups;
     for (const QString& host : config.hostNamesToLookUp()) {
@@ -296,8 +311,8 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
     }
     const WindowsXrayConfig::Json rendered = config.render(lookups, *interfaceName);
     writeConfigFile(QByteArray::fromStdString(rendered.dump()));
-    m_log.write(QStringLiteral("starting xray.exe; traffic leaves through \"") + *interfaceName + QStringLiteral("\" (") +
-                route->interfaceAddress + QStringLiteral(")"));
+    m_log.write(QStringLiteral("starting xray.exe; traffic leaves through \"") + *interfaceName +
+                QStringLiteral("\" (") + route->interfaceAddress + QStringLiteral(")"));
 
     // An adapter that a leftover core still holds must not pass for the new one.
     const std::optional<int> staleIndex = co_await stopLeftoverAdapter();
@@ -329,8 +344,8 @@ QCoro::Task<void> WindowsTunnelPlatform::start(WindowsXrayConfig config) {
         if (!self) co_return;
         ensureRunning(running);
         if (!appeared) {
-            throw TunnelStartException(QStringLiteral("the adapter NorvaneTunnel did not appear in %1 s")
-                                           .arg(secondsText(m_timings.adapterWait)));
+            throw TunnelStartException(
+                QStringLiteral("the adapter NorvaneTunnel did not appear in %1 s").arg(secondsText(m_timings.adapterWait)));
         }
         const qint64 adapterTime = phase.restart();
 
@@ -416,8 +431,9 @@ QCoro::Task<void> WindowsTunnelPlatform::stop() {
             // The clearing failed or hung: the routes go with the adapter
             // when the core ends, which happens now, before disconnected is
             // published (traffic must no longer go into the tunnel then).
-            m_log.write(QStringLiteral("the routes through NorvaneTunnel are still there after the clearing script: "
-                                       "ending xray.exe"));
+            m_log.write(
+                QStringLiteral("the routes through NorvaneTunnel are still there after the clearing script: "
+                               "ending xray.exe"));
             co_await end(running);
             if (!self) co_return;
             ended = true;
@@ -442,9 +458,10 @@ QCoro::Task<void> WindowsTunnelPlatform::stop() {
 }
 
 // Both references are copied before the first suspension (GCC 12, docs/tunnel.md).
-QCoro::Task<void> WindowsTunnelPlatform::teardown(const RunningPtr& runningRef,  // NOLINT(cppcoreguidelines-avoid-reference-coroutine-parameters)
-                                                  QElapsedTimer stopwatch,
-                                                  const Completion& doneRef) {  // NOLINT(cppcoreguidelines-avoid-reference-coroutine-parameters)
+QCoro::Task<void> WindowsTunnelPlatform::teardown(
+    const RunningPtr& runningRef,  // NOLINT(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    QElapsedTimer stopwatch,
+    const Completion& doneRef) {  // NOLINT(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const RunningPtr running = runningRef;
     Completion done = doneRef;
     QPointer<WindowsTunnelPlatform> self(this);
@@ -456,9 +473,11 @@ QCoro::Task<void> WindowsTunnelPlatform::teardown(const RunningPtr& runningRef, 
     }
     done.complete();
     if (!self) co_return;
-    if (error) m_log.write(QStringLiteral("ending the disconnected tunnel failed: ") + errorText(error));
-    else m_log.write(QStringLiteral("xray.exe ended and the adapter is gone ") + ms(stopwatch) +
-                     QStringLiteral(" ms after disconnect"));
+    if (error)
+        m_log.write(QStringLiteral("ending the disconnected tunnel failed: ") + errorText(error));
+    else
+        m_log.write(QStringLiteral("xray.exe ended and the adapter is gone ") + ms(stopwatch) +
+                    QStringLiteral(" ms after disconnect"));
 }
 
 // ---- core exits and restarts ----
@@ -511,8 +530,7 @@ QCoro::Task<void> WindowsTunnelPlatform::exitReaction(const RunningPtr& runningR
         removeConfigFile();
         report();
         break;
-    case CoreExitReaction::ignore:
-        break;
+    case CoreExitReaction::ignore: break;
     }
 }
 
@@ -698,8 +716,8 @@ QCoro::Task<void> WindowsTunnelPlatform::checkNetwork() {
     if (*name == running->interfaceName) {
         m_log.write(QStringLiteral("the network is back on \"") + *name + QStringLiteral("\": restarting xray.exe"));
     } else {
-        m_log.write(QStringLiteral("the default route moved from \"") + running->interfaceName + QStringLiteral("\" to \"") +
-                    *name + QStringLiteral("\": restarting xray.exe"));
+        m_log.write(QStringLiteral("the default route moved from \"") + running->interfaceName +
+                    QStringLiteral("\" to \"") + *name + QStringLiteral("\": restarting xray.exe"));
     }
     const std::function<QCoro::Task<void>()> restartOnNewRoute = [this, running]() { return routeRestart(running); };
     co_await serially(restartOnNewRoute);
@@ -795,8 +813,9 @@ QCoro::Task<void> WindowsTunnelPlatform::clearAbandonedAdapter() {
     QPointer<WindowsTunnelPlatform> self(this);
     co_await clearAdapter();
     if (!self) co_return;
-    m_log.write(QStringLiteral("the adapter NorvaneTunnel of an app that ended without disconnecting was still there: "
-                               "its routes are off"));
+    m_log.write(
+        QStringLiteral("the adapter NorvaneTunnel of an app that ended without disconnecting was still there: "
+                       "its routes are off"));
 }
 
 QCoro::Task<void> WindowsTunnelPlatform::releaseAdapterLeftToStart() {
@@ -823,7 +842,8 @@ QCoro::Task<void> WindowsTunnelPlatform::removeLeftoverDevices() {
         if (!self) co_return;
     }
     if (!ids.isEmpty()) {
-        m_log.write(QStringLiteral("removed %1 leftover adapter entries in %2 ms").arg(ids.size()).arg(stopwatch.elapsed()));
+        m_log.write(
+            QStringLiteral("removed %1 leftover adapter entries in %2 ms").arg(ids.size()).arg(stopwatch.elapsed()));
     }
 }
 
@@ -870,9 +890,12 @@ void WindowsTunnelPlatform::writeConfigFile(const QByteArray& text) {
         throw FileWriteException(path, QStringLiteral("cannot create its folder"));
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) throw FileWriteException(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly))
+        throw FileWriteException(path, file.errorString());
     file.setPermissions(ownerOnly);
     if (file.write(text) != text.size() || !file.flush()) throw FileWriteException(path, file.errorString());
 }
 
-void WindowsTunnelPlatform::removeConfigFile() { QFile::remove(m_paths.xrayConfig()); }
+void WindowsTunnelPlatform::removeConfigFile() {
+    QFile::remove(m_paths.xrayConfig());
+}

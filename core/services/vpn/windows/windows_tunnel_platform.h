@@ -37,8 +37,8 @@ struct WindowsTunnelOptions {
     // Folders searched for netsh, route, tasklist, powershell and pnputil
     // before PATH.
     QStringList toolSearchPath;
-    QString probeResolver;           // empty: the build's resolver (8.8.8.8)
-    quint16 probePort = 0;           // 0: the build's port (53)
+    QString probeResolver;  // empty: the build's resolver (8.8.8.8)
+    quint16 probePort = 0;  // 0: the build's port (53)
     QString probeHostName = QString::fromLatin1(DnsTunnelProbe::kHostName);
     // The stand-in network: the probe accepts only loopback resolvers and
     // the default look-up resolves no names.

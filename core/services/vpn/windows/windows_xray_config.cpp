@@ -10,7 +10,9 @@ using Json = WindowsXrayConfig::Json;
 
 namespace {
 
-QString qs(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
+QString qs(const Json& value) {
+    return QString::fromStdString(value.get<std::string>());
+}
 
 // Direct outbounds: objects without a "proxySettings" value.
 template <typename J>
@@ -102,10 +104,12 @@ WindowsXrayConfig WindowsXrayConfig::fromConnection(const ConfigWithOutbound& co
     if (value.is_object() && value.contains("config")) value = Json(value["config"]);
     if (value.is_string()) {
         jsonread::DecodeResult decoded = jsonread::decode(value.get_ref<const std::string&>(), HttpClient::kMaxJsonDepth);
-        if (!decoded) throw InvalidTunnelConfigException(QStringLiteral("the configuration is not JSON: ") + decoded.error->reason);
+        if (!decoded)
+            throw InvalidTunnelConfigException(QStringLiteral("the configuration is not JSON: ") + decoded.error->reason);
         value = std::move(decoded.value);
     }
-    if (!value.is_object()) throw InvalidTunnelConfigException(QStringLiteral("the configuration is not a JSON object"));
+    if (!value.is_object())
+        throw InvalidTunnelConfigException(QStringLiteral("the configuration is not a JSON object"));
     if (auto data = value.find("data"); data != value.end() && data->is_object()) value = Json(*data);
     auto outbounds = value.find("outbounds");
     if (outbounds == value.end() || !outbounds->is_array() || outbounds->empty())
@@ -178,8 +182,10 @@ Json WindowsXrayConfig::render(const QMap<QString, QString>& lookups, const QStr
                 throw InvalidTunnelConfigException(QStringLiteral("a server entry has no address"));
             const QString host = qs(*address);
             std::optional<QString> use;
-            if (auto ip = entry->find("ip_address"); ip != entry->end() && ip->is_string()) use = qs(*ip);
-            else if (lookups.contains(host)) use = lookups.value(host);
+            if (auto ip = entry->find("ip_address"); ip != entry->end() && ip->is_string())
+                use = qs(*ip);
+            else if (lookups.contains(host))
+                use = lookups.value(host);
             if (!isIpLiteral(host) && use) {
                 (*entry)["address"] = use->toStdString();
                 keepHostName(streamSettings, host);

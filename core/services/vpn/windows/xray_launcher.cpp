@@ -35,8 +35,7 @@ bool XrayLogPump::open(qint64 pid) {
     m_file.setFileName(m_path);
     if (!openOwnerOnly()) return false;
     const QByteArray header =
-        (QStringLiteral("--- ") + utcTimestamp() + QStringLiteral(" xray.exe pid ") + QString::number(pid) + "\n")
-            .toUtf8();
+        (QStringLiteral("--- ") + utcTimestamp() + QStringLiteral(" xray.exe pid ") + QString::number(pid) + "\n").toUtf8();
     if (m_file.write(header) != header.size() || !m_file.flush()) {
         m_file.close();
         return false;
@@ -97,7 +96,8 @@ public:
         QProcess* p = m_process.get();
         m_pump->open(p->processId());
         auto pump = m_pump;
-        QObject::connect(p, &QProcess::readyReadStandardOutput, [p, pump] { pump->append(0, p->readAllStandardOutput()); });
+        QObject::connect(p, &QProcess::readyReadStandardOutput,
+                         [p, pump] { pump->append(0, p->readAllStandardOutput()); });
         QObject::connect(p, &QProcess::readyReadStandardError, [p, pump] { pump->append(1, p->readAllStandardError()); });
         QObject::connect(p, &QProcess::finished, [this, p, pump](int code, QProcess::ExitStatus status) {
             // What is left in the pipes, then the end of the copying. The

@@ -9,7 +9,7 @@ namespace {
 // accepted.
 QCoro::Task<bool> bothAccepted(std::shared_ptr<AcceptPrivacyPolicyRemoteDatasource> remote) {
     const AcceptPrivacyPolicyResponse response = co_await remote->acceptPrivacyPolicy();
-    co_return response.isAcceptedTos && response.isAcceptedPrivacyPolicy;
+    co_return response.isAcceptedTos&& response.isAcceptedPrivacyPolicy;
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 LocaleRepositoryImpl::LocaleRepositoryImpl(std::shared_ptr<SharedPreferences> preferences, SystemLocaleName systemLocale)
     : m_preferences(std::move(preferences)),
-      m_systemLocale(systemLocale ? std::move(systemLocale) : SystemLocaleName([] { return QLocale::system().name(); })) {}
+      m_systemLocale(systemLocale ? std::move(systemLocale) : SystemLocaleName([] { return QLocale::system().name(); })) {
+}
 
 QCoro::Task<std::optional<l10n::AppLocale>> LocaleRepositoryImpl::getSavedLocale() {
     const std::optional<QString> stored = m_preferences->getString(QString::fromLatin1(appLocaleKey));

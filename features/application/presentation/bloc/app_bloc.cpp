@@ -60,7 +60,8 @@ QCoro::Task<void> AppBloc::onInit() {
     try {
         const auto [route, locale] = co_await m_initAppUseCase->call();
         if (!self || isClosed()) co_return;
-        if (m_loggerService) m_loggerService->log(QStringLiteral("launch: first screen ") + approutes::routeName(route));
+        if (m_loggerService)
+            m_loggerService->log(QStringLiteral("launch: first screen ") + approutes::routeName(route));
         emitState(state().withLocale(locale));
         add(AppEvent::switchNavigation(route));
         decided = true;
@@ -72,7 +73,8 @@ QCoro::Task<void> AppBloc::onInit() {
     if (decided) co_return;
     // Whatever failed (a preferences read that throws), the app leaves the
     // waiting screen: the welcome route, as for an unreadable flag.
-    if (m_loggerService) m_loggerService->log(QStringLiteral("launch: first screen ") + approutes::routeName(AppRoutes::welcome));
+    if (m_loggerService)
+        m_loggerService->log(QStringLiteral("launch: first screen ") + approutes::routeName(AppRoutes::welcome));
     add(AppEvent::switchNavigation(AppRoutes::welcome));
 }
 

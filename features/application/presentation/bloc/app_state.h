@@ -12,7 +12,8 @@ struct AppState {
     l10n::AppLocale locale = l10n::AppLocale(QStringLiteral("en"));
     std::optional<AppEffect> appEffect;
 
-    static AppState initial(l10n::AppLocale locale = l10n::AppLocale(QStringLiteral("en")), std::optional<AppEffect> appEffect = std::nullopt) {
+    static AppState initial(l10n::AppLocale locale = l10n::AppLocale(QStringLiteral("en")),
+                            std::optional<AppEffect> appEffect = std::nullopt) {
         return AppState{std::move(locale), std::move(appEffect)};
     }
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-void print(const QString& line) { qDebug().noquote() << QStringLiteral("+++ [AuthInterceptor] ") + line; }
+void print(const QString& line) {
+    qDebug().noquote() << QStringLiteral("+++ [AuthInterceptor] ") + line;
+}
 
 QCoro::Task<void> forward(Completer<bool> from, Completer<std::optional<bool>> to) {
     const bool value = co_await from.wait();

@@ -10,8 +10,8 @@
 
 class AuthRepositoryImpl final : public AuthRepository {
 public:
-    AuthRepositoryImpl(std::shared_ptr<AuthRemoteDatasource> remote, std::shared_ptr<ExceptionToFailureConverter> converter,
-                       std::shared_ptr<AuthLocalDatasource> local,
+    AuthRepositoryImpl(std::shared_ptr<AuthRemoteDatasource> remote,
+                       std::shared_ptr<ExceptionToFailureConverter> converter, std::shared_ptr<AuthLocalDatasource> local,
                        std::shared_ptr<CheckUserAuthLocalDatasource> checkUserAuth,
                        std::shared_ptr<AppInnerDatasource> appInner);
 

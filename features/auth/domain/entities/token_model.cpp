@@ -21,7 +21,9 @@ nlohmann::ordered_json TokenModel::toJson() const {
     return json;
 }
 
-QString TokenModel::toJsonText() const { return QString::fromStdString(toJson().dump()); }
+QString TokenModel::toJsonText() const {
+    return QString::fromStdString(toJson().dump());
+}
 
 bool TokenModel::isHeaderSafe(const QString& token) {
     for (const QChar c : token) {
@@ -30,4 +32,6 @@ bool TokenModel::isHeaderSafe(const QString& token) {
     return true;
 }
 
-bool TokenModel::hasHeaderSafeTokens() const { return isHeaderSafe(accessToken) && isHeaderSafe(refreshToken); }
+bool TokenModel::hasHeaderSafeTokens() const {
+    return isHeaderSafe(accessToken) && isHeaderSafe(refreshToken);
+}

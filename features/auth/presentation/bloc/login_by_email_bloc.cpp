@@ -12,11 +12,15 @@ LoginByEmailBloc::LoginByEmailBloc(std::shared_ptr<LoginByEmailUseCase> login,
                                    std::shared_ptr<FirebaseLoginUseCase> firebaseLogin,
                                    std::shared_ptr<LoggerService> logger, std::shared_ptr<AppInnerDatasource> appInner,
                                    std::shared_ptr<GoogleRepository> googleRepository,
-                                   std::shared_ptr<ReferralService> referral,
-                                   std::shared_ptr<AppsFlyerService> appsFlyer)
-    : AccountFormBloc(LoginByEmailState{}), m_login(std::move(login)), m_firebaseLogin(std::move(firebaseLogin)),
-      m_logger(std::move(logger)), m_appInner(std::move(appInner)), m_googleRepository(std::move(googleRepository)),
-      m_referral(std::move(referral)), m_appsFlyer(std::move(appsFlyer)) {}
+                                   std::shared_ptr<ReferralService> referral, std::shared_ptr<AppsFlyerService> appsFlyer)
+    : AccountFormBloc(LoginByEmailState{}),
+      m_login(std::move(login)),
+      m_firebaseLogin(std::move(firebaseLogin)),
+      m_logger(std::move(logger)),
+      m_appInner(std::move(appInner)),
+      m_googleRepository(std::move(googleRepository)),
+      m_referral(std::move(referral)),
+      m_appsFlyer(std::move(appsFlyer)) {}
 
 void LoginByEmailBloc::login(const QString& email, const QString& password) {
     add(LoginByEmailEvent::emailLoginEvent(credentials::trimmed(email).toLower(), password));

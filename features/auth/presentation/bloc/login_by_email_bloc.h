@@ -60,8 +60,12 @@ public:
     // The log-in button: the address is sent trimmed and in lower case, the
     // password exactly as typed.
     Q_INVOKABLE void login(const QString& email, const QString& password);
-    Q_INVOKABLE void loginByGoogle() { add(LoginByEmailEvent::googleLogin()); }
-    void switchMessage() override { add(LoginByEmailEvent::switchMessage()); }
+    Q_INVOKABLE void loginByGoogle() {
+        add(LoginByEmailEvent::googleLogin());
+    }
+    void switchMessage() override {
+        add(LoginByEmailEvent::switchMessage());
+    }
 
 protected:
     QCoro::Task<void> onEvent(LoginByEmailEvent event) override;

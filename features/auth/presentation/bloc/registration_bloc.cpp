@@ -9,7 +9,9 @@
 
 RegistrationBloc::RegistrationBloc(std::shared_ptr<SignUpUseCase> signUp, std::shared_ptr<AppsFlyerService> appsFlyer,
                                    std::shared_ptr<LoggerService> logger)
-    : AccountFormBloc(RegistrationState{}), m_signUp(std::move(signUp)), m_appsFlyer(std::move(appsFlyer)),
+    : AccountFormBloc(RegistrationState{}),
+      m_signUp(std::move(signUp)),
+      m_appsFlyer(std::move(appsFlyer)),
       m_logger(std::move(logger)) {}
 
 void RegistrationBloc::submit(const QString& email, const QString& password) {

@@ -54,8 +54,8 @@ public:
     Q_INVOKABLE void submit(const QString& email, const QString& password);
     // Whether "Sign up" is enabled: a well-formed address, a password that
     // passes the password check, an equal repetition and the three ticks.
-    Q_INVOKABLE bool canSubmit(const QString& email, const QString& password, const QString& repeat,
-                               bool terms, bool privacy, bool bandwidth) const;
+    Q_INVOKABLE bool canSubmit(const QString& email, const QString& password, const QString& repeat, bool terms,
+                               bool privacy, bool bandwidth) const;
     // The web view page of a legal document ("tos", "privacy", "bandwidth"):
     // a WebViewParams with the service's address and the page title.
     Q_INVOKABLE QVariant legalPage(const QString& document) const;
@@ -63,7 +63,9 @@ public:
     // The legal document's address: the service's website with its path.
     static QString legalUrl(const QString& path);
 
-    void switchMessage() override { add(RegistrationEvent::switchMessage()); }
+    void switchMessage() override {
+        add(RegistrationEvent::switchMessage());
+    }
 
 protected:
     QCoro::Task<void> onEvent(RegistrationEvent event) override;

@@ -46,11 +46,15 @@ class ResetPasswordBloc : public AccountFormBloc<ResetPasswordEvent, ResetPasswo
 public:
     explicit ResetPasswordBloc(std::shared_ptr<ResetPasswordUseCase> resetPassword);
 
-    bool mailWasSent() const { return state().mailWasSent; }
+    bool mailWasSent() const {
+        return state().mailWasSent;
+    }
     // The reset and resend controls: the address trimmed and in lower case;
     // a blank field sends nothing.
     Q_INVOKABLE void resetPassword(const QString& email);
-    void switchMessage() override { add(ResetPasswordEvent::switchMessage()); }
+    void switchMessage() override {
+        add(ResetPasswordEvent::switchMessage());
+    }
 
 signals:
     void mailWasSentChanged();

@@ -5,11 +5,14 @@
 
 WelcomeBloc::WelcomeBloc(std::shared_ptr<FirebaseService> firebaseService,
                          std::shared_ptr<FirebaseLoginUseCase> firebaseLogin,
-                         std::shared_ptr<GoogleRepository> googleRepository,
-                         std::shared_ptr<AppInnerDatasource> appInner, std::shared_ptr<LoggerService> logger,
-                         std::shared_ptr<AppsFlyerService> appsFlyer)
-    : Bloc(WelcomeState{}), m_firebaseService(std::move(firebaseService)), m_firebaseLogin(std::move(firebaseLogin)),
-      m_googleRepository(std::move(googleRepository)), m_appInner(std::move(appInner)), m_logger(std::move(logger)),
+                         std::shared_ptr<GoogleRepository> googleRepository, std::shared_ptr<AppInnerDatasource> appInner,
+                         std::shared_ptr<LoggerService> logger, std::shared_ptr<AppsFlyerService> appsFlyer)
+    : Bloc(WelcomeState{}),
+      m_firebaseService(std::move(firebaseService)),
+      m_firebaseLogin(std::move(firebaseLogin)),
+      m_googleRepository(std::move(googleRepository)),
+      m_appInner(std::move(appInner)),
+      m_logger(std::move(logger)),
       m_appsFlyer(std::move(appsFlyer)) {}
 
 QCoro::Task<void> WelcomeBloc::onEvent(WelcomeEvent) {

@@ -47,8 +47,12 @@ public:
                 std::shared_ptr<GoogleRepository> googleRepository, std::shared_ptr<AppInnerDatasource> appInner,
                 std::shared_ptr<LoggerService> logger, std::shared_ptr<AppsFlyerService> appsFlyer);
 
-    bool isLoading() const { return state().isLoading; }
-    bool supportsGoogleAuthenticate() const { return state().supportsGoogleAuthenticate; }
+    bool isLoading() const {
+        return state().isLoading;
+    }
+    bool supportsGoogleAuthenticate() const {
+        return state().supportsGoogleAuthenticate;
+    }
 
 signals:
     // Each follows its own property, only when its value changed.

@@ -10,11 +10,22 @@ namespace {
 // characters and the byte-order mark.
 bool isTrimmedSpace(char32_t c) {
     switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF: return true;
+    default: return c >= 0x2000 && c <= 0x200A;
     }
 }
 
@@ -33,8 +44,9 @@ const QRegularExpression& emailPattern() {
     static const QString notLineEnd = QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
     static const QString localRun = QStringLiteral("[^<>()\\[\\]\\\\.,;:%1@\"]+").arg(space);
     static const QString pattern =
-        QStringLiteral("(?:(%1(?:\\.%1)*)|(\"%2+\"))@((\\[[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\])|"
-                       "(([a-zA-Z\\-0-9]+\\.)+[a-zA-Z]{2,}))")
+        QStringLiteral(
+            "(?:(%1(?:\\.%1)*)|(\"%2+\"))@((\\[[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\])|"
+            "(([a-zA-Z\\-0-9]+\\.)+[a-zA-Z]{2,}))")
             .arg(localRun, notLineEnd);
     static const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
     return re;
@@ -52,7 +64,9 @@ QString credentials::trimmed(const QString& text) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()) + start, end - start);
 }
 
-bool credentials::matchesEmailPattern(const QString& text) { return emailPattern().match(text).hasMatch(); }
+bool credentials::matchesEmailPattern(const QString& text) {
+    return emailPattern().match(text).hasMatch();
+}
 
 std::optional<QString> EmailValidator::validateEmailIsEntered(const std::optional<QString>& text) {
     if (!text || credentials::trimmed(*text).isEmpty()) return S::current().fieldsErrorsEmailIsEmpty();

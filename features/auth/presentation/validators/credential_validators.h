@@ -34,7 +34,9 @@ public:
     // Trims, then: empty, no "@", or not the whole address pattern.
     static std::optional<QString> validateEmail(const std::optional<QString>& text);
 
-    Q_INVOKABLE QString isEnteredError(const QString& text) const { return validateEmailIsEntered(text).value_or(QString()); }
+    Q_INVOKABLE QString isEnteredError(const QString& text) const {
+        return validateEmailIsEntered(text).value_or(QString());
+    }
     Q_INVOKABLE QString emailError(const QString& text) const { return validateEmail(text).value_or(QString()); }
     // The form the screens send: trimmed and in lower case.
     Q_INVOKABLE QString normalized(const QString& text) const { return credentials::trimmed(text).toLower(); }

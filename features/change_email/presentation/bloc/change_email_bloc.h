@@ -50,7 +50,9 @@ public:
     // The Update button: trimmed and lower-cased; an address that fails the
     // e-mail check is not sent.
     Q_INVOKABLE void changeEmail(const QString& email);
-    void switchMessage() override { add(ChangeEmailEvent::switchMessage()); }
+    void switchMessage() override {
+        add(ChangeEmailEvent::switchMessage());
+    }
 
 protected:
     QCoro::Task<void> onEvent(ChangeEmailEvent event) override;

@@ -49,7 +49,9 @@ public:
     Q_INVOKABLE bool canChange(const QString& current, const QString& newPassword, const QString& repeat) const;
     // The Update button.
     Q_INVOKABLE void changePassword(const QString& current, const QString& newPassword, const QString& repeat);
-    void switchMessage() override { add(ChangePasswordEvent::switchMessage()); }
+    void switchMessage() override {
+        add(ChangePasswordEvent::switchMessage());
+    }
 
 protected:
     QCoro::Task<void> onEvent(ChangePasswordEvent event) override;

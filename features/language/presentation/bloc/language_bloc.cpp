@@ -38,7 +38,8 @@ QHash<int, QByteArray> LanguageRowsModel::roleNames() const {
 }
 
 void LanguageRowsModel::setRows(const QList<LanguageRow>& next) {
-    syncRows(m_rows, next, [](const LanguageRow& row) { return row.languageCode; }, &roleOf);
+    syncRows(
+        m_rows, next, [](const LanguageRow& row) { return row.languageCode; }, &roleOf);
 }
 
 LanguageBloc::LanguageBloc(std::shared_ptr<AppInnerDatasource> appInnerDatasource, QObject* parent)
@@ -48,7 +49,9 @@ LanguageBloc::LanguageBloc(std::shared_ptr<AppInnerDatasource> appInnerDatasourc
     m_rows->setRows(languagelist::rows(S::currentLocaleName()));
 }
 
-void LanguageBloc::onLanguageChanged() { m_rows->setRows(languagelist::rows(S::currentLocaleName())); }
+void LanguageBloc::onLanguageChanged() {
+    m_rows->setRows(languagelist::rows(S::currentLocaleName()));
+}
 
 void LanguageBloc::changeLocale(const QString& languageCode) {
     if (isClosed() || !m_appInnerDatasource) return;

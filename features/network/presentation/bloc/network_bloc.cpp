@@ -10,7 +10,9 @@
 
 namespace {
 
-bool known(const std::optional<QString>& code) { return code && !code->isEmpty(); }
+bool known(const std::optional<QString>& code) {
+    return code && !code->isEmpty();
+}
 
 // The selection with another routing; a rule keeps its index, name and mark.
 SelectedConfig withRouting(const SelectedConfig& selected, const RoutingEntity& routing) {
@@ -22,8 +24,7 @@ SelectedConfig withRouting(const SelectedConfig& selected, const RoutingEntity& 
 
 NetworkBloc::NetworkBloc(std::shared_ptr<ChangeRequestConfigUseCase> changeRequestConfigUseCase,
                          std::shared_ptr<ServersInnerDatasource> serversInnerDatasource,
-                         std::shared_ptr<TouchService> touchService, std::shared_ptr<AppUser> appUser,
-                         QObject* parent)
+                         std::shared_ptr<TouchService> touchService, std::shared_ptr<AppUser> appUser, QObject* parent)
     : Bloc(NetworkState::initial(), parent),
       m_changeRequestConfigUseCase(std::move(changeRequestConfigUseCase)),
       m_serversInnerDatasource(std::move(serversInnerDatasource)),
@@ -60,9 +61,7 @@ QCoro::Task<void> NetworkBloc::onInit() {
 
     std::optional<QString> code = touch->countryCode();
     if (!code) {
-        update([&](NetworkState& loading) {
-            loading.isLoading = true;
-        });
+        update([&](NetworkState& loading) { loading.isLoading = true; });
         co_await touch->init();
         if (!self || isClosed()) co_return;
         code = touch->countryCode();
@@ -83,15 +82,11 @@ QCoro::Task<void> NetworkBloc::onSwitchExcludeVpnTraffic() {
     auto bus = m_serversInnerDatasource;
     auto appUser = m_appUser;
 
-    update([&](NetworkState& loading) {
-        loading.isLoading = true;
-    });
+    update([&](NetworkState& loading) { loading.isLoading = true; });
 
     const std::optional<SelectedConfig> current = appUser->configRequestEntity;
     if (!current || !known(state().countryCode)) {
-        update([&](NetworkState& idle) {
-            idle.isLoading = false;
-        });
+        update([&](NetworkState& idle) { idle.isLoading = false; });
         co_return;
     }
     const ExcludeVpnTrafficEntity exclude{!state().excludeVpnTraffic, *state().countryCode};

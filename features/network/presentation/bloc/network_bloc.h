@@ -62,8 +62,7 @@ class NetworkBloc : public Bloc<NetworkEvent, NetworkState> {
 public:
     NetworkBloc(std::shared_ptr<ChangeRequestConfigUseCase> changeRequestConfigUseCase,
                 std::shared_ptr<ServersInnerDatasource> serversInnerDatasource,
-                std::shared_ptr<TouchService> touchService, std::shared_ptr<AppUser> appUser,
-                QObject* parent = nullptr);
+                std::shared_ptr<TouchService> touchService, std::shared_ptr<AppUser> appUser, QObject* parent = nullptr);
 
     bool isLoading() const { return state().isLoading; }
     bool excludeVpnTraffic() const { return state().excludeVpnTraffic; }

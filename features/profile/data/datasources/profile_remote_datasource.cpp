@@ -41,6 +41,7 @@ QCoro::Task<void> ProfileRemoteDatasourceImpl::changeEmail(QString email) {
 
 QCoro::Task<void> ProfileRemoteDatasourceImpl::changePassword(ChangePasswordModel model) {
     auto http = m_http;
-    HttpResponse response = co_await http->patch(QString::fromLatin1(kPasswordPath), profilemodels::changePasswordToJson(model));
+    HttpResponse response =
+        co_await http->patch(QString::fromLatin1(kPasswordPath), profilemodels::changePasswordToJson(model));
     throwIfEnvelopeRefuses(response);
 }

@@ -58,9 +58,8 @@ Json profilemodels::userStatusToJson(const UserStatus& status) {
     json["is_premium"] = status.isPremium;
     json["active_until"] = optionalDateTimeJson(status.activeUntil);
     json["is_lifetime"] = status.isLifetime;
-    json["access_level_id"] = status.accessLevelId
-                                  ? Json(*status.accessLevelId == AccessLevel::basic ? "basic" : "premium")
-                                  : Json(nullptr);
+    json["access_level_id"] =
+        status.accessLevelId ? Json(*status.accessLevelId == AccessLevel::basic ? "basic" : "premium") : Json(nullptr);
     return json;
 }
 

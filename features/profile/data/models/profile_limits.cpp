@@ -51,7 +51,8 @@ Limit profilemodels::limitFromJson(const Json& json) {
     jsonread::requireObject(json, "limits");
     Limit limit;
     auto current = json.find("current_usage");
-    if (current == json.end() || current->is_null()) throw JsonTypeError(QStringLiteral("\"current_usage\" must be a number"));
+    if (current == json.end() || current->is_null())
+        throw JsonTypeError(QStringLiteral("\"current_usage\" must be a number"));
     limit.currentUsage = toInt64(*current, "current_usage");
     auto max = json.find("max_usage");
     if (max != json.end() && !max->is_null()) limit.maxUsage = toInt64(*max, "max_usage");

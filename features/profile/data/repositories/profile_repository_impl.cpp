@@ -29,9 +29,14 @@ ProfileRepositoryImpl::ProfileRepositoryImpl(std::shared_ptr<ProfileRemoteDataso
                                              std::shared_ptr<AppUser> appUser,
                                              std::shared_ptr<SharedPreferencesAsync> preferences,
                                              std::shared_ptr<VPNInteractor> vpnInteractor)
-    : m_parts(std::make_shared<Parts>(Parts{std::move(remote), std::move(converter), std::move(authLocal),
-                                            std::move(appInner), std::move(appUser), std::move(preferences),
-                                            std::move(vpnInteractor), {}})) {}
+    : m_parts(std::make_shared<Parts>(Parts{std::move(remote),
+                                            std::move(converter),
+                                            std::move(authLocal),
+                                            std::move(appInner),
+                                            std::move(appUser),
+                                            std::move(preferences),
+                                            std::move(vpnInteractor),
+                                            {}})) {}
 
 void ProfileRepositoryImpl::setSignedInStateReset(SignedInStateReset reset) {
     m_parts->resetSignedInState = std::move(reset);
@@ -94,9 +99,13 @@ QCoro::Task<Result<void>> signOut(std::shared_ptr<ProfileRepositoryImpl::Parts> 
 
 }  // namespace
 
-QCoro::Task<Result<void>> ProfileRepositoryImpl::logout() { return signOut(m_parts, false); }
+QCoro::Task<Result<void>> ProfileRepositoryImpl::logout() {
+    return signOut(m_parts, false);
+}
 
-QCoro::Task<Result<void>> ProfileRepositoryImpl::signOutDeletedAccount() { return signOut(m_parts, true); }
+QCoro::Task<Result<void>> ProfileRepositoryImpl::signOutDeletedAccount() {
+    return signOut(m_parts, true);
+}
 
 QCoro::Task<Result<void>> ProfileRepositoryImpl::delete_() {
     auto parts = m_parts;

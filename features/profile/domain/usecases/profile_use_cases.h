@@ -35,7 +35,8 @@ private:
 // sign-out steps have run.
 class DeleteProfileUseCase {
 public:
-    explicit DeleteProfileUseCase(std::shared_ptr<ProfileRepository> repository) : m_repository(std::move(repository)) {}
+    explicit DeleteProfileUseCase(std::shared_ptr<ProfileRepository> repository)
+        : m_repository(std::move(repository)) {}
     QCoro::Task<Result<void>> call() {
         auto repository = m_repository;
         Result<void> deleted = co_await repository->delete_();

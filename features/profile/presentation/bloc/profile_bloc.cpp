@@ -31,10 +31,14 @@ QString ProfileEvent::toString() const {
     return std::visit(
         [](const auto& e) -> QString {
             using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, Load>) return QStringLiteral("ProfileEvent.load()");
-            else if constexpr (std::is_same_v<E, Logout>) return QStringLiteral("ProfileEvent.logout()");
-            else if constexpr (std::is_same_v<E, Delete>) return QStringLiteral("ProfileEvent.delete()");
-            else return QStringLiteral("ProfileEvent.switchMessage()");
+            if constexpr (std::is_same_v<E, Load>)
+                return QStringLiteral("ProfileEvent.load()");
+            else if constexpr (std::is_same_v<E, Logout>)
+                return QStringLiteral("ProfileEvent.logout()");
+            else if constexpr (std::is_same_v<E, Delete>)
+                return QStringLiteral("ProfileEvent.delete()");
+            else
+                return QStringLiteral("ProfileEvent.switchMessage()");
         },
         value);
 }
@@ -125,8 +129,8 @@ ProfileBloc::ProfileBloc(std::shared_ptr<LogoutUseCase> logoutUseCase,
 bool ProfileBloc::raisesFailure(const ProfileState& previous, const ProfileState& next) {
     if (!next.account || !next.account->showMessage || !next.account->failure) return false;
     // The same failure still waiting to be switched off is not shown twice.
-    const bool alreadyDue = previous.account && previous.account->showMessage &&
-                            previous.account->failure == next.account->failure;
+    const bool alreadyDue =
+        previous.account && previous.account->showMessage && previous.account->failure == next.account->failure;
     return !alreadyDue;
 }
 
@@ -140,7 +144,9 @@ void ProfileBloc::onTransition(const ProfileState& previous, const ProfileState&
     emit failureToShow(next.account->failure->getMessage());
 }
 
-void ProfileBloc::onLanguageChanged() { refreshView(); }
+void ProfileBloc::onLanguageChanged() {
+    refreshView();
+}
 
 void ProfileBloc::refreshView() {
     AccountView next = AccountView::of(state());
@@ -210,8 +216,10 @@ QCoro::Task<void> ProfileBloc::onSignOut(bool deleteFirst) {
     auto logout = m_logoutUseCase;
     auto deleteProfile = m_deleteProfileUseCase;
     Result<void> result;
-    if (deleteFirst) result = co_await deleteProfile->call();
-    else result = co_await logout->call();
+    if (deleteFirst)
+        result = co_await deleteProfile->call();
+    else
+        result = co_await logout->call();
     if (!self || isClosed()) co_return;
     // On success the sign-out chain has already sent the application to the
     // login screen, which replaces the page.

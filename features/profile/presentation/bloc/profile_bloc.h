@@ -141,13 +141,23 @@ public:
                 std::shared_ptr<GetLimitsUseCase> getLimitsUseCase,
                 std::shared_ptr<GetSubscriptionTypeUseCase> getSubscriptionTypeUseCase, QObject* parent = nullptr);
 
-    bool isInitial() const { return state().isInitial(); }
-    bool isLoading() const { return state().account && state().account->isLoading; }
-    const AccountView& view() const { return m_view; }
+    bool isInitial() const {
+        return state().isInitial();
+    }
+    bool isLoading() const {
+        return state().account && state().account->isLoading;
+    }
+    const AccountView& view() const {
+        return m_view;
+    }
 
-    Q_INVOKABLE void logout() { add(ProfileEvent::logout()); }
+    Q_INVOKABLE void logout() {
+        add(ProfileEvent::logout());
+    }
     // Only after the confirmation dialog closed with true.
-    Q_INVOKABLE void deleteAccount() { add(ProfileEvent::delete_()); }
+    Q_INVOKABLE void deleteAccount() {
+        add(ProfileEvent::delete_());
+    }
 
     // The page shows a failure when a state raises it (see the top).
     static bool raisesFailure(const ProfileState& previous, const ProfileState& next);

@@ -19,7 +19,6 @@ QCoro::Task<ApplyReferralCodeResponse> ReferralRemoteDatasourceImpl::applyReferr
     auto http = m_http;
     const ApplyReferralCodeRequest request{std::move(referralCode), std::move(referrerUserId)};
     const HttpResponse response = co_await http->post(QStringLiteral("/v1/referral/apply"), request.toJson());
-    co_return ApiResponse<ApplyReferralCodeResponse>::fromJson(response.jsonObject(),
-                                                               &ApplyReferralCodeResponse::fromJson)
+    co_return ApiResponse<ApplyReferralCodeResponse>::fromJson(response.jsonObject(), &ApplyReferralCodeResponse::fromJson)
         .getData();
 }

@@ -14,7 +14,9 @@ bool requireBool(const Json& object, const char* key) {
     return it->get<bool>();
 }
 
-Json text(const QString& value) { return Json(value.toStdString()); }
+Json text(const QString& value) {
+    return Json(value.toStdString());
+}
 
 }  // namespace
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-QString orNone(const std::optional<QString>& value) { return value.value_or(QStringLiteral("none")); }
+QString orNone(const std::optional<QString>& value) {
+    return value.value_or(QStringLiteral("none"));
+}
 
 }  // namespace
 
@@ -73,8 +75,8 @@ QCoro::Task<ApplyReferralCodeResponse> ReferralService::applyReferralCode(std::o
     std::exception_ptr error;
     try {
         ApplyReferralCodeResponse response = co_await remote->applyReferralCode(referralCode, referrerId);
-        logger->log(QStringLiteral("Referral applied - code: ") + orNone(referralCode) + QStringLiteral(", referrer: ") +
-                    orNone(referrerId));
+        logger->log(QStringLiteral("Referral applied - code: ") + orNone(referralCode) +
+                    QStringLiteral(", referrer: ") + orNone(referrerId));
         co_return response;
     } catch (...) {
         error = std::current_exception();

@@ -41,9 +41,8 @@ QList<RewardRowsModel::Row> rewardRowsOf(const ReferralState& state) {
     return rows;
 }
 
-ReferralBloc::ReferralBloc(std::shared_ptr<ReferralService> referralService,
-                           std::shared_ptr<LoggerService> loggerService, std::shared_ptr<ReferralShare> share,
-                           QObject* parent)
+ReferralBloc::ReferralBloc(std::shared_ptr<ReferralService> referralService, std::shared_ptr<LoggerService> loggerService,
+                           std::shared_ptr<ReferralShare> share, QObject* parent)
     : Bloc(ReferralState::initial(), parent),
       m_referralService(std::move(referralService)),
       m_loggerService(std::move(loggerService)),

@@ -68,8 +68,12 @@ public:
     ReferralBloc(std::shared_ptr<ReferralService> referralService, std::shared_ptr<LoggerService> loggerService,
                  std::shared_ptr<ReferralShare> share, QObject* parent = nullptr);
 
-    bool isLoading() const { return state().isLoading; }
-    RewardRowsModel* rewards() { return &m_rewards; }
+    bool isLoading() const {
+        return state().isLoading;
+    }
+    RewardRowsModel* rewards() {
+        return &m_rewards;
+    }
 
     // The share buttons: the invitation link, or its QR image (see
     // ReferralShare). Each runs on its own; an error goes to the error

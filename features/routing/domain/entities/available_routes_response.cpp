@@ -8,7 +8,8 @@ using Json = nlohmann::ordered_json;
 AvailableRoutesResponse AvailableRoutesResponse::fromJsonModel(const Json& json) {
     modeljson::requireObject(json, "available routes");
     auto routes = json.find("routes");
-    if (routes == json.end() || !routes->is_object()) throw JsonTypeError(QStringLiteral("\"routes\" must be an object"));
+    if (routes == json.end() || !routes->is_object())
+        throw JsonTypeError(QStringLiteral("\"routes\" must be an object"));
     AvailableRoutesResponse response;
     for (auto it = routes->begin(); it != routes->end(); ++it) {
         if (!it.value().is_array()) throw JsonTypeError(QStringLiteral("Every route must be a list"));

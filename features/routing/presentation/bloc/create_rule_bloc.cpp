@@ -61,9 +61,13 @@ QStringList bypassesIn(const CreateRuleState& s) {
     return routing ? routing->bypasses() : QStringList();
 }
 
-bool showBypassSectionIn(const CreateRuleState& s) { return s.configEntity.has_value() && !excludeAllMarkedIn(s); }
+bool showBypassSectionIn(const CreateRuleState& s) {
+    return s.configEntity.has_value() && !excludeAllMarkedIn(s);
+}
 
-bool showAddBypassIn(const CreateRuleState& s) { return bypassesIn(s).size() != s.allBypases().size(); }
+bool showAddBypassIn(const CreateRuleState& s) {
+    return bypassesIn(s).size() != s.allBypases().size();
+}
 
 bool canAddBypassIn(const CreateRuleState& s) {
     return bypassesIn(s).size() < s.allBypases().size() && !s.withBypassField;
@@ -76,7 +80,9 @@ bool canAddDirectionsIn(const CreateRuleState& s) {
 }
 
 // The values behind each notification, to tell whether a group changed.
-auto ruleGroup(const CreateRuleState& s) { return std::tuple(s.isEditing, s.ruleName, s.navigateToRuleList); }
+auto ruleGroup(const CreateRuleState& s) {
+    return std::tuple(s.isEditing, s.ruleName, s.navigateToRuleList);
+}
 
 auto selectionGroup(const CreateRuleState& s) {
     return std::tuple(s.configEntity.has_value(), serverIdIn(s), serverCountryIn(s), excludeAllMarkedIn(s));
@@ -93,21 +99,37 @@ auto directionGroup(const CreateRuleState& s) {
 
 }  // namespace
 
-QString CreateRuleBloc::serverId() const { return serverIdIn(state()); }
+QString CreateRuleBloc::serverId() const {
+    return serverIdIn(state());
+}
 
-QString CreateRuleBloc::serverCountry() const { return serverCountryIn(state()); }
+QString CreateRuleBloc::serverCountry() const {
+    return serverCountryIn(state());
+}
 
-bool CreateRuleBloc::excludeAllMarked() const { return excludeAllMarkedIn(state()); }
+bool CreateRuleBloc::excludeAllMarked() const {
+    return excludeAllMarkedIn(state());
+}
 
-bool CreateRuleBloc::showBypassSection() const { return showBypassSectionIn(state()); }
+bool CreateRuleBloc::showBypassSection() const {
+    return showBypassSectionIn(state());
+}
 
-QStringList CreateRuleBloc::bypasses() const { return bypassesIn(state()); }
+QStringList CreateRuleBloc::bypasses() const {
+    return bypassesIn(state());
+}
 
-bool CreateRuleBloc::showAddBypass() const { return showAddBypassIn(state()); }
+bool CreateRuleBloc::showAddBypass() const {
+    return showAddBypassIn(state());
+}
 
-bool CreateRuleBloc::canAddBypass() const { return canAddBypassIn(state()); }
+bool CreateRuleBloc::canAddBypass() const {
+    return canAddBypassIn(state());
+}
 
-bool CreateRuleBloc::canAddDirections() const { return canAddDirectionsIn(state()); }
+bool CreateRuleBloc::canAddDirections() const {
+    return canAddDirectionsIn(state());
+}
 
 QList<DirectionRow> CreateRuleBloc::directionRowsOf(const CreateRuleState& state) {
     QList<DirectionRow> rows;
@@ -144,9 +166,7 @@ QCoro::Task<void> CreateRuleBloc::onEvent(CreateRuleEvent event) {
     using E = CreateRuleEvent;
     auto& v = event.value;
     if (std::holds_alternative<E::HideInfoCard>(v)) {
-        update([&](CreateRuleState& next) {
-            next.showInfoCard = false;
-        });
+        update([&](CreateRuleState& next) { next.showInfoCard = false; });
     } else if (auto* init = std::get_if<E::Init>(&v)) {
         co_await onInit(std::move(init->rule));
     } else if (const auto* e = std::get_if<E::SelectServer>(&v)) {
@@ -182,9 +202,7 @@ QCoro::Task<void> CreateRuleBloc::onEvent(CreateRuleEvent event) {
 
 QCoro::Task<void> CreateRuleBloc::onInit(std::optional<RuleEntity> rule) {
     QPointer<CreateRuleBloc> self(this);
-    update([&](CreateRuleState& loading) {
-        loading.isLoading = true;
-    });
+    update([&](CreateRuleState& loading) { loading.isLoading = true; });
     auto loadServers = m_loadServersUseCase;
     auto availableRoutes = m_getAvailableRoutesUseCase;
     QList<RemoteVpnServerEntity> servers;
@@ -212,8 +230,7 @@ QCoro::Task<void> CreateRuleBloc::onInit(std::optional<RuleEntity> rule) {
     next.routes = std::move(routes.routes);
     next.isEditing = rule.has_value();
     next.ruleName = rule ? rule->name.value_or(QString()) : QString();
-    next.selectedDirections =
-        rule && rule->routing ? std::optional<GeoMap>(rule->routing->directions()) : std::nullopt;
+    next.selectedDirections = rule && rule->routing ? std::optional<GeoMap>(rule->routing->directions()) : std::nullopt;
     next.configEntity = rule ? std::optional<SelectedConfig>(*rule) : std::nullopt;
     emitState(std::move(next));
 }
@@ -229,8 +246,8 @@ void CreateRuleBloc::onSelectServer(const RemoteVpnServerEntity& server) {
 void CreateRuleBloc::onExcludeAll() {
     const CreateRuleState& s = state();
     if (s.servers.isEmpty()) return;
-    const int picked = std::clamp(m_randomIndex(static_cast<int>(s.servers.size())), 0,
-                                  static_cast<int>(s.servers.size()) - 1);
+    const int picked =
+        std::clamp(m_randomIndex(static_cast<int>(s.servers.size())), 0, static_cast<int>(s.servers.size()) - 1);
     const RemoteVpnServerEntity server = s.servers.at(picked);
     const RoutingEntity routing{RoutingMode::exclusive, GeoMap{}};
     CreateRuleState next = s;
@@ -269,9 +286,7 @@ void CreateRuleBloc::onSelectBypass(const QString& countryCode) {
 
 void CreateRuleBloc::onAddBypassField() {
     if (bypasses().size() >= state().allBypases().size()) return;
-    update([&](CreateRuleState& next) {
-        next.withBypassField = true;
-    });
+    update([&](CreateRuleState& next) { next.withBypassField = true; });
 }
 
 void CreateRuleBloc::onDeleteBypass(const QString& countryCode) {
@@ -284,9 +299,7 @@ void CreateRuleBloc::onDeleteBypass(const QString& countryCode) {
 }
 
 void CreateRuleBloc::onSelectDirectionFrom(const QString& countryCode) {
-    update([&](CreateRuleState& next) {
-        next.directionFrom = countryCode;
-    });
+    update([&](CreateRuleState& next) { next.directionFrom = countryCode; });
 }
 
 void CreateRuleBloc::onSelectDirectionTo(const QString& countryCode) {
@@ -308,9 +321,7 @@ void CreateRuleBloc::onAddDirectionsFields() {
     const auto& routing = routingOf(state());
     const qsizetype count = routing ? routing->directions().size() : 0;
     if (count >= state().directionsFrom().size()) return;
-    update([&](CreateRuleState& next) {
-        next.withDirectionsFields = true;
-    });
+    update([&](CreateRuleState& next) { next.withDirectionsFields = true; });
 }
 
 void CreateRuleBloc::onDeleteDirection(const QString& from, const QString& to) {
@@ -367,9 +378,7 @@ QCoro::Task<void> CreateRuleBloc::onSaveRule() {
         }
     }
     if (!server) co_return;
-    update([&](CreateRuleState& loading) {
-        loading.isLoading = true;
-    });
+    update([&](CreateRuleState& loading) { loading.isLoading = true; });
 
     auto getRules = m_getRulesUseCase;
     auto saveRule = m_saveRuleUseCase;
@@ -391,9 +400,7 @@ QCoro::Task<void> CreateRuleBloc::onEditRule() {
     const RuleEntity* current = state().configEntity ? asRule(*state().configEntity) : nullptr;
     if (!current) co_return;
     const RuleEntity edited = current->copyWith({.name = state().ruleName});
-    update([&](CreateRuleState& loading) {
-        loading.isLoading = true;
-    });
+    update([&](CreateRuleState& loading) { loading.isLoading = true; });
 
     auto change = m_changeRequestConfigUseCase;
     auto appUser = m_appUser;

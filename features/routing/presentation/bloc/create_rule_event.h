@@ -76,8 +76,7 @@ struct CreateRuleEvent {
 
     using Variant = std::variant<HideInfoCard, Init, SelectServer, ExcludeAll, SelectBypass, AddBypassField, SaveRule,
                                  SelectDirectionFrom, SelectDirectionTo, AddDirectionsFields, EditRule, DeleteBypass,
-                                 DeleteDirection, ChangeName, ChangeSelectedDirectionsKey,
-                                 ChangeSelectedDirectionsValue>;
+                                 DeleteDirection, ChangeName, ChangeSelectedDirectionsKey, ChangeSelectedDirectionsValue>;
 
     Variant value;
 
@@ -88,8 +87,12 @@ struct CreateRuleEvent {
     static CreateRuleEvent selectBypass(QString countryCode) { return {SelectBypass{std::move(countryCode)}}; }
     static CreateRuleEvent addBypassField() { return {AddBypassField{}}; }
     static CreateRuleEvent saveRule() { return {SaveRule{}}; }
-    static CreateRuleEvent selectDirectionFrom(QString countryCode) { return {SelectDirectionFrom{std::move(countryCode)}}; }
-    static CreateRuleEvent selectDirectionTo(QString countryCode) { return {SelectDirectionTo{std::move(countryCode)}}; }
+    static CreateRuleEvent selectDirectionFrom(QString countryCode) {
+        return {SelectDirectionFrom{std::move(countryCode)}};
+    }
+    static CreateRuleEvent selectDirectionTo(QString countryCode) {
+        return {SelectDirectionTo{std::move(countryCode)}};
+    }
     static CreateRuleEvent addDirectionsFields() { return {AddDirectionsFields{}}; }
     static CreateRuleEvent editRule() { return {EditRule{}}; }
     static CreateRuleEvent deleteBypass(QString countryCode) { return {DeleteBypass{std::move(countryCode)}}; }

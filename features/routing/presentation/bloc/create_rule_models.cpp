@@ -13,7 +13,8 @@ QHash<int, QByteArray> RuleServersModel::roleNames() const {
 }
 
 void RuleServersModel::setRows(const QList<RemoteVpnServerEntity>& next) {
-    syncRows(m_rows, next, [](const RemoteVpnServerEntity& server) { return server.id; }, &roleOf);
+    syncRows(
+        m_rows, next, [](const RemoteVpnServerEntity& server) { return server.id; }, &roleOf);
 }
 
 QVariant RuleServersModel::roleOf(const RemoteVpnServerEntity& server, int role) {
@@ -38,7 +39,8 @@ QHash<int, QByteArray> RuleDirectionsModel::roleNames() const {
 }
 
 void RuleDirectionsModel::setRows(const QList<DirectionRow>& next) {
-    syncRows(m_rows, next, [](const DirectionRow& row) { return row.from; }, &roleOf);
+    syncRows(
+        m_rows, next, [](const DirectionRow& row) { return row.from; }, &roleOf);
 }
 
 QVariant RuleDirectionsModel::roleOf(const DirectionRow& row, int role) {

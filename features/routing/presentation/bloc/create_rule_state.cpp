@@ -6,7 +6,9 @@ QString serverCountry(const CreateRuleState& s) {
     return s.configEntity ? configOf(*s.configEntity).server.countryCode : QString();
 }
 
-QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString geoText(const GeoMap& geo) {
     QStringList parts;
@@ -133,9 +135,8 @@ bool CreateRuleState::operator==(const CreateRuleState& other) const {
            routes == other.routes && configEntity == other.configEntity &&
            sameGeoOrder(configEntity, other.configEntity) && withBypassField == other.withBypassField &&
            withDirectionsFields == other.withDirectionsFields && failure == other.failure &&
-           directionFrom == other.directionFrom && showMessage == other.showMessage &&
-           isEditing == other.isEditing && ruleName == other.ruleName &&
-           navigateToRuleList == other.navigateToRuleList && selectedDirections == other.selectedDirections &&
-           (!selectedDirections || !other.selectedDirections ||
-            selectedDirections->sameOrder(*other.selectedDirections));
+           directionFrom == other.directionFrom && showMessage == other.showMessage && isEditing == other.isEditing &&
+           ruleName == other.ruleName && navigateToRuleList == other.navigateToRuleList &&
+           selectedDirections == other.selectedDirections &&
+           (!selectedDirections || !other.selectedDirections || selectedDirections->sameOrder(*other.selectedDirections));
 }

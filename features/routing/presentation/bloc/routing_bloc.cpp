@@ -68,9 +68,7 @@ QCoro::Task<void> RoutingBloc::onEvent(RoutingEvent event) {
 
 QCoro::Task<void> RoutingBloc::onInit() {
     QPointer<RoutingBloc> self(this);
-    update([&](RoutingState& loading) {
-        loading.isLoading = true;
-    });
+    update([&](RoutingState& loading) { loading.isLoading = true; });
     std::exception_ptr error;
     try {
         QList<RuleEntity> rules = co_await m_getRulesUseCase->call();
@@ -93,9 +91,7 @@ QCoro::Task<void> RoutingBloc::onInit() {
 
 QCoro::Task<void> RoutingBloc::onDeleteRule(int index) {
     QPointer<RoutingBloc> self(this);
-    update([&](RoutingState& loading) {
-        loading.isLoading = true;
-    });
+    update([&](RoutingState& loading) { loading.isLoading = true; });
     QList<RuleEntity> remaining = state().rules;
     remaining.removeIf([index](const RuleEntity& rule) { return rule.index == index; });
 
@@ -108,7 +104,8 @@ QCoro::Task<void> RoutingBloc::onDeleteRule(int index) {
             const std::optional<SelectedConfig> config =
                 co_await m_getConfigRequestUseCase->call(VpnConnectionType::disconnected);
             if (!self || isClosed()) co_return;
-            if (config) m_serversInnerDatasource->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(*config)));
+            if (config)
+                m_serversInnerDatasource->add(ServicePlanEvent::changeRequestConfig(selectedConfigVariant(*config)));
         }
     } catch (...) {
         // Nothing is shown. A rule whose delete succeeded is gone from

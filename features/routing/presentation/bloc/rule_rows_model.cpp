@@ -13,7 +13,8 @@ QHash<int, QByteArray> RuleRowsModel::roleNames() const {
 }
 
 void RuleRowsModel::setRows(const QList<RuleRow>& next) {
-    syncRows(m_rows, next, [](const RuleRow& row) { return QString::number(row.index); }, &roleOf);
+    syncRows(
+        m_rows, next, [](const RuleRow& row) { return QString::number(row.index); }, &roleOf);
 }
 
 QList<RuleRow> RuleRowsModel::rowsOf(const QList<RuleEntity>& rules) {

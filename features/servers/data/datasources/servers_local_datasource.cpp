@@ -14,8 +14,8 @@ QCoro::Task<std::optional<Json>> ServersLocalDatasourceImpl::readJson(const char
     try {
         co_return Json::parse(text->toStdString());
     } catch (const Json::parse_error& error) {
-        throw JsonTypeError(QStringLiteral("The stored \"%1\" is not JSON: %2")
-                                .arg(QLatin1String(key), QString::fromUtf8(error.what())));
+        throw JsonTypeError(
+            QStringLiteral("The stored \"%1\" is not JSON: %2").arg(QLatin1String(key), QString::fromUtf8(error.what())));
     }
 }
 

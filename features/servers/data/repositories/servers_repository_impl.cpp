@@ -23,7 +23,8 @@ std::chrono::steady_clock::time_point ServersRepositoryImpl::now() const {
 QCoro::Task<QList<RemoteVpnServerEntity>> ServersRepositoryImpl::servers() {
     if (m_fetchedAt) {
         const auto age = std::chrono::duration_cast<std::chrono::seconds>(now() - *m_fetchedAt);
-        if (age < kCacheLifetime) co_return QList<RemoteVpnServerEntity>(m_servers);  // a copy: co_return moves from an lvalue
+        if (age < kCacheLifetime)
+            co_return QList<RemoteVpnServerEntity>(m_servers);  // a copy: co_return moves from an lvalue
     }
     Result<QList<RemoteVpnServerEntity>> fetched = co_await list();
     if (fetched) co_return *fetched;

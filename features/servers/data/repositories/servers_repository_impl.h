@@ -22,8 +22,7 @@ public:
     // clock).
     ServersRepositoryImpl(std::shared_ptr<ServersRemoteDatasource> remote, std::shared_ptr<ServersLocalDatasource> local,
                           std::shared_ptr<ExceptionToFailureConverter> converter,
-                          std::shared_ptr<RoutingRepository> routing, std::shared_ptr<AppUser> appUser,
-                          Clock clock = {});
+                          std::shared_ptr<RoutingRepository> routing, std::shared_ptr<AppUser> appUser, Clock clock = {});
 
     QCoro::Task<QList<RemoteVpnServerEntity>> servers() override;
     QCoro::Task<Result<QList<RemoteVpnServerEntity>>> list() override;

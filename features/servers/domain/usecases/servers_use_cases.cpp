@@ -27,7 +27,8 @@ GetConfigRequestUseCase::GetConfigRequestUseCase(std::shared_ptr<ServersReposito
 QCoro::Task<std::optional<SelectedConfig>> GetConfigRequestUseCase::call(VpnConnectionType type) {
     auto repository = m_repository;
     auto appUser = m_appUser;
-    if (appUser->configRequestEntity && type == VpnConnectionType::connected) co_return std::optional<SelectedConfig>(appUser->configRequestEntity);  // a copy: AppUser keeps it
+    if (appUser->configRequestEntity && type == VpnConnectionType::connected)
+        co_return std::optional<SelectedConfig>(appUser->configRequestEntity);  // a copy: AppUser keeps it
 
     const std::optional<SelectedConfig> saved = co_await repository->getConfigRequest();
     if (!saved) {

@@ -46,7 +46,9 @@ void ServersBloc::onTransition(const ServersState& previous, const ServersState&
     if (previous.isLoading != next.isLoading) emit loadingChanged();
 }
 
-void ServersBloc::onLanguageChanged() { updateRows(state()); }
+void ServersBloc::onLanguageChanged() {
+    updateRows(state());
+}
 
 void ServersBloc::selectRuleAt(int row) {
     if (row < 0 || row >= state().rules.size()) return;
@@ -83,9 +85,7 @@ QCoro::Task<void> ServersBloc::onLoad() {
     auto getRules = m_getRulesUseCase;
     auto getConfig = m_getConfigRequestUseCase;
 
-    update([&](ServersState& loading) {
-        loading.isLoading = true;
-    });
+    update([&](ServersState& loading) { loading.isLoading = true; });
 
     // The four reads run together; each is awaited to its end.
     std::optional<QList<RemoteVpnServerEntity>> servers;
@@ -163,9 +163,7 @@ QCoro::Task<void> ServersBloc::saveSelection(SelectedConfig selection, QVariant 
     auto select = m_selectRequestConfigUseCase;
     auto bus = m_serversInnerDatasource;
 
-    update([&](ServersState& loading) {
-        loading.isLoading = true;
-    });
+    update([&](ServersState& loading) { loading.isLoading = true; });
 
     std::exception_ptr error;
     Result<void> saved;

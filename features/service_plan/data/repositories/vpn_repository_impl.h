@@ -11,7 +11,8 @@ class VpnRepositoryImpl final : public VpnRepository {
 public:
     static constexpr int kNoVpnPrivacyPolicyCode = 12080;
 
-    VpnRepositoryImpl(std::shared_ptr<VpnRemoteDatasource> remote, std::shared_ptr<ExceptionToFailureConverter> converter);
+    VpnRepositoryImpl(std::shared_ptr<VpnRemoteDatasource> remote,
+                      std::shared_ptr<ExceptionToFailureConverter> converter);
     QCoro::Task<Result<ConfigWithOutbound>> config(ConfigRequest request) override;
 
 private:

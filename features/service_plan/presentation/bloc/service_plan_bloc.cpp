@@ -21,8 +21,8 @@ ServicePlanBloc::ServicePlanBloc(ServicePlanPorts ports, QObject* parent)
 
     QPointer<ServicePlanBloc> self(this);
     if (m_ports.vpn) {
-        m_interactorListener = QObject::connect(m_ports.vpn.get(), &VpnControl::changed, this,
-                                                [this] { onVpnInteractorChanged(); });
+        m_interactorListener =
+            QObject::connect(m_ports.vpn.get(), &VpnControl::changed, this, [this] { onVpnInteractorChanged(); });
     }
     if (m_ports.reachability) {
         m_internetSubscription = m_ports.reachability->onStatusChange([self](InternetStatus status) {
@@ -44,7 +44,9 @@ ServicePlanBloc::ServicePlanBloc(ServicePlanPorts ports, QObject* parent)
     }
 }
 
-ServicePlanBloc::~ServicePlanBloc() { close(); }
+ServicePlanBloc::~ServicePlanBloc() {
+    close();
+}
 
 void ServicePlanBloc::onClose() {
     QObject::disconnect(m_interactorListener);
@@ -89,7 +91,9 @@ void ServicePlanBloc::onStateForPage() {
     if (!reaction.errorText.isEmpty()) emit showError(reaction.errorText);
 }
 
-void ServicePlanBloc::onLanguageChanged() { publishView(); }
+void ServicePlanBloc::onLanguageChanged() {
+    publishView();
+}
 
 void ServicePlanBloc::setNoInternetDialogOpen(bool open) {
     if (open == m_noInternetDialogOpen) return;
@@ -98,8 +102,10 @@ void ServicePlanBloc::setNoInternetDialogOpen(bool open) {
 }
 
 void ServicePlanBloc::switchVpn() {
-    if (m_view.status.switchAction == QLatin1String("connect")) add(ServicePlanEvent::connect());
-    else if (m_view.status.switchAction == QLatin1String("disconnect")) add(ServicePlanEvent::disconnect());
+    if (m_view.status.switchAction == QLatin1String("connect"))
+        add(ServicePlanEvent::connect());
+    else if (m_view.status.switchAction == QLatin1String("disconnect"))
+        add(ServicePlanEvent::disconnect());
 }
 
 routeenum::Route ServicePlanBloc::openRouting() {
@@ -164,8 +170,8 @@ QCoro::Task<void> ServicePlanBloc::onEvent(ServicePlanEvent event) {
     }
 }
 
-std::pair<VpnConnectionType, std::optional<VpnConnectionEntity>> ServicePlanBloc::mapStatus(
-    const ConnectionStatus& status, bool logRestore) const {
+std::pair<VpnConnectionType, std::optional<VpnConnectionEntity>> ServicePlanBloc::mapStatus(const ConnectionStatus& status,
+                                                                                            bool logRestore) const {
     if (const VpnConnectionInfo* info = status.info()) {
         VpnConnectionEntity entity = elapsedSince(info->connectedDate);
         if (logRestore) {
@@ -291,8 +297,10 @@ QCoro::Task<void> ServicePlanBloc::onConnect() {
         const auto fail = [this](const Failure& failure, bool acceptancePage) {
             update([&](ServicePlanState& s) {
                 s.failure = failure;
-                if (acceptancePage) s.showAcceptVpnPrivacyPolicyPage = true;
-                else s.showMessage = true;
+                if (acceptancePage)
+                    s.showAcceptVpnPrivacyPolicyPage = true;
+                else
+                    s.showMessage = true;
                 s.isLoading = false;
                 s.vpnConnectionType = VpnConnectionType::disconnected;
             });
@@ -399,4 +407,6 @@ void ServicePlanBloc::startConnectionTimer() {
     });
 }
 
-void ServicePlanBloc::stopConnectionTimer() { m_connectionTimer.reset(); }
+void ServicePlanBloc::stopConnectionTimer() {
+    m_connectionTimer.reset();
+}

@@ -111,7 +111,7 @@ private:
 
     // The display state and entity for an engine status (init).
     std::pair<VpnConnectionType, std::optional<VpnConnectionEntity>> mapStatus(const ConnectionStatus& status,
-                                                                              bool logRestore) const;
+                                                                               bool logRestore) const;
 
     ServicePlanPorts m_ports;
     BusSubscription m_internetSubscription;

@@ -9,7 +9,9 @@ InteractorVpnControl::InteractorVpnControl(std::shared_ptr<VPNInteractor> intera
     QObject::connect(m_interactor.get(), &VPNInteractor::changed, this, &VpnControl::changed);
 }
 
-ConnectionStatus InteractorVpnControl::status() const { return m_interactor->status(); }
+ConnectionStatus InteractorVpnControl::status() const {
+    return m_interactor->status();
+}
 
 QCoro::Task<ConnectOutcome> InteractorVpnControl::connect(ConfigWithOutbound config) {
     auto interactor = m_interactor;

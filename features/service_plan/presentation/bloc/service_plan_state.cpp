@@ -6,13 +6,16 @@ namespace {
 
 const QString kNull = QStringLiteral("null");
 
-QString text(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString text(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString text(const std::optional<LimitsEntity>& limits) {
     if (!limits) return kNull;
     const Limit& l = limits->limits;
-    return QStringLiteral("LimitsEntity(isOnline: %1, isSuspended: %2, limits: Limit(currentUsage: %3, maxUsage: %4, "
-                          "nextReset: %5))")
+    return QStringLiteral(
+               "LimitsEntity(isOnline: %1, isSuspended: %2, limits: Limit(currentUsage: %3, maxUsage: %4, "
+               "nextReset: %5))")
         .arg(text(limits->isOnline), text(limits->isSuspended), QString::number(l.currentUsage),
              l.maxUsage ? QString::number(*l.maxUsage) : kNull,
              l.nextReset ? l.nextReset->toString(Qt::ISODateWithMs) : kNull);

@@ -9,7 +9,7 @@ RuleEntity RuleEntity::fromModel(const RuleModel& model, const QString& countryC
 }
 
 RuleEntity RuleEntity::fromConfigRequestEntity(const ConfigRequestEntity& config, int index,
-                                                std::optional<QString> name, const RemoteVpnServerEntity& server) {
+                                               std::optional<QString> name, const RemoteVpnServerEntity& server) {
     return RuleEntity(ConfigRequestEntity{server, config.routing, config.dns}, index, std::move(name), false);
 }
 

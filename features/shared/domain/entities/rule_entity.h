@@ -24,8 +24,8 @@ struct RuleEntity : ConfigRequestEntity {
     static RuleEntity fromModel(const RuleModel& model, const QString& countryCode, bool isPremium);
     // A new, unselected rule with the given server and the configuration's
     // routing and DNS list.
-    static RuleEntity fromConfigRequestEntity(const ConfigRequestEntity& config, int index,
-                                              std::optional<QString> name, const RemoteVpnServerEntity& server);
+    static RuleEntity fromConfigRequestEntity(const ConfigRequestEntity& config, int index, std::optional<QString> name,
+                                              const RemoteVpnServerEntity& server);
 
     // `groupId` = the server's id; no routing gives {"inclusive", {}}.
     RuleModel toRuleModel() const;

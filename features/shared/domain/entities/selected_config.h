@@ -20,10 +20,14 @@ inline const ConfigRequestEntity& configOf(const SelectedConfig& selected) {
     return std::get<ConfigRequestEntity>(selected);
 }
 
-inline const RuleEntity* asRule(const SelectedConfig& selected) { return std::get_if<RuleEntity>(&selected); }
+inline const RuleEntity* asRule(const SelectedConfig& selected) {
+    return std::get_if<RuleEntity>(&selected);
+}
 
 // ConfigRequestEntity.toModel; a rule converts the same way.
-inline ConfigRequest toModel(const SelectedConfig& selected) { return configOf(selected).toModel(); }
+inline ConfigRequest toModel(const SelectedConfig& selected) {
+    return configOf(selected).toModel();
+}
 
 // The selection's own copyWith with a new server: a rule keeps its geo map
 // (exclusive turns inclusive), a plain configuration also drops the geo
@@ -49,7 +53,9 @@ inline QString debugText(const SelectedConfig& selected) {
 Q_DECLARE_METATYPE(SelectedConfig)
 
 // The form the servers bus carries (ServicePlanEvent.changeRequestConfig).
-inline QVariant selectedConfigVariant(const SelectedConfig& selected) { return QVariant::fromValue(selected); }
+inline QVariant selectedConfigVariant(const SelectedConfig& selected) {
+    return QVariant::fromValue(selected);
+}
 // The selection a bus event carries, or none.
 inline std::optional<SelectedConfig> selectedConfigFrom(const QVariant& value) {
     if (value.metaType() != QMetaType::fromType<SelectedConfig>()) return std::nullopt;

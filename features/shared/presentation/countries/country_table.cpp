@@ -62,8 +62,7 @@ CountryTable CountryTable::fromResources() {
     const QHash<QString, QString> english = readNames(QStringLiteral(":/countries/names.tsv"));
     for (auto it = english.constBegin(); it != english.constEnd(); ++it) {
         const QString& code = it.key();
-        table.m_countries.insert(code, Country{it.value(),
-                                               QStringLiteral(":/countries/flags/squared/%1.svg").arg(code),
+        table.m_countries.insert(code, Country{it.value(), QStringLiteral(":/countries/flags/squared/%1.svg").arg(code),
                                                QStringLiteral(":/countries/flags/4x3/%1.svg").arg(code)});
     }
     const QDir translations(QStringLiteral(":/countries/names"));
@@ -79,7 +78,9 @@ CountryTable CountryTable::fromResources() {
     return table;
 }
 
-QString CountryTable::placeholderFlag() { return QStringLiteral(":/assets/svg/flag_placeholder.svg"); }
+QString CountryTable::placeholderFlag() {
+    return QStringLiteral(":/assets/svg/flag_placeholder.svg");
+}
 
 const CountryTable::Country* CountryTable::find(const QString& code) const {
     const QString key = keyOf(code);
@@ -88,7 +89,9 @@ const CountryTable::Country* CountryTable::find(const QString& code) const {
     return it == m_countries.constEnd() ? nullptr : &it.value();
 }
 
-QString CountryTable::name(const QString& code) const { return name(code, S::currentLocaleName()); }
+QString CountryTable::name(const QString& code) const {
+    return name(code, S::currentLocaleName());
+}
 
 QString CountryTable::name(const QString& code, const QString& language) const {
     const Country* country = find(code);
@@ -113,7 +116,9 @@ QString CountryTable::flagPath(const QString& code, FlagShape shape) const {
     return shape == FlagShape::squared ? country->squaredFlag : country->wideFlag;
 }
 
-bool CountryTable::contains(const QString& code) const { return find(code) != nullptr; }
+bool CountryTable::contains(const QString& code) const {
+    return find(code) != nullptr;
+}
 
 QStringList CountryTable::codes() const {
     QStringList all = m_countries.keys();
@@ -131,8 +136,7 @@ QImage CountryTable::renderFlag(const QString& code, FlagShape shape, const QSiz
     QSizeF own = renderer.defaultSize();
     if (own.isEmpty()) own = size;
     own.scale(size, Qt::KeepAspectRatio);
-    const QRectF target((size.width() - own.width()) / 2, (size.height() - own.height()) / 2, own.width(),
-                        own.height());
+    const QRectF target((size.width() - own.width()) / 2, (size.height() - own.height()) / 2, own.width(), own.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     if (radius > 0) {
@@ -157,7 +161,9 @@ QJSValue CountriesQml::nameFunction() const {
     return engine->newQObject(const_cast<CountriesQml*>(this)).property(QStringLiteral("nameOf"));
 }
 
-QString CountriesQml::nameOf(const QString& code) const { return CountryTable::instance().name(code); }
+QString CountriesQml::nameOf(const QString& code) const {
+    return CountryTable::instance().name(code);
+}
 
 QString CountriesQml::flag(const QString& code, const QString& shape, int radius) const {
     // The provider looks the code up again; only a well-formed code travels.

@@ -82,8 +82,7 @@ public:
     Q_INVOKABLE QString nameOf(const QString& code) const;
     // An image source for the flag ("squared" or "wide"); the flag image
     // provider draws it. `radius`: corner radius in pixels.
-    Q_INVOKABLE QString flag(const QString& code, const QString& shape = QStringLiteral("squared"),
-                             int radius = 0) const;
+    Q_INVOKABLE QString flag(const QString& code, const QString& shape = QStringLiteral("squared"), int radius = 0) const;
 
 signals:
     void languageChanged();

@@ -39,8 +39,10 @@ class TstBootstrap : public QObject {
 
     void makeService() {
         m_prefs = await(SharedPreferences::getInstance(m_dir.filePath("p.json")));
-        AppConfig build{"http://127.0.0.1:1/", {"http://127.0.0.1:1/", "http://127.0.0.1:2/"},
-                        m_backend->bootstrapUrl().toString(), kStoreKey};
+        AppConfig build{"http://127.0.0.1:1/",
+                        {"http://127.0.0.1:1/", "http://127.0.0.1:2/"},
+                        m_backend->bootstrapUrl().toString(),
+                        kStoreKey};
         m_service = std::make_shared<AppConfigServiceImpl>(m_prefs, build, true);
         await(m_service->initialize());
     }
@@ -73,8 +75,8 @@ private slots:
     }
 
     void decryptsTheBackendsDocumentAndAppliesIt() {
-        const QByteArray plain = configJson("http://127.0.0.1:7001/", "http://localhost:7002/",
-                                            m_backend->bootstrapUrl().toString());
+        const QByteArray plain =
+            configJson("http://127.0.0.1:7001/", "http://localhost:7002/", m_backend->bootstrapUrl().toString());
         m_backend->setBootstrapConfig(plain);
         QCOMPARE(DecryptionService::decrypt("  \n" + QString::fromLatin1(m_backend->bootstrapDocument()) + "\n "),
                  QString::fromUtf8(plain));
@@ -114,12 +116,14 @@ private slots:
         QTest::newRow("missing key") << QByteArray() << QByteArray("{\"api_endpoints\":[\"https://a/\"]}");
         QTest::newRow("credentials in an address")
             << QByteArray()
-            << QByteArray("{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://u:p@evil.example/\"],"
-                          "\"connection_config_url\":\"https://a/b\",\"endpoint_store_key\":\"k\"}");
+            << QByteArray(
+                   "{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://u:p@evil.example/\"],"
+                   "\"connection_config_url\":\"https://a/b\",\"endpoint_store_key\":\"k\"}");
         QTest::newRow("user name in the document address")
             << QByteArray()
-            << QByteArray("{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://a/\"],"
-                          "\"connection_config_url\":\"https://u@a/b\",\"endpoint_store_key\":\"k\"}");
+            << QByteArray(
+                   "{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://a/\"],"
+                   "\"connection_config_url\":\"https://u@a/b\",\"endpoint_store_key\":\"k\"}");
         {
             QStringList many;
             for (int i = 0; i <= AppConfig::kMaxApiEndpoints; ++i) many << QString("https://a%1.example/").arg(i);
@@ -128,15 +132,16 @@ private slots:
         }
         // Documents that would be applied but for their size or nesting.
         const QByteArray valid = configJson("https://a.example/", "https://b.example/", "https://a.example/doc");
-        QTest::newRow("nested too deep")
-            << QByteArray() << valid.chopped(1) + ",\"x\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}";
+        QTest::newRow("nested too deep") << QByteArray()
+                                         << valid.chopped(1) + ",\"x\":" + QByteArray(300, '[') + QByteArray(300, ']') +
+                                                "}";
         QTest::newRow("larger than the document limit")
             << QByteArray()
             << valid.chopped(1) + ",\"x\":\"" + QByteArray(ConnectivityHostsService::kMaxDocumentBytes, 'x') + "\"}";
-        QTest::newRow("other scheme")
-            << QByteArray()
-            << QByteArray("{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://a/\"],"
-                          "\"connection_config_url\":\"file:///etc/x\",\"endpoint_store_key\":\"k\"}");
+        QTest::newRow("other scheme") << QByteArray()
+                                      << QByteArray(
+                                             "{\"touch_endpoint\":\"https://a/\",\"api_endpoints\":[\"https://a/\"],"
+                                             "\"connection_config_url\":\"file:///etc/x\",\"endpoint_store_key\":\"k\"}");
     }
     void rejectedDocumentsChangeNothing() {
         QFETCH(QByteArray, raw);
@@ -185,17 +190,19 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QStringList many;
         for (int i = 0; i <= AppConfig::kMaxApiEndpoints; ++i) many << QString("https://a%1.example/").arg(i);
-        QTest::newRow("user and password") << QStringList{"https://a.example/", "https://u:secret@b.example/"}
-                                           << "https://a.example/doc" << true
-                                           << "API address 2 carries a user name or password";
-        QTest::newRow("33 addresses") << many << "https://a.example/doc" << true << "it names 33 API addresses, more than 32";
-        QTest::newRow("http where forbidden") << QStringList{"http://a.example/"} << "https://a.example/doc" << false
-                                              << "API address 1 is not https";
+        QTest::newRow("user and password")
+            << QStringList{"https://a.example/", "https://u:secret@b.example/"} << "https://a.example/doc" << true
+            << "API address 2 carries a user name or password";
+        QTest::newRow("33 addresses") << many << "https://a.example/doc" << true
+                                      << "it names 33 API addresses, more than 32";
+        QTest::newRow("http where forbidden")
+            << QStringList{"http://a.example/"} << "https://a.example/doc" << false << "API address 1 is not https";
         QTest::newRow("ftp") << QStringList{"ftp://a.example/"} << "https://a.example/doc" << true
                              << "API address 1 is neither https nor http";
-        QTest::newRow("no host") << QStringList{"https:///x"} << "https://a.example/doc" << true << "API address 1 has no host";
-        QTest::newRow("user in the document address") << QStringList{"https://a.example/"} << "https://u@a.example/doc" << true
-                                                      << "the document address carries a user name or password";
+        QTest::newRow("no host") << QStringList{"https:///x"} << "https://a.example/doc" << true
+                                 << "API address 1 has no host";
+        QTest::newRow("user in the document address") << QStringList{"https://a.example/"} << "https://u@a.example/doc"
+                                                      << true << "the document address carries a user name or password";
         QTest::newRow("allowed") << QStringList{"https://a.example/"} << "https://a.example/doc" << false << "";
     }
     void refusalSaysWhatIsWrong() {
@@ -210,9 +217,9 @@ private slots:
         if (refusal.isEmpty() || !httpAllowed) return;
         m_backend->setBootstrapConfig(QByteArray::fromStdString(config.toJson().dump()));
         ConnectivityHostsService hosts(m_service, DecryptionParameters::fromBuildValues(), httpAllowed);
-        QTest::ignoreMessage(QtDebugMsg,
-                             qPrintable("ConnectivityHostsService: Cannot fetch new configuration: The document is refused: " +
-                                        refusal));
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            qPrintable("ConnectivityHostsService: Cannot fetch new configuration: The document is refused: " + refusal));
         await(hosts.fetchAndUpdateConfig());
         QCOMPARE(m_service->config().apiEndpoints.first(), QString("http://127.0.0.1:1/"));
     }
@@ -229,7 +236,8 @@ private slots:
     void redirectToAnotherOriginIsNotFollowed() {
         devbackend::DevBackend elsewhere;
         QVERIFY(elsewhere.listen());
-        elsewhere.setBootstrapConfig(configJson("http://127.0.0.1:7001/", "http://127.0.0.1:7002/", "http://127.0.0.1:7003/d"));
+        elsewhere.setBootstrapConfig(
+            configJson("http://127.0.0.1:7001/", "http://127.0.0.1:7002/", "http://127.0.0.1:7003/d"));
         m_backend->redirect(302, elsewhere.bootstrapUrl().toString());
         const AppConfig before = m_service->config();
         ConnectivityHostsService hosts = loopbackHosts();

@@ -39,7 +39,9 @@ Failure failureOf(const ExceptionToFailureConverter& converter, QCoro::Task<T> t
     return converter.convert(ftest::errorOf(std::move(task)));
 }
 
-QCoro::Task<HttpResponse> profile(std::shared_ptr<AuthHttpService> http) { co_return co_await http->get("/v1/profile"); }
+QCoro::Task<HttpResponse> profile(std::shared_ptr<AuthHttpService> http) {
+    co_return co_await http->get("/v1/profile");
+}
 
 template <typename E>
 bool raises(std::exception_ptr error) {
@@ -86,17 +88,17 @@ private slots:
         QTest::addColumn<QString>("expected");  // exception type : message
         QTest::newRow("429 with envelope") << 429 << QByteArray("application/json")
                                            << QByteArray("{\"errors\":[{\"code\":1,\"title\":\"t\"}]}") << "429";
-        QTest::newRow("detail wins over title") << 400 << QByteArray("application/json")
-                                                << QByteArray("{\"errors\":[{\"code\":7,\"title\":\"T\",\"detail\":\"D\"}]}")
-                                                << "api:7:D";
-        QTest::newRow("detail null gives title") << 400 << QByteArray("application/json")
-                                                 << QByteArray("{\"errors\":[{\"code\":7,\"title\":\"T\",\"detail\":null}]}")
-                                                 << "api:7:T";
-        QTest::newRow("fractional code truncated") << 422 << QByteArray("application/json")
-                                                   << QByteArray("{\"errors\":[{\"code\":12.9,\"title\":\"T\"}]}")
-                                                   << "api:12:T";
-        QTest::newRow("empty errors list") << 400 << QByteArray("application/json") << QByteArray("{\"errors\":[]}")
-                                           << "unexpected";
+        QTest::newRow("detail wins over title")
+            << 400 << QByteArray("application/json")
+            << QByteArray("{\"errors\":[{\"code\":7,\"title\":\"T\",\"detail\":\"D\"}]}") << "api:7:D";
+        QTest::newRow("detail null gives title")
+            << 400 << QByteArray("application/json")
+            << QByteArray("{\"errors\":[{\"code\":7,\"title\":\"T\",\"detail\":null}]}") << "api:7:T";
+        QTest::newRow("fractional code truncated")
+            << 422 << QByteArray("application/json") << QByteArray("{\"errors\":[{\"code\":12.9,\"title\":\"T\"}]}")
+            << "api:12:T";
+        QTest::newRow("empty errors list")
+            << 400 << QByteArray("application/json") << QByteArray("{\"errors\":[]}") << "unexpected";
         QTest::newRow("json array") << 400 << QByteArray("application/json") << QByteArray("[1]") << "unexpected";
         QTest::newRow("json number") << 400 << QByteArray("application/json") << QByteArray("5") << "unexpected";
         QTest::newRow("html page") << 502 << QByteArray("text/html") << QByteArray("<html>proxy</html>")
@@ -198,7 +200,8 @@ private slots:
             std::rethrow_exception(error);
         } catch (const TransportException& e) {
             QCOMPARE(e.kind(), TransportException::Kind::connectionError);
-            QCOMPARE(e.message(), std::optional<QString>("No API endpoint: api_endpoints is absent from the build-time values"));
+            QCOMPARE(e.message(),
+                     std::optional<QString>("No API endpoint: api_endpoints is absent from the build-time values"));
         } catch (...) {
             QFAIL("expected the transport error");
         }
@@ -231,8 +234,8 @@ private slots:
         auto client = std::make_unique<HttpClient>(HttpClientConfig::api(),
                                                    std::vector<std::shared_ptr<HttpInterceptor>>{counting});
         m_a->delayAnswers(200ms);
-        HttpRequestOptions request = client->makeRequest("POST", m_a->baseUrlString() + "v1/auth/restore",
-                                                         Json{{"email", "user@example.com"}});
+        HttpRequestOptions request =
+            client->makeRequest("POST", m_a->baseUrlString() + "v1/auth/restore", Json{{"email", "user@example.com"}});
         QCoro::Task<HttpResponse> fetching = client->fetch(request);
         client.reset();
         const HttpResponse response = await(std::move(fetching));
@@ -278,7 +281,10 @@ private slots:
         case 1: m_a->answerTooManyRequests(); break;
         case 2: m_a->answerError({devbackend::errorcodes::kPolicyNotAccepted, "policy", "", ""}); break;
         case 3: m_a->answerWith(200, "application/json", "{\"data\":null,\"errors\":null}"); break;
-        case 4: m_a->answerWith(200, "application/json", "{\"data\":null,\"errors\":[{\"code\":3,\"title\":\"Only title\"}]}"); break;
+        case 4:
+            m_a->answerWith(200, "application/json",
+                            "{\"data\":null,\"errors\":[{\"code\":3,\"title\":\"Only title\"}]}");
+            break;
         }
         std::optional<Failure> failure;
         try {
@@ -464,8 +470,8 @@ private slots:
         case 10: m_a->redirect(302, "file:///etc/passwd", refresh); break;
         case 11: m_a->answerWith(302, "text/plain", "", refresh); break;
         case 12:
-            m_a->answerWith(200, "application/json",
-                            R"({"data":{"access_token":"new\u0000one","refresh_token":"r2"}})", refresh);
+            m_a->answerWith(200, "application/json", R"({"data":{"access_token":"new\u0000one","refresh_token":"r2"}})",
+                            refresh);
             break;
         case 13:
             m_a->answerWith(200, "application/json",
@@ -492,9 +498,10 @@ private slots:
         const auto tokens = m_a->signIn("user@example.com");
         stack.storeTokens(tokens);
         m_a->expireAccessTokens();
-        connect(m_a.get(), &devbackend::DevBackend::requestReceived, this, [offset](const QByteArray&, const QString& path) {
-            if (path == "/v1/auth/refresh") *offset += 61s;
-        });
+        connect(m_a.get(), &devbackend::DevBackend::requestReceived, this,
+                [offset](const QByteArray&, const QString& path) {
+                    if (path == "/v1/auth/refresh") *offset += 61s;
+                });
         const std::exception_ptr error = ftest::errorOf(profile(stack.authHttp));
         QCOMPARE(stack.converter->convert(error).getMessage(),
                  QString("The answer did not complete within the 60-second overall limit"));
@@ -514,9 +521,10 @@ private slots:
         m_a->expireAccessTokens();
         // 100 ms of the call's 60 s are left when the backend sees it; the
         // refresh answers after 3 s.
-        connect(m_a.get(), &devbackend::DevBackend::requestReceived, this, [offset](const QByteArray&, const QString& path) {
-            if (path == "/v1/profile") *offset = 59900ms;
-        });
+        connect(m_a.get(), &devbackend::DevBackend::requestReceived, this,
+                [offset](const QByteArray&, const QString& path) {
+                    if (path == "/v1/profile") *offset = 59900ms;
+                });
         m_a->delayAnswers(3s, {"/v1/auth/refresh", "POST", 1});
         const std::exception_ptr error = ftest::errorOf(profile(stack.authHttp));
         QVERIFY(error);
@@ -595,8 +603,7 @@ private slots:
         QTest::newRow("text") << "\"abc\"";
         QTest::newRow("object without tokens") << "{}";
         // Stored before tokens were checked: never sent.
-        QTest::newRow("CR LF in the access token")
-            << R"({"access_token":"a\r\nX-Injected: yes","refresh_token":"r"})";
+        QTest::newRow("CR LF in the access token") << R"({"access_token":"a\r\nX-Injected: yes","refresh_token":"r"})";
         QTest::newRow("NUL in the access token") << R"({"access_token":"a\u0000b","refresh_token":"r"})";
     }
     void unreadableStoredTokens() {
@@ -651,11 +658,16 @@ private slots:
     void touch_data() {
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lower case") << "de" << "DE";
-        QTest::newRow("absent") << "" << "";
-        QTest::newRow("final line break") << "de\n" << "";
-        QTest::newRow("leading line break") << "\nde" << "";
-        QTest::newRow("three letters") << "deu" << "";
+        QTest::newRow("lower case") << "de"
+                                    << "DE";
+        QTest::newRow("absent") << ""
+                                << "";
+        QTest::newRow("final line break") << "de\n"
+                                          << "";
+        QTest::newRow("leading line break") << "\nde"
+                                            << "";
+        QTest::newRow("three letters") << "deu"
+                                       << "";
     }
     void touch() {
         QFETCH(QString, home);
@@ -666,7 +678,8 @@ private slots:
         TouchServiceImpl touch(std::make_shared<TouchRemoteDatasourceImpl>(stack.authHttp), nullptr);
         await(touch.init());
         QCOMPARE(touch.countryCode().value_or(QString()), expected);
-        QCOMPARE(m_a->requests("GET", "/v1/client/connection/touch").value(0).rawQuery, QString("platform=windows&config_id"));
+        QCOMPARE(m_a->requests("GET", "/v1/client/connection/touch").value(0).rawQuery,
+                 QString("platform=windows&config_id"));
     }
 };
 

@@ -15,9 +15,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 QString outcome(const QByteArray& body) {
     try {
-        auto r = ApiResponse<QString>::fromJson(Json::parse(body.toStdString()), [](const Json& j) {
-            return QString::fromStdString(j.dump());
-        });
+        auto r = ApiResponse<QString>::fromJson(Json::parse(body.toStdString()),
+                                                [](const Json& j) { return QString::fromStdString(j.dump()); });
         return "data:" + r.getData();
     } catch (const ApiException& e) {
         return QString("api:%1:%2").arg(e.code()).arg(e.message().value_or("(none)"));
@@ -39,11 +38,12 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("nulls") << QByteArray("{\"data\":null,\"errors\":null}") << "unknown:Incorrect server response";
         QTest::newRow("empty object") << QByteArray("{}") << "unknown:Incorrect server response";
-        QTest::newRow("data wins over errors") << QByteArray("{\"data\":{\"a\":1},\"errors\":[{\"code\":1,\"title\":\"t\"}]}")
-                                               << "data:{\"a\":1}";
-        QTest::newRow("detail null gives title") << QByteArray("{\"errors\":[{\"code\":5,\"title\":\"X\",\"detail\":null}]}")
-                                                 << "api:5:X";
-        QTest::newRow("detail") << QByteArray("{\"errors\":[{\"code\":5,\"title\":\"X\",\"detail\":\"D\"}]}") << "api:5:D";
+        QTest::newRow("data wins over errors")
+            << QByteArray("{\"data\":{\"a\":1},\"errors\":[{\"code\":1,\"title\":\"t\"}]}") << "data:{\"a\":1}";
+        QTest::newRow("detail null gives title")
+            << QByteArray("{\"errors\":[{\"code\":5,\"title\":\"X\",\"detail\":null}]}") << "api:5:X";
+        QTest::newRow("detail") << QByteArray("{\"errors\":[{\"code\":5,\"title\":\"X\",\"detail\":\"D\"}]}")
+                                << "api:5:D";
         QTest::newRow("meta ignored") << QByteArray("{\"data\":1,\"meta\":{\"x\":2}}") << "data:1";
         QTest::newRow("title not text") << QByteArray("{\"errors\":[{\"code\":5,\"title\":3}]}") << "type";
         QTest::newRow("errors not a list") << QByteArray("{\"errors\":{}}") << "type";
@@ -53,8 +53,8 @@ private slots:
         // would be undefined), and one outside int must not wrap onto 12080.
         QTest::newRow("code 1e300") << QByteArray(R"({"errors":[{"code":1e300,"title":"t"}]})") << "type";
         QTest::newRow("code -1e300") << QByteArray(R"({"errors":[{"code":-1e300,"title":"t"}]})") << "type";
-        QTest::newRow("code 99999999999999999999") << QByteArray(R"({"errors":[{"code":99999999999999999999,"title":"t"}]})")
-                                                   << "type";
+        QTest::newRow("code 99999999999999999999")
+            << QByteArray(R"({"errors":[{"code":99999999999999999999,"title":"t"}]})") << "type";
         QTest::newRow("code 2^63") << QByteArray(R"({"errors":[{"code":9223372036854775808,"title":"t"}]})") << "type";
         QTest::newRow("code 2^32 + 12080") << QByteArray(R"({"errors":[{"code":4294979376,"title":"t"}]})") << "type";
         QTest::newRow("code -2^31") << QByteArray(R"({"errors":[{"code":-2147483648,"title":"t"}]})")
@@ -62,8 +62,8 @@ private slots:
         QTest::newRow("code -0.5") << QByteArray(R"({"errors":[{"code":-0.5,"title":"t"}]})") << "api:0:t";
         // A NUL is no text to show.
         QTest::newRow("NUL in the title") << QByteArray(R"({"errors":[{"code":5,"title":"a\u0000b"}]})") << "type";
-        QTest::newRow("NUL in the detail") << QByteArray(R"({"errors":[{"code":5,"title":"t","detail":"\u0000"}]})")
-                                           << "type";
+        QTest::newRow("NUL in the detail")
+            << QByteArray(R"({"errors":[{"code":5,"title":"t","detail":"\u0000"}]})") << "type";
     }
     void getData() {
         QFETCH(QByteArray, body);
@@ -81,7 +81,8 @@ private slots:
         QTest::newRow("nested order") << QByteArray(R"({"z":{"y":1,"x":[{"w":2,"a":3}]},"b":0,"a":1})");
         QTest::newRow("repeated key, few members") << QByteArray(R"({"a":1,"b":2,"a":{"c":3},"b":[4]})");
         QByteArray many = "{";
-        for (int i = 0; i < 200; ++i) many += QByteArray(i ? "," : "") + "\"k" + QByteArray::number(i % 70) + "\":" + QByteArray::number(i);
+        for (int i = 0; i < 200; ++i)
+            many += QByteArray(i ? "," : "") + "\"k" + QByteArray::number(i % 70) + "\":" + QByteArray::number(i);
         QTest::newRow("repeated keys, many members") << many + "}";
         QTest::newRow("top-level text") << QByteArray(R"("x")");
     }
@@ -115,7 +116,8 @@ private slots:
 
     void errorToJson() {
         ApiResponseError e{3, "T", std::nullopt, "D"};
-        QCOMPARE(QString::fromStdString(e.toJson().dump()), QString("{\"code\":3,\"title\":\"T\",\"id\":null,\"detail\":\"D\"}"));
+        QCOMPARE(QString::fromStdString(e.toJson().dump()),
+                 QString("{\"code\":3,\"title\":\"T\",\"id\":null,\"detail\":\"D\"}"));
     }
 
     void convert_data() {
@@ -206,15 +208,17 @@ private slots:
     void tokenModel_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("stored");  // empty: rejected
-        QTest::newRow("without token_type") << QByteArray("{\"access_token\":\"a\",\"refresh_token\":\"r\"}")
-                                            << "{\"require_challenge\":false,\"access_token\":\"a\",\"refresh_token\":\"r\"}";
+        QTest::newRow("without token_type")
+            << QByteArray("{\"access_token\":\"a\",\"refresh_token\":\"r\"}")
+            << "{\"require_challenge\":false,\"access_token\":\"a\",\"refresh_token\":\"r\"}";
         QTest::newRow("challenge null, type")
-            << QByteArray("{\"require_challenge\":null,\"access_token\":\"a\",\"refresh_token\":\"r\",\"token_type\":\"bearer\",\"x\":1}")
+            << QByteArray(
+                   "{\"require_challenge\":null,\"access_token\":\"a\",\"refresh_token\":\"r\",\"token_type\":\"bearer\",\"x\":1}")
             << "{\"require_challenge\":false,\"access_token\":\"a\",\"refresh_token\":\"r\",\"token_type\":\"bearer\"}";
         QTest::newRow("missing access") << QByteArray("{\"refresh_token\":\"r\"}") << QString();
         QTest::newRow("numeric refresh") << QByteArray("{\"access_token\":\"a\",\"refresh_token\":1}") << QString();
-        QTest::newRow("challenge as text") << QByteArray("{\"require_challenge\":\"no\",\"access_token\":\"a\",\"refresh_token\":\"r\"}")
-                                           << QString();
+        QTest::newRow("challenge as text")
+            << QByteArray("{\"require_challenge\":\"no\",\"access_token\":\"a\",\"refresh_token\":\"r\"}") << QString();
     }
     void tokenModel() {
         QFETCH(QByteArray, json);

@@ -32,7 +32,9 @@ namespace {
 
 using Stack = testsupport::BackendStack;
 
-QByteArray nested(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
+QByteArray nested(int depth) {
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
 
 // The message of a TransportException, or a description of what was raised instead.
 QString transportMessage(std::exception_ptr error) {
@@ -124,8 +126,7 @@ private slots:
         QTest::newRow("200 one past the limit") << 200 << nested(257) << true;
         QTest::newRow("200 at the limit") << 200 << nested(256) << false;
         QTest::newRow("400 at the limit") << 400 << nested(256) << false;
-        QTest::newRow("brackets inside a string")
-            << 200 << "{\"a\":\"" + QByteArray(5000, '[') + "\\\"{\"}" << false;
+        QTest::newRow("brackets inside a string") << 200 << "{\"a\":\"" + QByteArray(5000, '[') + "\\\"{\"}" << false;
     }
     void deepJson() {
         QFETCH(int, status);
@@ -245,9 +246,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString cut = QString(kMaxShownErrorLength, 'x') + QChar(0x2026);
         QTest::newRow("text body") << QByteArray("text/plain") << QByteArray(100000, 'x') << cut;
-        QTest::newRow("envelope detail")
-            << QByteArray("application/json")
-            << "{\"errors\":[{\"code\":1,\"title\":\"t\",\"detail\":\"" + QByteArray(100000, 'x') + "\"}]}" << cut;
+        QTest::newRow("envelope detail") << QByteArray("application/json")
+                                         << "{\"errors\":[{\"code\":1,\"title\":\"t\",\"detail\":\"" +
+                                                QByteArray(100000, 'x') + "\"}]}"
+                                         << cut;
         QTest::newRow("short text stays") << QByteArray("text/plain") << QByteArray("Bad gateway") << "Bad gateway";
         // A cut never splits a character of two UTF-16 units.
         QTest::newRow("surrogate pair at the cut")
@@ -273,7 +275,8 @@ private slots:
         QTest::addColumn<int>("shape");
         QTest::addColumn<qint64>("bytes");
         const qint64 limit = HttpClientConfig::kApiMaxBodyBytes;
-        for (JsonShape shape : {JsonShape::manyKeys, JsonShape::duplicateKeys, JsonShape::longArray, JsonShape::longString}) {
+        for (JsonShape shape :
+             {JsonShape::manyKeys, JsonShape::duplicateKeys, JsonShape::longArray, JsonShape::longString}) {
             QTest::newRow(qPrintable(testsupport::shapeName(shape))) << int(shape) << limit;
         }
         QTest::newRow("long string, one byte over the limit") << int(JsonShape::longString) << limit + 1;
@@ -349,8 +352,8 @@ private slots:
         });
         busy.start(1);
         HttpClient client(HttpClientConfig::api());
-        const std::exception_ptr error =
-            ftest::errorOf(client.fetch(client.makeRequest("GET", QString("http://127.0.0.1:%1/big").arg(server.port()))));
+        const std::exception_ptr error = ftest::errorOf(
+            client.fetch(client.makeRequest("GET", QString("http://127.0.0.1:%1/big").arg(server.port()))));
         QCOMPARE(refusalReason(error),
                  QString("The answer is larger than the limit of %1 bytes").arg(HttpClientConfig::kApiMaxBodyBytes));
         QVERIFY2(server.sent() < HttpClientConfig::kApiMaxBodyBytes + 32 * 1024 * 1024,
@@ -362,15 +365,20 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("location");  // "-": none; "self": the request's own address
         QTest::addColumn<QString>("reason");
-        QTest::newRow("300 with a Location") << 300 << "self" << "The server answered 300 with a Location";
-        QTest::newRow("304") << 304 << "-" << "The server answered 304 with no Location";
-        QTest::newRow("302 without Location") << 302 << "-" << "The server answered 302 with no Location";
+        QTest::newRow("300 with a Location") << 300 << "self"
+                                             << "The server answered 300 with a Location";
+        QTest::newRow("304") << 304 << "-"
+                             << "The server answered 304 with no Location";
+        QTest::newRow("302 without Location") << 302 << "-"
+                                              << "The server answered 302 with no Location";
         QTest::newRow("302 to file:") << 302 << "file:///etc/passwd"
                                       << "The server answered 302 with a Location with the scheme \"file\"";
-        QTest::newRow("302 to a broken address") << 302 << "http://[::1" << "The server answered 302 with a Location";
+        QTest::newRow("302 to a broken address") << 302 << "http://[::1"
+                                                 << "The server answered 302 with a Location";
         // Qt gives up after a few hops: with an error, the last 302, or (Qt
         // 6.4 on loopback) the interim status 100.
-        QTest::newRow("same-origin loop") << 302 << "self" << "";
+        QTest::newRow("same-origin loop") << 302 << "self"
+                                          << "";
     }
     void redirectsThatAreNotFollowed() {
         QFETCH(int, status);
@@ -400,9 +408,11 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("400 envelope with invalid UTF-8")
-            << 400 << QByteArray("application/json") << QByteArray("{\"errors\":[{\"code\":1,\"title\":\"\xff\xfe raw\"}]}");
+            << 400 << QByteArray("application/json")
+            << QByteArray("{\"errors\":[{\"code\":1,\"title\":\"\xff\xfe raw\"}]}");
         QTest::newRow("200 envelope with invalid UTF-8")
-            << 200 << QByteArray("application/json") << QByteArray("{\"data\":null,\"errors\":[{\"code\":1,\"title\":\"\xc3\"}]}");
+            << 200 << QByteArray("application/json")
+            << QByteArray("{\"data\":null,\"errors\":[{\"code\":1,\"title\":\"\xc3\"}]}");
         QTest::newRow("400 NUL in the title")
             << 400 << QByteArray("application/json") << QByteArray(R"({"errors":[{"code":1,"title":"in\u0000side"}]})");
         QTest::newRow("400 NUL in the detail")
@@ -414,8 +424,8 @@ private slots:
         // A code wider than int must not wrap onto a known one (12080).
         QTest::newRow("400 code 2^32 + 12080")
             << 400 << QByteArray("application/json") << QByteArray(R"({"errors":[{"code":4294979376,"title":"t"}]})");
-        QTest::newRow("400 code 1e300")
-            << 400 << QByteArray("application/json") << QByteArray(R"({"errors":[{"code":1e300,"title":"t"}]})");
+        QTest::newRow("400 code 1e300") << 400 << QByteArray("application/json")
+                                        << QByteArray(R"({"errors":[{"code":1e300,"title":"t"}]})");
         QTest::newRow("400 code 99999999999999999999")
             << 400 << QByteArray("application/json")
             << QByteArray(R"({"errors":[{"code":99999999999999999999,"title":"t"}]})");
@@ -446,8 +456,8 @@ private slots:
         // One byte every 50 ms: the inactivity limit of 10 seconds never runs out.
         m_a->trickleAnswers(50ms);
         auto restoreOnce = [&] {
-            return runWithClientErrors(client,
-                                       client.makeRequest("POST", "/v1/auth/restore", Json{{"email", "user@example.com"}}));
+            return runWithClientErrors(
+                client, client.makeRequest("POST", "/v1/auth/restore", Json{{"email", "user@example.com"}}));
         };
         const std::exception_ptr error = ftest::errorOf(restoreOnce());
         QCOMPARE(transportMessage(error), QString("The answer did not complete within the 0.4-second overall limit"));
@@ -482,12 +492,14 @@ private slots:
         HttpClient client(config);
         m_a->trickleAnswers(50ms);
         auto error = ftest::errorOf(runWithClientErrors(
-            client, client.makeRequest("POST", m_a->baseUrlString() + "v1/auth/restore", Json{{"email", "user@example.com"}})));
+            client,
+            client.makeRequest("POST", m_a->baseUrlString() + "v1/auth/restore", Json{{"email", "user@example.com"}})));
         try {
             std::rethrow_exception(error);
         } catch (const TransportException& e) {
             QCOMPARE(e.kind(), TransportException::Kind::timeout);
-            QCOMPARE(e.message(), std::optional<QString>("The answer did not complete within the 0.3-second overall limit"));
+            QCOMPARE(e.message(),
+                     std::optional<QString>("The answer did not complete within the 0.3-second overall limit"));
         } catch (...) {
             QFAIL("expected a time-out");
         }

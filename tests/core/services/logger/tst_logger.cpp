@@ -43,51 +43,70 @@ private slots:
     void redaction_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("jwt") << "token eyJhbGciOi.eyJzdWIiOi.sig_nat-ure end" << "token <token> end";
+        QTest::newRow("jwt") << "token eyJhbGciOi.eyJzdWIiOi.sig_nat-ure end"
+                             << "token <token> end";
         QTest::newRow("authorization header with jwt")
             << "Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.abc-def_1"
             << "Authorization: <redacted> <token>";
-        QTest::newRow("bearer any case") << "sent bEaReR   abc.def more" << "sent Bearer <token> more";
+        QTest::newRow("bearer any case") << "sent bEaReR   abc.def more"
+                                         << "sent Bearer <token> more";
         QTest::newRow("url with user info and query")
             << "GET https://user:pw@api.example.invalid:8443/v1/x?config_id=7&a=b#frag done"
             << "GET https://api.example.invalid:8443/v1/x?<query>#frag done";
         QTest::newRow("url without query") << "at http://127.0.0.1:18080/v1/profile ok"
                                            << "at http://127.0.0.1:18080/v1/profile ok";
         // Addresses inside JSON lines end where the JSON string ends.
-        QTest::newRow("url query before a JSON member")
-            << "https://u:p@h/p?q=1,\"next\":\"keep\"" << "https://h/p?<query>,\"next\":\"keep\"";
-        QTest::newRow("url as a JSON value")
-            << "{\"url\":\"https://u:p@h.example/p?sig=abc\",\"next\":\"keep\"}"
-            << "{\"url\":\"https://h.example/p?<query>\",\"next\":\"keep\"}";
-        QTest::newRow("url in a JSON list") << "[\"https://h.example/a?k=v\"]" << "[\"https://h.example/a?<query>\"]";
-        QTest::newRow("url before a closing bracket") << "{u: https://h.example/?k=v}" << "{u: https://h.example/?<query>}";
-        QTest::newRow("url in a sentence with a comma") << "at https://h.example/p?k=v, then" << "at https://h.example/p?<query>, then";
+        QTest::newRow("url query before a JSON member") << "https://u:p@h/p?q=1,\"next\":\"keep\""
+                                                        << "https://h/p?<query>,\"next\":\"keep\"";
+        QTest::newRow("url as a JSON value") << "{\"url\":\"https://u:p@h.example/p?sig=abc\",\"next\":\"keep\"}"
+                                             << "{\"url\":\"https://h.example/p?<query>\",\"next\":\"keep\"}";
+        QTest::newRow("url in a JSON list") << "[\"https://h.example/a?k=v\"]"
+                                            << "[\"https://h.example/a?<query>\"]";
+        QTest::newRow("url before a closing bracket") << "{u: https://h.example/?k=v}"
+                                                      << "{u: https://h.example/?<query>}";
+        QTest::newRow("url in a sentence with a comma") << "at https://h.example/p?k=v, then"
+                                                        << "at https://h.example/p?<query>, then";
         // Nothing secret slips out on the way.
-        QTest::newRow("comma inside a query") << "https://h.example/p?ids=1,2&sig=abc done" << "https://h.example/p?<query> done";
-        QTest::newRow("path with a comma") << "https://h.example/a,b/c?sig=s" << "https://h.example/a,b/c?<query>";
-        QTest::newRow("escaped quotation mark in the password")
-            << "\"https://u:p\\\"w@h.example/x?k=v\"" << "\"https://h.example/x?<query>\"";
-        QTest::newRow("comma and quotation mark in the user info")
-            << "https://u:a,\"b@h.example/x ok" << "https://h.example/x ok";
-        QTest::newRow("bracketed IPv6 host") << "https://u:p@[::1]:8443/p?sig=s end" << "https://[::1]:8443/p?<query> end";
+        QTest::newRow("comma inside a query") << "https://h.example/p?ids=1,2&sig=abc done"
+                                              << "https://h.example/p?<query> done";
+        QTest::newRow("path with a comma") << "https://h.example/a,b/c?sig=s"
+                                           << "https://h.example/a,b/c?<query>";
+        QTest::newRow("escaped quotation mark in the password") << "\"https://u:p\\\"w@h.example/x?k=v\""
+                                                                << "\"https://h.example/x?<query>\"";
+        QTest::newRow("comma and quotation mark in the user info") << "https://u:a,\"b@h.example/x ok"
+                                                                   << "https://h.example/x ok";
+        QTest::newRow("bracketed IPv6 host") << "https://u:p@[::1]:8443/p?sig=s end"
+                                             << "https://[::1]:8443/p?<query> end";
         QTest::newRow("email in sentence") << "Signed in as jane.doe+vpn@mail.example.com today"
                                            << "Signed in as <email> today";
-        QTest::newRow("password equals") << "password=hunter2&user=x" << "password=<redacted>&user=x";
-        QTest::newRow("password upper case") << "PASSWORD=abc" << "PASSWORD=<redacted>";
-        QTest::newRow("passwd colon") << "passwd: s3cr3t next" << "passwd: <redacted> next";
-        QTest::newRow("json token") << "{\"token\":\"abc\",\"x\":1}" << "{\"token\":\"<redacted>\",\"x\":1}";
-        QTest::newRow("json refresh_token") << "{\"refresh_token\": \"r-1\"}" << "{\"refresh_token\": \"<redacted>\"}";
-        QTest::newRow("secret single quotes") << "secret='v1' rest" << "secret='<redacted>' rest";
-        QTest::newRow("api_key") << "api_key=K123,next" << "api_key=<redacted>,next";
-        QTest::newRow("api-key") << "API-KEY: K123}" << "API-KEY: <redacted>}";
-        QTest::newRow("apikey") << "apikey=K" << "apikey=<redacted>";
+        QTest::newRow("password equals") << "password=hunter2&user=x"
+                                         << "password=<redacted>&user=x";
+        QTest::newRow("password upper case") << "PASSWORD=abc"
+                                             << "PASSWORD=<redacted>";
+        QTest::newRow("passwd colon") << "passwd: s3cr3t next"
+                                      << "passwd: <redacted> next";
+        QTest::newRow("json token") << "{\"token\":\"abc\",\"x\":1}"
+                                    << "{\"token\":\"<redacted>\",\"x\":1}";
+        QTest::newRow("json refresh_token") << "{\"refresh_token\": \"r-1\"}"
+                                            << "{\"refresh_token\": \"<redacted>\"}";
+        QTest::newRow("secret single quotes") << "secret='v1' rest"
+                                              << "secret='<redacted>' rest";
+        QTest::newRow("api_key") << "api_key=K123,next"
+                                 << "api_key=<redacted>,next";
+        QTest::newRow("api-key") << "API-KEY: K123}"
+                                 << "API-KEY: <redacted>}";
+        QTest::newRow("apikey") << "apikey=K"
+                                << "apikey=<redacted>";
         QTest::newRow("quoted value with blanks") << "{\"password\": \"correct horse battery\"}"
                                                   << "{\"password\": \"<redacted>\"}";
-        QTest::newRow("quoted value with comma") << "password=\"a,b,c\", user=x" << "password=\"<redacted>\", user=x";
+        QTest::newRow("quoted value with comma") << "password=\"a,b,c\", user=x"
+                                                 << "password=\"<redacted>\", user=x";
         QTest::newRow("quoted value with escaped quote") << "{\"secret\":\"ab\\\"c d\\\"e\",\"n\":2}"
                                                          << "{\"secret\":\"<redacted>\",\"n\":2}";
-        QTest::newRow("single quoted with blank") << "token: 'a b'" << "token: '<redacted>'";
-        QTest::newRow("nothing to mask") << "plain text 123" << "plain text 123";
+        QTest::newRow("single quoted with blank") << "token: 'a b'"
+                                                  << "token: '<redacted>'";
+        QTest::newRow("nothing to mask") << "plain text 123"
+                                         << "plain text 123";
     }
     void redaction() {
         QFETCH(QString, input);
@@ -171,7 +190,8 @@ private slots:
         const QString path = dir.filePath("app.log");
         FileAppLogSink sink(path);
         sink.write(LogLevel::info, "hello");
-        static const QRegularExpression shape("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?Z INFO hello\\n$");
+        static const QRegularExpression shape(
+            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?Z INFO hello\\n$");
         QVERIFY2(shape.match(readAll(path)).hasMatch(), qPrintable(readAll(path)));
     }
 

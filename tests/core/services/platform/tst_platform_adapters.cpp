@@ -110,7 +110,9 @@ public:
     bool failRemove = false;
     QStringList removed;
     QCoro::Task<std::optional<QString>> read(QString key) override { return inner.read(std::move(key)); }
-    QCoro::Task<void> write(QString key, QString value) override { return inner.write(std::move(key), std::move(value)); }
+    QCoro::Task<void> write(QString key, QString value) override {
+        return inner.write(std::move(key), std::move(value));
+    }
     QCoro::Task<void> remove(QString key) override {
         removed << key;
         if (failRemove) throw SecureStorageException(QStringLiteral("credential store locked"));
@@ -121,12 +123,30 @@ public:
 class UnusedAuthRepository final : public AuthRepository {
 public:
     int calls = 0;
-    QCoro::Task<TokenModel> login(LoginEntity) override { ++calls; co_return TokenModel{}; }
-    QCoro::Task<TokenModel> signUp(SignUpEntity) override { ++calls; co_return TokenModel{}; }
-    QCoro::Task<bool> restore(QString) override { ++calls; co_return true; }
-    QCoro::Task<TokenModel> refresh() override { ++calls; co_return TokenModel{}; }
-    QCoro::Task<TokenModel> getTokenModel() override { ++calls; co_return TokenModel{}; }
-    QCoro::Task<bool> checkUserWasAuthorized() override { ++calls; co_return false; }
+    QCoro::Task<TokenModel> login(LoginEntity) override {
+        ++calls;
+        co_return TokenModel{};
+    }
+    QCoro::Task<TokenModel> signUp(SignUpEntity) override {
+        ++calls;
+        co_return TokenModel{};
+    }
+    QCoro::Task<bool> restore(QString) override {
+        ++calls;
+        co_return true;
+    }
+    QCoro::Task<TokenModel> refresh() override {
+        ++calls;
+        co_return TokenModel{};
+    }
+    QCoro::Task<TokenModel> getTokenModel() override {
+        ++calls;
+        co_return TokenModel{};
+    }
+    QCoro::Task<bool> checkUserWasAuthorized() override {
+        ++calls;
+        co_return false;
+    }
 };
 
 const QString kPromo = QString::fromLatin1(AppsFlyerService::kPendingPromoCodeKey);
@@ -320,10 +340,14 @@ private slots:
     void storedReferralData_data() {
         QTest::addColumn<QString>("code");      // empty: not stored
         QTest::addColumn<QString>("referrer");  // empty: not stored
-        QTest::newRow("nothing") << "" << "";
-        QTest::newRow("code only") << "NVAB12" << "";
-        QTest::newRow("referrer only") << "" << "user-7";
-        QTest::newRow("both") << "NVAB12" << "user-7";
+        QTest::newRow("nothing") << ""
+                                 << "";
+        QTest::newRow("code only") << "NVAB12"
+                                   << "";
+        QTest::newRow("referrer only") << ""
+                                       << "user-7";
+        QTest::newRow("both") << "NVAB12"
+                              << "user-7";
     }
     void storedReferralData() {
         QFETCH(QString, code);
@@ -408,7 +432,8 @@ private slots:
         r.registerLazySingleton<AppLinkService>(
             [](R& r) { return std::make_shared<AppLinkService>(r.get<DeepLinkSource>(), r.get<LoggerService>()); });
         r.registerSingleton<AppFCM>([&](R& r) {
-            return std::make_shared<AppFCM>(notifications, std::make_shared<RecordingFcmRemote>(), r.get<LoggerService>());
+            return std::make_shared<AppFCM>(notifications, std::make_shared<RecordingFcmRemote>(),
+                                            r.get<LoggerService>());
         });
 
         App app(App::servicesFrom(r), {});

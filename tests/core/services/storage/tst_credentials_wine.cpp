@@ -74,9 +74,10 @@ private slots:
     void valuesRoundTrip() {
         QFETCH(int, size);
         QFETCH(QString, targets);
-        const auto result = probe({QStringLiteral("write:token_model:%1:1").arg(size), QStringLiteral("list:") + kOwnTargets,
-                                   QStringLiteral("read:token_model"), QStringLiteral("remove:token_model"),
-                                   QStringLiteral("list:") + kOwnTargets, QStringLiteral("read:token_model")});
+        const auto result =
+            probe({QStringLiteral("write:token_model:%1:1").arg(size), QStringLiteral("list:") + kOwnTargets,
+                   QStringLiteral("read:token_model"), QStringLiteral("remove:token_model"),
+                   QStringLiteral("list:") + kOwnTargets, QStringLiteral("read:token_model")});
         QVERIFY(result.finished);
         QCOMPARE(result.lines.size(), 6);
         QCOMPARE(result.lines.at(0), QStringLiteral("ok"));
@@ -92,12 +93,11 @@ private slots:
     // neither read nor touched.
     void otherEntriesAreLeftAlone() {
         const QString foreign = QString::fromLatin1(QByteArray("another program's token").toHex());
-        const auto result = probe({QStringLiteral("put:token_model:") + foreign,
-                                   QStringLiteral("write:token_model_backup:3000:5"),
-                                   QStringLiteral("read:token_model"),
-                                   QStringLiteral("write:token_model:6000:1"), QStringLiteral("write:token_model:100:2"),
-                                   QStringLiteral("remove:token_model"), QStringLiteral("get:token_model"),
-                                   QStringLiteral("read:token_model_backup"), QStringLiteral("list:*")});
+        const auto result = probe(
+            {QStringLiteral("put:token_model:") + foreign, QStringLiteral("write:token_model_backup:3000:5"),
+             QStringLiteral("read:token_model"), QStringLiteral("write:token_model:6000:1"),
+             QStringLiteral("write:token_model:100:2"), QStringLiteral("remove:token_model"),
+             QStringLiteral("get:token_model"), QStringLiteral("read:token_model_backup"), QStringLiteral("list:*")});
         QVERIFY(result.finished);
         QCOMPARE(result.lines.size(), 9);
         QCOMPARE(result.lines.at(2), QStringLiteral("absent"));
@@ -119,10 +119,10 @@ private slots:
     void shorterValueLeavesNoStaleParts() {
         QFETCH(int, before);
         QFETCH(int, after);
-        const auto result = probe({QStringLiteral("write:token_model:%1:1").arg(before),
-                                   QStringLiteral("list:") + kOwnTargets,
-                                   QStringLiteral("write:token_model:%1:2").arg(after),
-                                   QStringLiteral("list:") + kOwnTargets, QStringLiteral("read:token_model")});
+        const auto result =
+            probe({QStringLiteral("write:token_model:%1:1").arg(before), QStringLiteral("list:") + kOwnTargets,
+                   QStringLiteral("write:token_model:%1:2").arg(after), QStringLiteral("list:") + kOwnTargets,
+                   QStringLiteral("read:token_model")});
         QVERIFY(result.finished);
         QCOMPARE(result.lines.size(), 5);
         QCOMPARE(result.lines.at(1), targetsOf(before, 1));
@@ -169,7 +169,8 @@ private slots:
         QTest::addColumn<bool>("newValueRead");
         // 6,000 bytes over 6,000: three parts, the head, three old parts removed.
         for (int changes = 0; changes <= 6; ++changes) {
-            QTest::addRow("6000 over 6000, killed after %d changes", changes) << 6000 << 6000 << changes << (changes >= 4);
+            QTest::addRow("6000 over 6000, killed after %d changes", changes)
+                << 6000 << 6000 << changes << (changes >= 4);
         }
         // 100 bytes over 6,000: the head alone, then three old parts removed.
         QTest::newRow("100 over 6000, killed before the head") << 6000 << 100 << 0 << false;
@@ -182,7 +183,8 @@ private slots:
         QFETCH(int, after);
         QFETCH(int, changesBeforeKill);
         QFETCH(bool, newValueRead);
-        if (before > 0) QCOMPARE(probe({QStringLiteral("write:token_model:%1:1").arg(before)}).lines, QStringList{"ok"});
+        if (before > 0)
+            QCOMPARE(probe({QStringLiteral("write:token_model:%1:1").arg(before)}).lines, QStringList{"ok"});
 
         auto writer = m_wine.start(m_wine.program(QStringLiteral("credential_probe.exe")),
                                    {QStringLiteral("write-stop:token_model:%1:2:%2").arg(after).arg(changesBeforeKill)});

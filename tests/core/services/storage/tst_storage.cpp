@@ -563,7 +563,8 @@ private slots:
     }
 
     void keychainSecureStore() {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) QSKIP("needs a session bus (scripts/with-session)");
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a session bus (scripts/with-session)");
         KeychainSecureStore store(QStringLiteral("Norvane VPN test ") + QUuid::createUuid().toString());
         const QString key = QStringLiteral("token_model");
         QCOMPARE(await(store.read(key)), std::nullopt);

@@ -103,7 +103,8 @@ struct Client : testsupport::BackendStack {
             std::make_shared<TouchRemoteDatasourceImpl>(authHttp), logger));
         reporting = std::make_shared<VpnErrorReportingServiceImpl>(
             std::make_shared<VpnReportRemoteDatasourceImpl>(authHttp), logger);
-        vpnRepository = std::make_shared<VpnRepositoryImpl>(std::make_shared<VpnRemoteDatasourceImpl>(authHttp), converter);
+        vpnRepository =
+            std::make_shared<VpnRepositoryImpl>(std::make_shared<VpnRemoteDatasourceImpl>(authHttp), converter);
 
         WindowsTunnelOptions options;
         options.paths.executableDirectory = winsim::Winsim::binDirectory();
@@ -197,8 +198,10 @@ private slots:
 
         const auto configs = m_backend->requests("POST", "/v3/vpn/config");
         QCOMPARE(configs.size(), 1);
-        QCOMPARE(configs.first().body,
-                 QByteArray(R"({"group_id":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","FR":"DE"}},"dns":[]})"));
+        QCOMPARE(
+            configs.first().body,
+            QByteArray(
+                R"({"group_id":"de-1","routing":{"mode":"inclusive","geo":{"PL":"direct_out","FR":"DE"}},"dns":[]})"));
         const auto touches = m_backend->requests("GET", "/v1/client/connection/touch");
         QCOMPARE(touches.size(), 1);
         QCOMPARE(touches.first().query.queryItemValue("platform"), QStringLiteral("windows"));
@@ -337,8 +340,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("failure");
         QTest::newRow("policy not accepted") << 12080 << 403 << Failure::noVpnPrivacyPolicy().toString();
-        QTest::newRow("another backend code") << 10003 << 400
-                                              << Failure::messageFailure(QStringLiteral("Bad request")).toString();
+        QTest::newRow("another backend code")
+            << 10003 << 400 << Failure::messageFailure(QStringLiteral("Bad request")).toString();
         QTest::newRow("too many requests") << 0 << 429 << Failure::tooManyAttempts().toString();
     }
     void configurationRequestFailures() {

@@ -124,8 +124,8 @@ private slots:
         auto remote = std::make_shared<FakeReportRemote>();
         remote->reject = reject;
         auto sink = std::make_shared<RecordingSink>();
-        VpnErrorReportingServiceImpl service(remote,
-                                             std::make_shared<LoggerService>(std::make_shared<NoCrashReporter>(), sink));
+        VpnErrorReportingServiceImpl service(
+            remote, std::make_shared<LoggerService>(std::make_shared<NoCrashReporter>(), sink));
         QVERIFY(!conntest::runCatching(
             service.sendConnectionError(QStringLiteral("cfg-2"), QStringLiteral("timeout from touch request"))));
         QCOMPARE(remote->sent, QList<ClientReportModel>{ClientReportModel::create(QStringLiteral("cfg-2"))});

@@ -177,8 +177,10 @@ private slots:
         rig.validation->mode =
             phase == QLatin1String("checkInFails") ? FakeValidation::Mode::waitThenFail : FakeValidation::Mode::wait;
         auto connect = rig.interactor->connect(configWith(QStringLiteral("cfg-8")));
-        if (duringStart) QTRY_COMPARE(rig.platform->connects, 1);
-        else QTRY_COMPARE(rig.validation->configIds.size(), 1);
+        if (duringStart)
+            QTRY_COMPARE(rig.platform->connects, 1);
+        else
+            QTRY_COMPARE(rig.validation->configIds.size(), 1);
 
         auto disconnect = rig.interactor->disconnect();
         if (duringStart) rig.platform->startGate.complete(Done{});
@@ -319,7 +321,7 @@ private slots:
         QTRY_COMPARE(published.size(), 2);
         testsupport::drainPostedEvents();
         QCOMPARE(published, (QList<ConnectionStatus>{ConnectionStatus::connecting(),
-                                                      ConnectionStatus::connected({platform->since})}));
+                                                     ConnectionStatus::connected({platform->since})}));
         QCOMPARE(manager.lastStatus(), ConnectionStatus::connected({platform->since}));
     }
 };

@@ -143,7 +143,8 @@ void step(const std::wstring& text) {
             PCREDENTIALW* found = nullptr;
             std::size_t deleted = 0;
             if (::CredEnumerateW(nullptr, 0, &count, &found)) {
-                for (DWORD i = 0; i < count; ++i) deleted += ::CredDeleteW(found[i]->TargetName, found[i]->Type, 0) ? 1 : 0;
+                for (DWORD i = 0; i < count; ++i)
+                    deleted += ::CredDeleteW(found[i]->TargetName, found[i]->Type, 0) ? 1 : 0;
                 ::CredFree(found);
             }
             probe::say("cleared " + std::to_string(deleted));

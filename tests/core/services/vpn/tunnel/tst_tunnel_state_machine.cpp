@@ -12,7 +12,9 @@ using namespace std::chrono_literals;
 using Clock = TunnelStateMachine::Clock;
 
 namespace {
-Clock::time_point at(std::chrono::seconds s) { return Clock::time_point{} + s; }
+Clock::time_point at(std::chrono::seconds s) {
+    return Clock::time_point{} + s;
+}
 const QDateTime kFirst = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
 const QDateTime kLater = QDateTime(QDate(2024, 5, 1), QTime(10, 5));
 }  // namespace
@@ -57,7 +59,8 @@ private slots:
             machine.up(kFirst);
             QFAIL("no error");
         } catch (const TunnelStateError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("the tunnel came up while TunnelState.disconnected"));
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("the tunnel came up while TunnelState.disconnected"));
         }
         QCOMPARE(toString(machine.state()), toString(TunnelState::disconnected));
     }
@@ -79,7 +82,8 @@ private slots:
             << QList<int>{0, 10, 20, 30} << QList<int>{int(R::restart), int(R::restart), int(R::restart), int(R::giveUp)}
             << int(TunnelState::disconnected);
         QTest::newRow("exit older than the window is dropped")
-            << QList<int>{0, 10, 20, 61} << QList<int>{int(R::restart), int(R::restart), int(R::restart), int(R::restart)}
+            << QList<int>{0, 10, 20, 61}
+            << QList<int>{int(R::restart), int(R::restart), int(R::restart), int(R::restart)}
             << int(TunnelState::connecting);
         QTest::newRow("exit exactly 60 s old stays")
             << QList<int>{0, 10, 20, 60} << QList<int>{int(R::restart), int(R::restart), int(R::restart), int(R::giveUp)}
@@ -148,7 +152,8 @@ private slots:
     void configToJson() {
         ConfigWithOutbound config;
         config.outboundSettings = {{"config", "{}"}};
-        QCOMPARE(QString::fromStdString(config.toJson().dump()), QStringLiteral(R"({"outbound_settings":{"config":"{}"}})"));
+        QCOMPARE(QString::fromStdString(config.toJson().dump()),
+                 QStringLiteral(R"({"outbound_settings":{"config":"{}"}})"));
         config.configId = QStringLiteral("c-1");
         QCOMPARE(QString::fromStdString(config.toJson().dump()),
                  QStringLiteral(R"({"outbound_settings":{"config":"{}"},"config_id":"c-1"})"));

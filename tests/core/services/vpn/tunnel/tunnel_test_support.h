@@ -9,9 +9,9 @@
 namespace QTest {
 template <>
 inline char* toString(const TunnelStatus& status) {
-    return qstrdup(qPrintable(::toString(status.state) + QStringLiteral(" since ") +
-                              (status.connectedSince ? status.connectedSince->toString(Qt::ISODateWithMs)
-                                                     : QStringLiteral("-"))));
+    return qstrdup(
+        qPrintable(::toString(status.state) + QStringLiteral(" since ") +
+                   (status.connectedSince ? status.connectedSince->toString(Qt::ISODateWithMs) : QStringLiteral("-"))));
 }
 }  // namespace QTest
 

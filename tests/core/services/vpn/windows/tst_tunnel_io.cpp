@@ -32,7 +32,9 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QCoro::Task<void> startOnly(IoXrayLauncher& launcher) { co_await launcher.start(QStringLiteral("c.json")); }
+QCoro::Task<void> startOnly(IoXrayLauncher& launcher) {
+    co_await launcher.start(QStringLiteral("c.json"));
+}
 
 }  // namespace
 
@@ -48,11 +50,11 @@ private slots:
         QTest::newRow("hangs silently") << QByteArray("exec sleep 30") << 0 << -1 << "tool did not end within 0.5 s";
         QTest::newRow("hangs after output") << QByteArray("echo partial; exec sleep 30") << 0 << -1 << "partial\n";
         // A step with less time left ends the run at its own deadline ...
-        QTest::newRow("hangs, the step's deadline first") << QByteArray("exec sleep 30") << 200 << -1
-                                                           << "tool did not end within 0.2 s";
+        QTest::newRow("hangs, the step's deadline first")
+            << QByteArray("exec sleep 30") << 200 << -1 << "tool did not end within 0.2 s";
         // ... and never lengthens it.
-        QTest::newRow("hangs, the runner's limit first") << QByteArray("exec sleep 30") << 5000 << -1
-                                                         << "tool did not end within 0.5 s";
+        QTest::newRow("hangs, the runner's limit first")
+            << QByteArray("exec sleep 30") << 5000 << -1 << "tool did not end within 0.5 s";
     }
 
     void runnerResults() {
@@ -63,8 +65,8 @@ private slots:
         QTemporaryDir dir;
         script(dir, QStringLiteral("tool"), body);
         IoCommandRunner runner(500ms, 300ms, {dir.path()});
-        const CommandResult result =
-            testsupport::run(runner.run(ProcessCommand{QStringLiteral("tool"), {}}, std::chrono::milliseconds(stepLimit)));
+        const CommandResult result = testsupport::run(
+            runner.run(ProcessCommand{QStringLiteral("tool"), {}}, std::chrono::milliseconds(stepLimit)));
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(result.output, output);
         QVERIFY(!result.notStarted);
@@ -107,7 +109,8 @@ private slots:
         const CommandResult result =
             testsupport::run(runner.run(ProcessCommand{QStringLiteral("no-such-tool-here"), {QStringLiteral("a")}}));
         QCOMPARE(result.exitCode, -1);
-        QVERIFY2(result.output.startsWith(QStringLiteral("no-such-tool-here a could not be started: ")), qPrintable(result.output));
+        QVERIFY2(result.output.startsWith(QStringLiteral("no-such-tool-here a could not be started: ")),
+                 qPrintable(result.output));
         QVERIFY(result.notStarted);
     }
 
@@ -115,8 +118,8 @@ private slots:
         QTemporaryDir dir;
         script(dir, QStringLiteral("tool"), "for a in \"$@\"; do echo \"[$a]\"; done");
         IoCommandRunner runner(2s, 300ms, {dir.path()});
-        const CommandResult result = testsupport::run(
-            runner.run(ProcessCommand{QStringLiteral("tool"), {QStringLiteral("imagename eq xray.exe"), QStringLiteral("'x'")}}));
+        const CommandResult result = testsupport::run(runner.run(
+            ProcessCommand{QStringLiteral("tool"), {QStringLiteral("imagename eq xray.exe"), QStringLiteral("'x'")}}));
         QCOMPARE(result.output, QStringLiteral("[imagename eq xray.exe]\n['x']\n"));
     }
 
@@ -172,10 +175,14 @@ private slots:
         qunsetenv("LOCALAPPDATA");
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
         const QString folder = WindowsTunnelPaths::forApp().dataDirectory;
-        if (localAppData.isNull()) qunsetenv("LOCALAPPDATA");
-        else qputenv("LOCALAPPDATA", localAppData);
-        if (dataHome.isNull()) qunsetenv("XDG_DATA_HOME");
-        else qputenv("XDG_DATA_HOME", dataHome);
+        if (localAppData.isNull())
+            qunsetenv("LOCALAPPDATA");
+        else
+            qputenv("LOCALAPPDATA", localAppData);
+        if (dataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome);
         QCOMPARE(folder, home.filePath(QStringLiteral("share/Norvane VPN")));
     }
 
@@ -184,8 +191,9 @@ private slots:
     // are narrowed at the next write.
     void filesAreOwnerOnly() {
         QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                      QFile::ExeOther));
         script(dir, QStringLiteral("xray"), "echo started; exit 0");
         const WindowsTunnelPaths paths{dir.path(), dir.filePath(QStringLiteral("Norvane VPN"))};
         TunnelLog log(paths.tunnelLog());
@@ -224,7 +232,9 @@ private slots:
         const QByteArray log = readAll(paths.xrayLog());
         QVERIFY(log.startsWith("--- "));
         QVERIFY(log.contains(" xray.exe pid " + QByteArray::number(run->pid()) + "\n"));
-        QVERIFY2(log.contains("args:run -c /c/xray_config.json asset:" + dir.path().toUtf8() + " cwd:" + dir.path().toUtf8()), log.constData());
+        QVERIFY2(
+            log.contains("args:run -c /c/xray_config.json asset:" + dir.path().toUtf8() + " cwd:" + dir.path().toUtf8()),
+            log.constData());
         // Malformed output ends the copying; what came before it stays.
         QVERIFY(log.contains("bad "));
         QVERIFY(!log.contains("byte"));

@@ -84,15 +84,15 @@ private slots:
         QTest::addColumn<QString>("address");  // empty: none
         QTest::addColumn<int>("metric");
         const QString row = QStringLiteral("          0.0.0.0          0.0.0.0      %1       %2     %3\r\n");
-        QTest::newRow("lowest metric wins") << QString::fromLatin1(kRoutePrint) << QStringList{"10.233.233.2"}
-                                            << "198.51.100.20" << 25;
+        QTest::newRow("lowest metric wins")
+            << QString::fromLatin1(kRoutePrint) << QStringList{"10.233.233.2"} << "198.51.100.20" << 25;
         QTest::newRow("tunnel route taken when not excluded")
             << QString::fromLatin1(kRoutePrint) << QStringList{} << "10.233.233.2" << 1;
         QTest::newRow("equal metrics: first wins")
             << row.arg("192.0.2.1", "192.0.2.10", "25") + row.arg("192.0.2.1", "192.0.2.11", "25") << QStringList{}
             << "192.0.2.10" << 25;
-        QTest::newRow("only the tunnel") << row.arg("On-link", "10.233.233.2", "1") << QStringList{"10.233.233.2"}
-                                         << "" << 0;
+        QTest::newRow("only the tunnel") << row.arg("On-link", "10.233.233.2", "1") << QStringList{"10.233.233.2"} << ""
+                                         << 0;
         QTest::newRow("persistent rows only")
             << QStringLiteral("          0.0.0.0          0.0.0.0      192.0.2.254  Default\r\n") << QStringList{} << ""
             << 0;
@@ -122,12 +122,13 @@ private slots:
         QTest::newRow("both on the tunnel") << QString::fromLatin1(kRoutePrint) << true << true;
         QTest::newRow("only one") << row.arg("0.0.0.0", "10.233.233.2") << false << true;
         QTest::newRow("only the other") << row.arg("128.0.0.0", "10.233.233.2") << false << true;
-        QTest::newRow("one elsewhere") << row.arg("0.0.0.0", "10.233.233.2") + row.arg("128.0.0.0", "192.0.2.10") << false
-                                       << true;
-        QTest::newRow("both elsewhere") << row.arg("0.0.0.0", "192.0.2.10") + row.arg("128.0.0.0", "192.0.2.10") << false
-                                        << false;
-        QTest::newRow("LF only") << QString(row.arg("0.0.0.0", "10.233.233.2") + row.arg("128.0.0.0", "10.233.233.2")).remove('\r')
-                                 << true << true;
+        QTest::newRow("one elsewhere") << row.arg("0.0.0.0", "10.233.233.2") + row.arg("128.0.0.0", "192.0.2.10")
+                                       << false << true;
+        QTest::newRow("both elsewhere") << row.arg("0.0.0.0", "192.0.2.10") + row.arg("128.0.0.0", "192.0.2.10")
+                                        << false << false;
+        QTest::newRow("LF only")
+            << QString(row.arg("0.0.0.0", "10.233.233.2") + row.arg("128.0.0.0", "10.233.233.2")).remove('\r') << true
+            << true;
         QTest::newRow("no output") << QString() << false << false;
     }
 
@@ -162,8 +163,7 @@ private slots:
     }
 
     void interfaceName() {
-        const QList<NamedInterface> interfaces{{"Ethernet 2", {"192.0.2.10", "2001:db8::10"}},
-                                               {"Wi-Fi", {"192.0.2.10"}}};
+        const QList<NamedInterface> interfaces{{"Ethernet 2", {"192.0.2.10", "2001:db8::10"}}, {"Wi-Fi", {"192.0.2.10"}}};
         QCOMPARE(interfaceNameFor("192.0.2.10", interfaces), std::optional<QString>("Ethernet 2"));
         QCOMPARE(interfaceNameFor("2001:db8::10", interfaces), std::optional<QString>("Ethernet 2"));
         QCOMPARE(interfaceNameFor("198.51.100.1", interfaces), std::nullopt);
@@ -186,25 +186,36 @@ private slots:
         QCOMPARE(lines.size(), 15);
         for (const QString& line : lines) QVERIFY2(line.startsWith(QStringLiteral("interface ")), qPrintable(line));
         QVERIFY(!text.endsWith('\n'));
-        QCOMPARE(lines[0], QStringLiteral("interface ipv4 delete route prefix=0.0.0.0/1 interface=NorvaneTunnel store=active"));
-        QCOMPARE(lines[4], QStringLiteral("interface ipv6 delete address interface=NorvaneTunnel address=fdfe:dcba:9876::2 store=active"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("interface ipv4 delete route prefix=0.0.0.0/1 interface=NorvaneTunnel store=active"));
+        QCOMPARE(lines[4],
+                 QStringLiteral(
+                     "interface ipv6 delete address interface=NorvaneTunnel address=fdfe:dcba:9876::2 store=active"));
         QCOMPARE(lines[9], QStringLiteral("interface ipv4 set dnsservers name=NorvaneTunnel source=static address=8.8.8.8 "
                                           "register=none validate=no"));
-        QCOMPARE(lines[10], QStringLiteral("interface ipv4 add dnsservers name=NorvaneTunnel address=1.1.1.1 index=2 validate=no"));
-        QCOMPARE(lines[11], QStringLiteral("interface ipv4 add route prefix=0.0.0.0/1 interface=NorvaneTunnel nexthop=0.0.0.0 "
-                                           "metric=1 store=active"));
-        QCOMPARE(lines[14], QStringLiteral("interface ipv6 add route prefix=8000::/1 interface=NorvaneTunnel metric=1 store=active"));
+        QCOMPARE(lines[10],
+                 QStringLiteral("interface ipv4 add dnsservers name=NorvaneTunnel address=1.1.1.1 index=2 validate=no"));
+        QCOMPARE(lines[11],
+                 QStringLiteral("interface ipv4 add route prefix=0.0.0.0/1 interface=NorvaneTunnel nexthop=0.0.0.0 "
+                                "metric=1 store=active"));
+        QCOMPARE(
+            lines[14],
+            QStringLiteral("interface ipv6 add route prefix=8000::/1 interface=NorvaneTunnel metric=1 store=active"));
         QCOMPARE(netshScript("C:\\d\\netsh-script.txt"), (ProcessCommand{"netsh", {"-f", "C:\\d\\netsh-script.txt"}}));
     }
 
     void powerShellPath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain") << "C:\\Program Files\\Norvane\\xray.exe" << "C:\\Program Files\\Norvane\\xray.exe";
-        QTest::newRow("apostrophe") << "C:\\O'Brien\\xray.exe" << "C:\\O''Brien\\xray.exe";
-        QTest::newRow("typographic quotes") << QString::fromUtf8("C:\\a\u2018b\u2019c\u201Ad\u201Be\\xray.exe")
-                                            << QString::fromUtf8("C:\\a\u2018\u2018b\u2019\u2019c\u201A\u201Ad\u201B\u201Be\\xray.exe");
-        QTest::newRow("ending quote") << "C:\\x'" << "C:\\x''";
+        QTest::newRow("plain") << "C:\\Program Files\\Norvane\\xray.exe"
+                               << "C:\\Program Files\\Norvane\\xray.exe";
+        QTest::newRow("apostrophe") << "C:\\O'Brien\\xray.exe"
+                                    << "C:\\O''Brien\\xray.exe";
+        QTest::newRow("typographic quotes")
+            << QString::fromUtf8("C:\\a\u2018b\u2019c\u201Ad\u201Be\\xray.exe")
+            << QString::fromUtf8("C:\\a\u2018\u2018b\u2019\u2019c\u201A\u201Ad\u201B\u201Be\\xray.exe");
+        QTest::newRow("ending quote") << "C:\\x'"
+                                      << "C:\\x''";
     }
 
     void powerShellPath() {

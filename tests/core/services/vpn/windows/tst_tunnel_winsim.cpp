@@ -62,7 +62,9 @@ QString readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void waitSettled(WindowsTunnelPlatform& platform) { testsupport::run(platform.settle()); }
+void waitSettled(WindowsTunnelPlatform& platform) {
+    testsupport::run(platform.settle());
+}
 
 // The driver over the rig, its statuses followed by `log`, its start-up
 // clean-up finished.
@@ -182,8 +184,9 @@ const QString kDefaultRouteRead = QStringLiteral("route print -4 0.0.0.0");
 
 int readsOf(const winsim::Winsim& sim, const QString& text) {
     const QList<winsim::CommandRecord> records = sim.commands();
-    return static_cast<int>(std::count_if(records.cbegin(), records.cend(),
-                                          [&text](const winsim::CommandRecord& record) { return record.text() == text; }));
+    return static_cast<int>(std::count_if(records.cbegin(), records.cend(), [&text](const winsim::CommandRecord& record) {
+        return record.text() == text;
+    }));
 }
 
 // The start-up clean-up may answer late (each tool has 30 s), while the
@@ -228,14 +231,16 @@ private slots:
         };
         QStringList seen = collapsed(sim.commands());
         // The core is recorded under the name it was started with.
-        for (QString& text : seen) text.replace(QRegularExpression(QStringLiteral("^xray\\.exe ")), QStringLiteral("xray "));
+        for (QString& text : seen)
+            text.replace(QRegularExpression(QStringLiteral("^xray\\.exe ")), QStringLiteral("xray "));
         QCOMPARE(seen, expected);
 
         // The files.
         const QString tunnelLog = rig.tunnelLog();
         const qint64 pid = platform->runningPid();
         QVERIFY(pid > 0);
-        QVERIFY2(tunnelLog.contains(QStringLiteral("connected (xray.exe pid %1): prepared ").arg(pid)), qPrintable(tunnelLog));
+        QVERIFY2(tunnelLog.contains(QStringLiteral("connected (xray.exe pid %1): prepared ").arg(pid)),
+                 qPrintable(tunnelLog));
         QVERIFY(tunnelLog.contains(QStringLiteral("starting xray.exe; traffic leaves through \"Ethernet\"")) ||
                 tunnelLog.contains(QStringLiteral("starting xray.exe; traffic leaves through \"")));
         QCOMPARE(readFile(script),
@@ -247,8 +252,8 @@ private slots:
         const auto ownerFile = QFile::ReadOwner | QFile::WriteOwner;
         QCOMPARE(QFile::permissions(rig.options.paths.dataDirectory) & all, ownerFolder);
         QCOMPARE(QFile::permissions(rig.options.paths.logDirectory()) & all, ownerFolder);
-        for (const QString& file : {script, rig.options.paths.tunnelLog(), rig.options.paths.xrayLog(),
-                                    rig.options.paths.xrayConfig()}) {
+        for (const QString& file :
+             {script, rig.options.paths.tunnelLog(), rig.options.paths.xrayLog(), rig.options.paths.xrayConfig()}) {
             QCOMPARE(QFile::permissions(file) & all, ownerFile);
         }
         const auto written = nlohmann::ordered_json::parse(readFile(rig.options.paths.xrayConfig()).toStdString());
@@ -257,9 +262,10 @@ private slots:
             WindowsXrayConfig::fromConnection(sampleConfig())
                 .render({{QStringLiteral("vpn.example.net"), QStringLiteral("203.0.113.5")}}, interfaceName);
         QCOMPARE(QString::fromStdString(written.dump()), QString::fromStdString(expectedConfig.dump()));
-        QCOMPARE(QFileInfo(rig.options.paths.xrayConfig()).permissions() &
-                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
-                 QFileDevice::Permissions());
+        QCOMPARE(
+            QFileInfo(rig.options.paths.xrayConfig()).permissions() &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
         QVERIFY(sim.halfRoutesPresent());
         QCOMPARE(sim.dns(QStringLiteral("NorvaneTunnel")), (QStringList{"8.8.8.8", "1.1.1.1"}));
         QVERIFY(readFile(rig.options.paths.xrayLog()).contains(QStringLiteral(" xray.exe pid %1").arg(pid)));
@@ -343,38 +349,51 @@ private slots:
         QTest::newRow("adapter never appears") << "adapterNever"
                                                << "TunnelStartException: the adapter NorvaneTunnel did not appear in 2 s"
                                                << "connect failed: TunnelStartException: the adapter NorvaneTunnel";
-        QTest::newRow("core exits before the adapter") << "exitEarly" << "TunnelStartException: xray.exe ended while starting; see "
-                                                       << "connect failed: TunnelStartException: xray.exe ended while starting";
-        QTest::newRow("no default route") << "noRoute" << "TunnelStartException: the computer has no default route: no network"
+        QTest::newRow("core exits before the adapter")
+            << "exitEarly"
+            << "TunnelStartException: xray.exe ended while starting; see "
+            << "connect failed: TunnelStartException: xray.exe ended while starting";
+        QTest::newRow("no default route") << "noRoute"
+                                          << "TunnelStartException: the computer has no default route: no network"
                                           << "connect failed: TunnelStartException: the computer has no default route";
-        QTest::newRow("server name unknown") << "noHost"
-                                             << "TunnelStartException: cannot look up the server vpn.example.net: No such host is known"
-                                             << "connect failed: TunnelStartException: cannot look up the server";
-        QTest::newRow("probe unanswered") << "probeSilent"
-                                          << "TunnelStartException: no answer through the server 1.5 s after the tunnel came up"
-                                          << "connect failed: TunnelStartException: no answer through the server";
-        QTest::newRow("probe with a wrong id") << "probeWrongId"
-                                               << "TunnelStartException: no answer through the server 1.5 s after the tunnel came up"
-                                               << "connect failed";
-        QTest::newRow("probe answers late") << "probeLate"
-                                            << "TunnelStartException: no answer through the server 1.5 s after the tunnel came up"
-                                            << "connect failed";
-        QTest::newRow("half routes never appear") << "halfRoutesMissing"
-                                                  << "TunnelStartException: no answer through the server 1.5 s after the tunnel came up"
-                                                  << "connect failed";
+        QTest::newRow("server name unknown")
+            << "noHost"
+            << "TunnelStartException: cannot look up the server vpn.example.net: No such host is known"
+            << "connect failed: TunnelStartException: cannot look up the server";
+        QTest::newRow("probe unanswered")
+            << "probeSilent"
+            << "TunnelStartException: no answer through the server 1.5 s after the tunnel came up"
+            << "connect failed: TunnelStartException: no answer through the server";
+        QTest::newRow("probe with a wrong id")
+            << "probeWrongId"
+            << "TunnelStartException: no answer through the server 1.5 s after the tunnel came up"
+            << "connect failed";
+        QTest::newRow("probe answers late")
+            << "probeLate"
+            << "TunnelStartException: no answer through the server 1.5 s after the tunnel came up"
+            << "connect failed";
+        QTest::newRow("half routes never appear")
+            << "halfRoutesMissing"
+            << "TunnelStartException: no answer through the server 1.5 s after the tunnel came up"
+            << "connect failed";
         QTest::newRow("script without effect, a single command fails")
             << "singleFails"
             << "TunnelStartException: \"netsh interface ipv4 add route prefix=0.0.0.0/1 interface=NorvaneTunnel "
                "nexthop=0.0.0.0 metric=1 store=active\" failed (1): The requested operation failed."
             << "connect failed: TunnelStartException: \"netsh interface ipv4 add route";
         QTest::newRow("core ends after the set-up script")
-            << "coreEndsWithScript" << "TunnelStartException: xray.exe ended while starting; see "
+            << "coreEndsWithScript"
+            << "TunnelStartException: xray.exe ended while starting; see "
             << "connect failed: TunnelStartException: xray.exe ended while starting";
         QTest::newRow("route print hangs") << "routeHangs"
                                            << "TunnelStartException: the computer has no default route: no network"
                                            << "connect failed";
-        QTest::newRow("script without effect: single commands set up") << "scriptNoEffect" << "" << "connected (xray.exe pid ";
-        QTest::newRow("core output not UTF-8") << "invalidUtf8" << "" << "connected (xray.exe pid ";
+        QTest::newRow("script without effect: single commands set up") << "scriptNoEffect"
+                                                                       << ""
+                                                                       << "connected (xray.exe pid ";
+        QTest::newRow("core output not UTF-8") << "invalidUtf8"
+                                               << ""
+                                               << "connected (xray.exe pid ";
     }
 
     void faults() {
@@ -394,7 +413,8 @@ private slots:
         if (fault == QLatin1String("probeWrongId")) sim.setProbeMode(winsim::ProbeMode::WrongId);
         if (fault == QLatin1String("probeLate")) sim.setProbeMode(winsim::ProbeMode::Late, 600);
         if (fault == QLatin1String("halfRoutesMissing")) sim.setHalfRoutesMissing(true);
-        if (fault == QLatin1String("scriptNoEffect") || fault == QLatin1String("singleFails")) sim.setScriptHasNoEffect(true);
+        if (fault == QLatin1String("scriptNoEffect") || fault == QLatin1String("singleFails"))
+            sim.setScriptHasNoEffect(true);
         if (fault == QLatin1String("singleFails")) {
             winsim::CommandFault commandFault;
             commandFault.tool = winsim::Tool::Netsh;
@@ -514,12 +534,13 @@ private slots:
         runner->answer = [fake, show](const ProcessCommand& command,
                                       std::chrono::milliseconds limit) -> std::optional<CommandResult> {
             if (!fake->launchedAt || fake->clearedAt || command != show) return std::nullopt;
-            const std::chrono::milliseconds ran = limit.count() > 0 ? std::min<std::chrono::milliseconds>(limit, 30s) : 30s;
+            const std::chrono::milliseconds ran =
+                limit.count() > 0 ? std::min<std::chrono::milliseconds>(limit, 30s) : 30s;
             fake->offset += ran;
             fake->hangs << ran;
-            return CommandResult{-1, command.toString() + QStringLiteral(" did not end within ") + secondsText(ran) +
-                                         QStringLiteral(" s"),
-                                 false};
+            return CommandResult{
+                -1, command.toString() + QStringLiteral(" did not end within ") + secondsText(ran) + QStringLiteral(" s"),
+                false};
         };
         runner->after = [fake](const ProcessCommand& command, const CommandResult&) {
             if (fake->launchedAt && !fake->clearedAt && isScript(command)) fake->clearedAt = fake->now();
@@ -585,8 +606,8 @@ private slots:
         QVERIFY(sim.cores().isEmpty());
         QTRY_COMPARE(stateText(log.states()), QStringLiteral("connecting,connected,disconnecting,disconnected"));
         const QString tunnelLog = rig.tunnelLog();
-        QVERIFY2(tunnelLog.contains(
-                     QStringLiteral("the routes through NorvaneTunnel are still there after the clearing script: ending xray.exe")),
+        QVERIFY2(tunnelLog.contains(QStringLiteral(
+                     "the routes through NorvaneTunnel are still there after the clearing script: ending xray.exe")),
                  qPrintable(tunnelLog));
         QVERIFY2(tunnelLog.contains(logLine), qPrintable(tunnelLog));
         if (routeTableFails) QVERIFY(!tunnelLog.contains(QStringLiteral("routes removed")));
@@ -601,9 +622,11 @@ private slots:
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("route") << "route" << "TunnelStartException: the computer has no default route: no network"
+        QTest::newRow("route") << "route"
+                               << "TunnelStartException: the computer has no default route: no network"
                                << "route print -4 0.0.0.0 could not be started: ";
-        QTest::newRow("netsh") << "netsh" << "TunnelStartException: the adapter NorvaneTunnel did not appear in 2 s"
+        QTest::newRow("netsh") << "netsh"
+                               << "TunnelStartException: the adapter NorvaneTunnel did not appear in 2 s"
                                << "netsh interface ipv4 show interfaces could not be started: ";
     }
     void missingToolIsNamedInTheLog() {
@@ -719,13 +742,16 @@ private slots:
 
         sim.addInterface(QStringLiteral("Wi-Fi"), QStringLiteral("198.51.100.20"), 24, QStringLiteral("198.51.100.1"));
         sim.moveDefaultRoute(QStringLiteral("Wi-Fi"));
-        QTRY_COMPARE_WITH_TIMEOUT(stateText(log.states()), QStringLiteral("connecting,connected,connecting,connected"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stateText(log.states()), QStringLiteral("connecting,connected,connecting,connected"),
+                                  10000);
         QVERIFY(platform->runningPid() != firstPid);
         QCOMPARE(platform->currentStatus().connectedSince, since);
-        QVERIFY(rig.tunnelLog().contains(QStringLiteral("the default route moved from \"%1\" to \"Wi-Fi\": restarting xray.exe").arg(before)));
+        QVERIFY(rig.tunnelLog().contains(
+            QStringLiteral("the default route moved from \"%1\" to \"Wi-Fi\": restarting xray.exe").arg(before)));
         const auto written = nlohmann::ordered_json::parse(readFile(rig.options.paths.xrayConfig()).toStdString());
-        QCOMPARE(QString::fromStdString(written["outbounds"][0]["streamSettings"]["sockopt"]["interface"].get<std::string>()),
-                 QStringLiteral("Wi-Fi"));
+        QCOMPARE(
+            QString::fromStdString(written["outbounds"][0]["streamSettings"]["sockopt"]["interface"].get<std::string>()),
+            QStringLiteral("Wi-Fi"));
 
         // The network is lost for a few ticks and comes back on the same interface.
         // Watch ticks read the default route one after another: once the
@@ -743,7 +769,8 @@ private slots:
         QCOMPARE(toString(platform->currentStatus().state), toString(TunnelState::connected));
         sim.restoreNetwork();
         QTRY_COMPARE_WITH_TIMEOUT(stateText(log.states()),
-                                  QStringLiteral("connecting,connected,connecting,connected,connecting,connected"), 10000);
+                                  QStringLiteral("connecting,connected,connecting,connected,connecting,connected"),
+                                  10000);
         QVERIFY(rig.tunnelLog().contains(QStringLiteral("the network is back on \"Wi-Fi\": restarting xray.exe")));
 
         testsupport::run(platform->disconnect());
@@ -828,7 +855,8 @@ private slots:
 
         QCOMPARE(errorOf(platform->connect(sampleConfig())), QString());
         QVERIFY(platform->runningPid() != leftover);
-        QVERIFY(rig.tunnelLog().contains(QStringLiteral("an adapter NorvaneTunnel is left from an earlier run: stopping its xray.exe")));
+        QVERIFY(rig.tunnelLog().contains(
+            QStringLiteral("an adapter NorvaneTunnel is left from an earlier run: stopping its xray.exe")));
         bool stopped = false;
         for (const auto& record : sim.commands()) stopped |= record.tool == QLatin1String("powershell");
         QVERIFY(stopped);
