@@ -14,18 +14,13 @@ if ! command -v "$program" >/dev/null; then
   echo "clang_format: $program is missing (scripts/setup installs it)" >&2
   exit 2
 fi
-failed=0
-places=0
-while IFS= read -r file; do
-  count=$("$program" --style=file --dry-run "$file" 2>&1 | grep -c "warning:")
-  if [ "$count" -gt 0 ]; then
-    echo "$file: $count places"
-    failed=$((failed + 1))
-    places=$((places + count))
-  fi
-done < <(git ls-files '*.cpp' '*.h')
-if [ "$failed" -gt 0 ]; then
-  echo "clang_format: $failed files not formatted ($places places)" >&2
+# One clang-format per batch of files, four batches side by side; each
+# place that would change is one "file:line:col: warning:" line.
+report=$(git ls-files '*.cpp' '*.h' | xargs -P 4 -n 40 "$program" --style=file --dry-run 2>&1 | grep "warning:")
+if [ -n "$report" ]; then
+  printf '%s\n' "$report" | cut -d: -f1 | sort | uniq -c | awk '{print $2 ": " $1 " places"}'
+  files=$(printf '%s\n' "$report" | cut -d: -f1 | sort -u | wc -l)
+  places=$(printf '%s\n' "$report" | wc -l)
+  echo "clang_format: $files files not formatted ($places places)" >&2
   exit 1
 fi
-echo "clang_format: every file is formatted"
