@@ -4,6 +4,7 @@
 #include "app/qml_registration.h"
 #include "core/di/service_registry.h"
 #include "support/qml_items.h"
+#include "support/qml_window.h"
 
 #include <QAccessible>
 #include <QQmlComponent>
@@ -47,19 +48,13 @@ class TstLanguageItem : public QObject {
 
     // Two rows as the language page shows them: English marked, German not.
     QQuickItem* load() {
-        QQmlComponent component(m_engine.get());
-        component.setData(
-            "import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n"
+        m_item = testsupport::loadControl(
+            *m_engine, *m_window,
             "Column { property int taps: 0; property string marked: \"en\"\n"
             " LanguageItem { objectName: \"en\"; width: 430; name: \"English\"; selected: parent.marked === \"en\";"
             "  tappable: !selected; onTapped: parent.taps++ }\n"
             " LanguageItem { objectName: \"de\"; width: 430; name: \"Deutsch\"; selected: parent.marked === \"de\";"
-            "  tappable: !selected; onTapped: parent.taps++ } }",
-            QUrl("qrc:/test.qml"));
-        QObject* created = component.create();
-        if (!created) qWarning().noquote() << component.errorString();
-        m_item.reset(qobject_cast<QQuickItem*>(created));
-        if (m_item) m_item->setParentItem(m_window->contentItem());
+            "  tappable: !selected; onTapped: parent.taps++ } }");
         return m_item.get();
     }
 
@@ -68,14 +63,9 @@ class TstLanguageItem : public QObject {
 private slots:
     void init() {
         ServiceRegistry::instance().reset();
-        m_engine = std::make_unique<QQmlEngine>();
-        prepareEngine(m_engine.get());
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(430, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_engine = testsupport::controlEngine();
+        m_window = testsupport::controlWindow(true);
+        QVERIFY(m_window);
         QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
     }
     void cleanup() {

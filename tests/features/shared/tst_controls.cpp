@@ -3,6 +3,7 @@
 #include "core/navigation/app_router.h"
 #include "app/qml_registration.h"
 #include "support/qml_items.h"
+#include "support/qml_window.h"
 
 #include <QAccessible>
 #include <QPointer>
@@ -41,16 +42,7 @@ class TestControls : public QObject {
     std::unique_ptr<QQuickItem> m_item;
 
     QQuickItem* load(const QByteArray& body) {
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Norvane.Core\nimport \"qrc:/Norvane/App\"\n" + body,
-                          QUrl("qrc:/test.qml"));
-        QObject* created = component.create();
-        if (!created) qWarning().noquote() << component.errorString();
-        m_item.reset(qobject_cast<QQuickItem*>(created));
-        if (m_item) {
-            m_item->setParentItem(m_window->contentItem());
-            m_item->setSize(QSizeF(430, 900));
-        }
+        m_item = testsupport::loadControl(*m_engine, *m_window, body, QSizeF(430, 900));
         return m_item.get();
     }
 
@@ -59,12 +51,9 @@ private slots:
         ServiceRegistry::instance().reset();
         ServiceRegistry::instance().registerLazySingleton<AppRouter>(
             [](ServiceRegistry&) { return std::make_shared<AppRouter>(); });
-        m_engine = std::make_unique<QQmlEngine>();
-        prepareEngine(m_engine.get());
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(430, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_engine = testsupport::controlEngine();
+        m_window = testsupport::controlWindow(false);
+        QVERIFY(m_window);
     }
     void cleanup() {
         m_item.reset();
