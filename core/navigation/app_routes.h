@@ -66,10 +66,12 @@ std::optional<AppRoutes> fromRouteName(const QString& name);
 
 // The routes as the views name them: the QML enumeration `Route`
 // (`Router.goTo(Route.Network)`), one value per AppRoutes member, the
-// member's name capitalised, with the member's number.
+// member's name capitalised, with the member's number. The underlying type
+// is fixed, so a number from QML that names no route is a value the router
+// can refuse (without it such a value would be undefined behaviour).
 namespace routeenum {
 Q_NAMESPACE
-enum Route {
+enum Route : int {
     Init = 0,
     CreateRule = 1,
     Rules = 2,
