@@ -10,6 +10,7 @@
 
 #include "app/qml_registration.h"
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QDebug>
 #include <QQmlComponent>
@@ -17,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSizeF>
+#include <QString>
 #include <QTest>
 #include <QUrl>
 
@@ -58,6 +60,21 @@ inline std::unique_ptr<QQuickItem> loadControl(QQmlEngine& engine, QQuickWindow&
         if (!size.isEmpty()) item->setSize(size);
     }
     return item;
+}
+
+// What a screen reader is told about an item (accessibility is served while
+// an update handler is installed: QAccessible::installUpdateHandler).
+struct Announced {
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    bool checkable = false;
+    bool checked = false;
+};
+
+inline Announced announcedOf(QQuickItem* item) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+    if (!iface) return {};
+    return {iface->role(), iface->text(QAccessible::Name), bool(iface->state().checkable), bool(iface->state().checked)};
 }
 
 }  // namespace testsupport

@@ -20,22 +20,10 @@ namespace tst_language_item {
 
 namespace {
 
+using testsupport::Announced;
+using testsupport::announcedOf;
 using testsupport::centreOf;
 using testsupport::findItem;
-
-struct Announced {
-    QAccessible::Role role = QAccessible::NoRole;
-    QString name;
-    bool checkable = false;
-    bool checked = false;
-};
-
-// What a screen reader is told about an item.
-Announced announced(QQuickItem* item) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
-    if (!iface) return {};
-    return {iface->role(), iface->text(QAccessible::Name), bool(iface->state().checkable), bool(iface->state().checked)};
-}
 
 }  // namespace
 
@@ -80,12 +68,12 @@ private slots:
         QVERIFY(load());
         QQuickItem* english = findItem(m_item.get(), "en");
         QQuickItem* german = findItem(m_item.get(), "de");
-        const Announced en = announced(english);
+        const Announced en = announcedOf(english);
         QCOMPARE(en.role, QAccessible::RadioButton);
         QCOMPARE(en.name, QStringLiteral("English"));
         QVERIFY(en.checkable);
         QVERIFY(en.checked);
-        const Announced de = announced(german);
+        const Announced de = announcedOf(german);
         QCOMPARE(de.role, QAccessible::RadioButton);
         QCOMPARE(de.name, QStringLiteral("Deutsch"));
         QVERIFY(de.checkable);
@@ -93,8 +81,8 @@ private slots:
 
         // The holder moves the mark: both rows follow.
         m_item->setProperty("marked", QStringLiteral("de"));
-        QVERIFY(!announced(english).checked);
-        QVERIFY(announced(german).checked);
+        QVERIFY(!announcedOf(english).checked);
+        QVERIFY(announcedOf(german).checked);
         QVERIFY(german->property("checked").toBool());
     }
 
@@ -126,13 +114,13 @@ private slots:
         press(german);
         QCOMPARE(taps(), 1);
         QVERIFY(!german->property("checked").toBool());
-        QVERIFY(!announced(german).checked);
+        QVERIFY(!announcedOf(german).checked);
         QVERIFY(english->property("checked").toBool());
 
         press(english);
         QCOMPARE(taps(), 1);
         QVERIFY(english->property("checked").toBool());
-        QVERIFY(announced(english).checked);
+        QVERIFY(announcedOf(english).checked);
 
         // A mark moved by the holder after a press is still followed.
         m_item->setProperty("marked", QStringLiteral("de"));

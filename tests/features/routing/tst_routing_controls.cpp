@@ -26,22 +26,10 @@ namespace tst_routing_controls {
 
 namespace {
 
+using testsupport::Announced;
+using testsupport::announcedOf;
 using testsupport::centreOf;
 using testsupport::findItem;
-
-struct Announced {
-    QAccessible::Role role = QAccessible::NoRole;
-    QString name;
-    bool checked = false;
-};
-
-// What a screen reader is told about an item. Accessibility is active while
-// an update handler is installed.
-Announced announcedOf(QQuickItem* item) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
-    if (!iface) return {};
-    return {iface->role(), iface->text(QAccessible::Name), iface->state().checked != 0};
-}
 
 QString countryName(const char* code) {
     return CountryTable::instance().name(QString::fromLatin1(code));

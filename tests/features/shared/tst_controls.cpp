@@ -24,13 +24,6 @@ namespace {
 using testsupport::centreOf;
 using testsupport::findItem;
 
-// What a screen reader is told about an item: its role and its name.
-// Accessibility is active while an update handler is installed.
-std::pair<QAccessible::Role, QString> accessibleOf(QQuickItem* item) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
-    if (!iface) return {QAccessible::NoRole, QString()};
-    return {iface->role(), iface->text(QAccessible::Name)};
-}
 
 }  // namespace
 
@@ -153,9 +146,9 @@ private slots:
             QTest::keyClick(m_window.get(), Qt::Key_Tab);
             QQuickItem* focused = m_window->activeFocusItem();
             QVERIFY(focused);
-            const auto [role, name] = accessibleOf(focused);
-            QCOMPARE(role, stop.role);
-            QCOMPARE(name, stop.name);
+            const testsupport::Announced announced = testsupport::announcedOf(focused);
+            QCOMPARE(announced.role, stop.role);
+            QCOMPARE(announced.name, stop.name);
             visited.append(focused);
         }
         // The walk wraps round to the first control.
